@@ -1,0 +1,42 @@
+#pragma once
+// The two effects a rename pass has on the disk, behind an interface so that tests can make a
+// rename throw or a file system refuse what a real one does not refuse on demand.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace swaptide {
+
+// One entry of a directory search.
+struct FoundEntry {
+  std::string name;      // the name exactly as the kernel reports it (bytes, no directory part)
+  std::int32_t timeKey;  // last-write time in local time, DOS-packed; compared as signed
+};
+
+// A directory opened for the length of one pass. Every call is relative to the opened directory,
+// so a path renamed or replaced meanwhile never redirects the pass elsewhere.
+class Directory {
+ public:
+  virtual ~Directory() = default;
+
+  // Appends every entry whose name begins with `prefix` (ASCII letters compared without case),
+  // in the order the system reports them. Every kind of entry qualifies; none is opened.
+  virtual void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) = 0;
+
+  // Renames `from` to `to` within this directory. False when refused (the target exists, the
+  // source is gone, access denied). Never replaces an existing entry. May throw.
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens `path` for one pass; nullptr when it is empty, missing, unreadable or not a directory.
+  virtual std::unique_ptr<Directory> OpenDirectory(const std::string& path) = 0;
+};
+
+}  // namespace swaptide

@@ -1,0 +1,33 @@
+#pragma once
+// One rename pass with no window: what the main window's ScanAndRename runs.
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "file_system.h"
+
+namespace swaptide {
+
+// The UTC clock the title stamps are read from; tests replace it.
+using UtcClock = std::function<QDateTime()>;
+
+// The current UTC date and time from the system clock, milliseconds included.
+QDateTime NowUTC();
+
+struct PassReport {
+  QStringList lines;             // the log pane's new content, one line per entry, never empty
+  std::optional<QString> title;  // the last window title the pass set; none leaves it unchanged
+  int renamed = 0;               // successful renames
+  bool foundNothing = false;     // no entry matched
+};
+
+// Renames, in `sourceText`, every entry named for satellite `from` so that it names `to`.
+PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, const QString& from,
+                         const QString& to, const UtcClock& clock = NowUTC,
+                         const QLocale& locale = QLocale::system());
+
+}  // namespace swaptide

@@ -1,0 +1,32 @@
+# Shared by run.sh, test.sh and bench.sh: install what the build needs, then configure and build.
+set -euo pipefail
+
+SWAPTIDE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian packages the build and the tests need.
+SWAPTIDE_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev sqlite3 fonts-dejavu-core)
+
+# ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
+ensure_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# build_preset NAME: configures (once) and builds one preset of CMakePresets.json.
+build_preset() {
+  cd "$SWAPTIDE_ROOT"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+}
