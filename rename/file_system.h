@@ -39,4 +39,7 @@ class FileSystem {
   virtual std::unique_ptr<Directory> OpenDirectory(const std::string& path) = 0;
 };
 
+// The file system of the platform this build is for.
+std::unique_ptr<FileSystem> CreateSystemFileSystem();
+
 }  // namespace swaptide
