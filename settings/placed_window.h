@@ -1,0 +1,40 @@
+#pragma once
+// What the placement record needs from its window, so that settings/ stays free of widgets.
+
+#include <QRect>
+
+namespace swaptide {
+
+// States as stored: 0 normal, 1 minimised, 2 maximised.
+struct WindowPlacement {
+  int state;
+  int left;
+  int top;
+  int width;  // outer, frame included
+  int height;
+  int clientWidth;
+  int clientHeight;
+};
+
+class PlacedWindow {
+ public:
+  virtual ~PlacedWindow() = default;
+
+  // The placement as it reads in the present state: the restore rectangle when minimised, the
+  // maximised rectangle when maximised.
+  virtual WindowPlacement Placement() const = 0;
+
+  // Minimises, maximises or shows normal at once, even before the window is visible.
+  virtual void SetState(int state) = 0;
+
+  // Change the rectangle that Placement() reports for the present state.
+  virtual void SetLeft(int left) = 0;
+  virtual void SetTop(int top) = 0;
+  virtual void SetClientWidth(int width) = 0;
+  virtual void SetClientHeight(int height) = 0;
+
+  // Whether `rect` overlaps the available area of any screen.
+  virtual bool IsOnAnyScreen(const QRect& rect) const = 0;
+};
+
+}  // namespace swaptide

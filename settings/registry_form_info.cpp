@@ -1,0 +1,53 @@
+#include "registry_form_info.h"
+
+namespace swaptide {
+
+TRegistryFormInfo::TRegistryFormInfo(PlacedWindow& form) : FForm(form) {
+  const WindowPlacement now = FForm.Placement();
+  FState = std::make_unique<TRegistryInteger>(QStringLiteral("FormState"), now.state);
+  FLeft = std::make_unique<TRegistryInteger>(QStringLiteral("FormLeft"), now.left);
+  FTop = std::make_unique<TRegistryInteger>(QStringLiteral("FormTop"), now.top);
+  FWidth = std::make_unique<TRegistryInteger>(QStringLiteral("FormWidth"), now.width);
+  FHeight = std::make_unique<TRegistryInteger>(QStringLiteral("FormHeight"), now.height);
+  FClientWidth =
+      std::make_unique<TRegistryInteger>(QStringLiteral("FormClientWidth"), now.clientWidth);
+  FClientHeight =
+      std::make_unique<TRegistryInteger>(QStringLiteral("FormClientHeight"), now.clientHeight);
+}
+
+TRegistryFormInfo::~TRegistryFormInfo() {
+  const WindowPlacement now = FForm.Placement();
+  FState->FValue = now.state;
+  FLeft->FValue = now.left;
+  FTop->FValue = now.top;
+  FWidth->FValue = now.width;
+  FHeight->FValue = now.height;
+  FClientWidth->FValue = now.clientWidth;
+  FClientHeight->FValue = now.clientHeight;
+  // Each value writes itself as it goes, so this is the order of the writes.
+  for (auto* value : {&FState, &FLeft, &FTop, &FWidth, &FHeight, &FClientWidth, &FClientHeight}) {
+    value->reset();
+  }
+}
+
+void TRegistryFormInfo::Restore() {
+  // An unknown state shows the window normal.
+  const int state = FState->FValue & 0xFF;
+  const int wanted = state == 1 || state == 2 ? state : 0;
+  if (wanted != FForm.Placement().state) FForm.SetState(wanted);
+
+  // A position left on a screen that is gone would hide the window; keep the system's choice.
+  const QRect stored(FLeft->FValue, FTop->FValue, FClientWidth->FValue, FClientHeight->FValue);
+  if (FForm.IsOnAnyScreen(stored)) {
+    if (FLeft->FValue != FForm.Placement().left) FForm.SetLeft(FLeft->FValue);
+    if (FTop->FValue != FForm.Placement().top) FForm.SetTop(FTop->FValue);
+  }
+  if (FClientWidth->FValue != FForm.Placement().clientWidth) {
+    FForm.SetClientWidth(FClientWidth->FValue);
+  }
+  if (FClientHeight->FValue != FForm.Placement().clientHeight) {
+    FForm.SetClientHeight(FClientHeight->FValue);
+  }
+}
+
+}  // namespace swaptide

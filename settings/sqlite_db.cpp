@@ -1,0 +1,107 @@
+#include "sqlite_db.h"
+
+#include <sqlite3.h>
+
+namespace swaptide {
+namespace {
+
+// Long enough for another copy of the program or swaptide-reg to finish its one write.
+constexpr int kBusyTimeoutMs = 5000;
+
+[[noreturn]] void Throw(sqlite3* db, int result) {
+  throw SqliteError(db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+}
+
+}  // namespace
+
+SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db) {
+  Check(sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr));
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
+
+void SqliteStatement::Check(int result) const {
+  if (result != SQLITE_OK) Throw(db_, result);
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  Check(sqlite3_bind_text(statement_, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT));
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::int64_t number) {
+  Check(sqlite3_bind_int64(statement_, index, number));
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, const QByteArray& blob) {
+  // A zero-length blob must stay a blob, not become NULL.
+  Check(sqlite3_bind_blob(statement_, index, blob.isEmpty() ? "" : blob.constData(), blob.size(),
+                          SQLITE_TRANSIENT));
+  return *this;
+}
+
+bool SqliteStatement::Step() {
+  const int result = sqlite3_step(statement_);
+  if (result == SQLITE_ROW) return true;
+  if (result == SQLITE_DONE) return false;
+  Throw(db_, result);
+}
+
+std::int64_t SqliteStatement::Int(int column) const {
+  return sqlite3_column_int64(statement_, column);
+}
+
+QString SqliteStatement::Text(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  return QString::fromUtf8(text, sqlite3_column_bytes(statement_, column));
+}
+
+QByteArray SqliteStatement::Blob(int column) const {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+  return QByteArray(data, sqlite3_column_bytes(statement_, column));
+}
+
+SqliteDb::SqliteDb(const QString& path, bool writable) {
+  const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+  const int result = sqlite3_open_v2(path.toLocal8Bit().constData(), &db_, flags, nullptr);
+  if (result != SQLITE_OK) {
+    const SqliteError error(sqlite3_errmsg(db_));
+    sqlite3_close(db_);
+    throw error;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+}
+
+SqliteDb::~SqliteDb() { sqlite3_close(db_); }
+
+bool SqliteDb::ReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
+void SqliteDb::Exec(const char* sql) {
+  const int result = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (result != SQLITE_OK) Throw(db_, result);
+}
+
+int SqliteDb::Changes() const { return sqlite3_changes(db_); }
+
+SqliteWriteTransaction::SqliteWriteTransaction(SqliteDb& db) : db_(db) {
+  db_.Exec("BEGIN IMMEDIATE");
+}
+
+SqliteWriteTransaction::~SqliteWriteTransaction() {
+  if (!open_) return;
+  try {
+    db_.Exec("ROLLBACK");
+  } catch (const SqliteError&) {
+    // SQLite has already rolled back after the error that brought us here.
+  }
+}
+
+void SqliteWriteTransaction::Commit() {
+  db_.Exec("COMMIT");
+  open_ = false;
+}
+
+}  // namespace swaptide

@@ -1,0 +1,85 @@
+#pragma once
+// A thin owner of one SQLite connection and its statements. Every failure throws SqliteError.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace swaptide {
+
+class SqliteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SqliteStatement {
+ public:
+  SqliteStatement(sqlite3* db, const char* sql);
+  ~SqliteStatement();
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  // Parameters are numbered from 1, as in SQLite.
+  SqliteStatement& Bind(int index, const QString& text);
+  SqliteStatement& Bind(int index, std::int64_t number);
+  SqliteStatement& Bind(int index, const QByteArray& blob);
+
+  // Advances to the next row; false when there is none.
+  bool Step();
+
+  // Columns of the current row, numbered from 0.
+  std::int64_t Int(int column) const;
+  QString Text(int column) const;
+  QByteArray Blob(int column) const;
+
+ private:
+  void Check(int result) const;
+
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+class SqliteDb {
+ public:
+  // Opens an existing file, never creating one; `writable` asks for read-write access, which
+  // SQLite may quietly downgrade (see ReadOnly).
+  SqliteDb(const QString& path, bool writable);
+  ~SqliteDb();
+  SqliteDb(const SqliteDb&) = delete;
+  SqliteDb& operator=(const SqliteDb&) = delete;
+
+  // True when the connection can only read, e.g. a read-write open of a write-protected file.
+  bool ReadOnly() const;
+
+  // Runs statements that take no parameters and return no rows.
+  void Exec(const char* sql);
+
+  SqliteStatement Prepare(const char* sql) { return SqliteStatement(db_, sql); }
+
+  // Rows changed by the last statement.
+  int Changes() const;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// BEGIN IMMEDIATE for one write, rolled back unless Commit() is reached.
+class SqliteWriteTransaction {
+ public:
+  explicit SqliteWriteTransaction(SqliteDb& db);
+  ~SqliteWriteTransaction();
+  SqliteWriteTransaction(const SqliteWriteTransaction&) = delete;
+  SqliteWriteTransaction& operator=(const SqliteWriteTransaction&) = delete;
+
+  void Commit();
+
+ private:
+  SqliteDb& db_;
+  bool open_ = true;
+};
+
+}  // namespace swaptide

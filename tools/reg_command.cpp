@@ -1,0 +1,108 @@
+#include "reg_command.h"
+
+#include "reg_syntax.h"
+#include "reg_value_text.h"
+
+namespace swaptide {
+namespace {
+
+class CommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+constexpr char kNotFound[] = "The system was unable to find the specified registry key or value.";
+
+// Goes ahead when /f was given or the user says yes; refuses when nobody can be asked.
+void AskUnlessForced(const RegRequest& request, const Confirm& confirm, const QString& question) {
+  if (request.force) return;
+  if (!confirm) throw CommandError("no terminal to confirm on; give /f to go ahead unasked.");
+  if (!confirm(question)) throw CommandError("The operation was cancelled.");
+}
+
+QString ValueLine(const QString& name, const RegistryValue& value) {
+  return QStringLiteral("    %1    %2    %3\n").arg(name, TypeName(value.type), ValueText(value));
+}
+
+void Query(const RegRequest& request, RegistryHive& hive, QTextStream& out) {
+  const auto key = hive.OpenKey(request.keyPath, RegistryHive::Access::kRead);
+  if (!key) throw CommandError(kNotFound);
+  QString text = u'\n' + request.keyName + u'\n';
+  if (request.valueName) {
+    const std::optional<RegistryValue> value = key->ReadValue(*request.valueName);
+    if (!value) throw CommandError(kNotFound);
+    text += ValueLine(*request.valueName, *value);
+  } else {
+    for (const QString& name : key->ValueNames()) {
+      // A value deleted between listing and reading is simply not shown.
+      if (const std::optional<RegistryValue> value = key->ReadValue(name)) {
+        text += ValueLine(name, *value);
+      }
+    }
+    const QStringList subkeys = key->SubkeyNames();
+    if (!subkeys.isEmpty()) text += u'\n';
+    for (const QString& subkey : subkeys) text += request.keyName + u'\\' + subkey + u'\n';
+  }
+  out << text << '\n';
+}
+
+void Add(const RegRequest& request, RegistryHive& hive, const Confirm& confirm) {
+  auto key = hive.OpenKey(request.keyPath, RegistryHive::Access::kReadWrite);
+  if (key && key->HasValue(*request.valueName)) {
+    AskUnlessForced(request, confirm,
+                    QStringLiteral("Value %1 exists, overwrite(Yes/No)? ").arg(*request.valueName));
+  }
+  if (!key) key = hive.CreateKey(request.keyPath);
+  key->WriteValue(*request.valueName, *request.value);
+}
+
+void Delete(const RegRequest& request, RegistryHive& hive, const Confirm& confirm) {
+  if (request.valueName) {
+    const auto key = hive.OpenKey(request.keyPath, RegistryHive::Access::kReadWrite);
+    if (!key || !key->HasValue(*request.valueName)) throw CommandError(kNotFound);
+    AskUnlessForced(
+        request, confirm,
+        QStringLiteral("Delete the registry value %1 (Yes/No)? ").arg(*request.valueName));
+    if (!key->DeleteValue(*request.valueName)) throw CommandError(kNotFound);
+  } else {
+    if (!hive.KeyExists(request.keyPath)) throw CommandError(kNotFound);
+    AskUnlessForced(
+        request, confirm,
+        QStringLiteral("Permanently delete the registry key %1 (Yes/No)? ").arg(request.keyName));
+    if (!hive.DeleteKey(request.keyPath)) throw CommandError(kNotFound);
+  }
+}
+
+}  // namespace
+
+int RunRegCommand(const QStringList& args, const HiveProvider& hives, const Confirm& confirm,
+                  QTextStream& out, QTextStream& err) {
+  if (args == QStringList{QStringLiteral("/?")}) {
+    out << kRegUsage;
+    return 0;
+  }
+  try {
+    const RegRequest request = ParseRegArguments(args);
+    const std::shared_ptr<RegistryHive> hive = hives(request.root);
+    switch (request.operation) {
+      case RegRequest::Operation::kQuery:
+        Query(request, *hive, out);
+        return 0;
+      case RegRequest::Operation::kAdd:
+        Add(request, *hive, confirm);
+        break;
+      case RegRequest::Operation::kDelete:
+        Delete(request, *hive, confirm);
+        break;
+    }
+    out << "The operation completed successfully.\n";
+    return 0;
+  } catch (const UsageError& error) {
+    err << "ERROR: Invalid syntax: " << error.what() << "\n\n" << kRegUsage;
+  } catch (const std::exception& error) {
+    err << "ERROR: " << error.what() << '\n';
+  }
+  return 1;
+}
+
+}  // namespace swaptide

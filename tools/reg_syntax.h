@@ -1,0 +1,34 @@
+#pragma once
+// The command line of swaptide-reg, checked in full before anything is touched.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+#include "registry_hive.h"
+
+namespace swaptide {
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RegRequest {
+  enum class Operation { kQuery, kAdd, kDelete };
+  Operation operation;
+  RootKey root;
+  QString keyName;                     // as printed: long hive name, backslash, path
+  QString keyPath;                     // below the hive
+  std::optional<QString> valueName;    // /v
+  std::optional<RegistryValue> value;  // /t with /d, already converted
+  bool force = false;                  // /f
+};
+
+// Throws UsageError naming what is wrong.
+RegRequest ParseRegArguments(const QStringList& args);
+
+extern const char kRegUsage[];
+
+}  // namespace swaptide

@@ -1,0 +1,22 @@
+#pragma once
+// Values as text, both ways, the way reg.exe writes and reads them.
+
+#include <QString>
+#include <optional>
+
+#include "registry_hive.h"
+
+namespace swaptide {
+
+// "REG_SZ" and the like; nullopt for a name of a type swaptide-reg cannot write.
+std::optional<ValueType> TypeFromName(const QString& name);
+QString TypeName(ValueType type);
+
+// Data given with /d for `type`: REG_DWORD decimal or 0x hex within 32 bits, REG_BINARY pairs of
+// hex digits, strings as they are. Throws UsageError when the text does not fit the type.
+RegistryValue ValueFromText(ValueType type, const QString& text);
+
+// As reg query shows it: strings as text, a REG_DWORD as 0x hex, anything else as hex bytes.
+QString ValueText(const RegistryValue& value);
+
+}  // namespace swaptide
