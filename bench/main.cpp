@@ -1,0 +1,54 @@
+// swaptide-bench [PARENT]: times rename passes on directories it fills under PARENT (/tmp by
+// default) and prints the figures as Markdown on standard output; progress goes to stderr.
+
+#include <QApplication>
+#include <QLocale>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+#include "floor_pass.h"
+#include "machine.h"
+#include "peer_pass.h"
+#include "report.h"
+#include "scenario.h"
+
+using namespace swaptide::bench;
+
+int main(int argc, char** argv) {
+  // The window contender needs no screen, and the bench must run on a station without one.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  const std::string parent = argc > 1 ? argv[1] : "/tmp";
+
+  // Both backlogs keep as many non-matching entries as matching ones.
+  const std::vector<Scenario> scenarios = {
+      {"idle", 10, 200000, 21, false},
+      {"backlog 1000", 1000, 1000, 51, true},
+      {"backlog 10000", 10000, 10000, 21, true},
+      {"backlog", 100000, 100000, 7, true},
+  };
+  const std::vector<Contender> contenders = {
+      {"floor", FloorPass},
+      {"peer", PeerPass},
+  };
+  std::vector<std::string> names;
+  for (const Contender& contender : contenders) names.push_back(contender.name);
+
+  try {
+    const auto start = std::chrono::steady_clock::now();
+    const BusyMeter busy;
+    std::vector<ScenarioResult> results;
+    for (const Scenario& scenario : scenarios)
+      results.push_back(RunScenario(parent, scenario, contenders, FloorPass));
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    const RunFacts facts{DescribeMachine(parent), parent, QLocale::system().name().toStdString(),
+                         busy.OtherBusyCores(), wall.count()};
+    PrintReport(std::cout, facts, names, results);
+  } catch (const std::exception& error) {
+    std::cerr << "swaptide-bench: " << error.what() << std::endl;
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,48 @@
+#include "scenario.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "peak_memory.h"
+
+namespace swaptide::bench {
+namespace {
+
+// The largest of a few measurements, so that a lucky one does not flatter the figure.
+constexpr int kMemoryMeasurements = 3;
+
+}  // namespace
+
+ScenarioResult RunScenario(const std::string& parent, const Scenario& scenario,
+                           const std::vector<Contender>& contenders, const Pass& memoryPass) {
+  std::cerr << scenario.name << ": filling " << scenario.matching << " + " << scenario.others
+            << " entries" << std::endl;
+  SwingDirectory dir(parent, scenario.matching, scenario.others);
+  for (const Contender& contender : contenders) dir.RunPass(contender.pass);
+
+  const std::size_t count = contenders.size();
+  std::vector<std::vector<double>> samples(count);
+  for (int round = 0; round < scenario.repetitions; ++round) {
+    std::cerr << scenario.name << ": round " << round + 1 << "/" << scenario.repetitions
+              << std::endl;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t which = (i + round) % count;
+      samples[which].push_back(dir.RunPass(contenders[which].pass));
+    }
+  }
+
+  ScenarioResult result{scenario, {}, std::nullopt};
+  for (auto& runs : samples) result.seconds.push_back(Summarize(std::move(runs)));
+  if (scenario.isBacklog) {
+    long long peak = 0;
+    for (int i = 0; i < kMemoryMeasurements; ++i) {
+      dir.RunPass([&](const std::string& path, std::string_view from, std::string_view to) {
+        peak = std::max(peak, PeakBytesAboveBaseline([&] { memoryPass(path, from, to); }));
+      });
+    }
+    result.peakBytes = peak;
+  }
+  return result;
+}
+
+}  // namespace swaptide::bench

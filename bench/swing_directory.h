@@ -1,0 +1,36 @@
+#pragma once
+// A real directory filled for one scenario, whose matching entries swing from one satellite's
+// names to the other's and back, so that every pass over it has the same work to do.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace swaptide::bench {
+
+// One rename pass over `dir`, from the names of satellite `from` to those of `to`.
+using Pass =
+    std::function<void(const std::string& dir, std::string_view from, std::string_view to)>;
+
+class SwingDirectory {
+ public:
+  // Makes a new directory under `parent` holding `matching` rapid-scan entries, all in one
+  // two-second slot, beside `others` entries that no pass matches.
+  SwingDirectory(const std::string& parent, int matching, int others);
+  ~SwingDirectory();
+  SwingDirectory(const SwingDirectory&) = delete;
+  SwingDirectory& operator=(const SwingDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // Runs `pass` once towards the other satellite, checks that it renamed every matching entry
+  // and nothing else, and returns its wall-clock seconds. Only the pass itself is timed.
+  double RunPass(const Pass& pass);
+
+ private:
+  std::string path_;
+  int matching_;
+  bool namedForA_ = true;
+};
+
+}  // namespace swaptide::bench
