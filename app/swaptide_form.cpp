@@ -1,0 +1,158 @@
+#include "swaptide_form.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QShowEvent>
+
+// The icon lives in a static library, whose resources are linked in only when asked for by name.
+static void InitIconResource() { Q_INIT_RESOURCE(swaptide); }
+
+namespace swaptide {
+
+TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem, QWidget* parent)
+    : QWidget(parent),
+      TimerScan(new QTimer(this)),
+      TimerStartup(new QTimer(this)),
+      fileSystem_(std::move(fileSystem)) {
+  TimerScan->setObjectName("TimerScan");
+  TimerStartup->setObjectName("TimerStartup");
+  // The start-up check counts from the moment the window is built.
+  TimerStartup->start(kStartupCheckDelayMs);
+
+  InitIconResource();
+  setupUi(this);
+  // A .ui font cannot ask for fixed pitch.
+  QFont memoFont = MemoActions->font();
+  memoFont.setFixedPitch(true);
+  MemoActions->setFont(memoFont);
+  ScaleToFont();
+  // Labels take the size of their text in whatever font this screen gives them.
+  for (QLabel* label : {LabelFrom, LabelTo, LabelActions}) label->adjustSize();
+
+  Loaded();
+  LabeledEditSource->Loaded();
+  ComboBoxFrom->Loaded();
+  ComboBoxTo->Loaded();
+
+  connect(ButtonRunStop, &QPushButton::clicked, this, &TFormRenameRSSfiles::ButtonRunStopClick);
+  connect(TimerScan, &QTimer::timeout, this, &TFormRenameRSSfiles::TimerScanTimer);
+  connect(TimerStartup, &QTimer::timeout, this, &TFormRenameRSSfiles::TimerStartupTimer);
+  MemoActions->setFocus();
+
+  FormCreate();
+}
+
+TFormRenameRSSfiles::~TFormRenameRSSfiles() {
+  hide();
+  FormDestroy();
+  // Controls go in reverse order of creation, so the values they keep are written in that
+  // order; QObject alone would delete them in creation order.
+  delete ButtonRunStop;
+  delete ComboBoxTo;
+  delete ComboBoxFrom;
+  delete LabeledEditSource;
+  delete MemoActions;
+  delete LabelActions;
+  delete LabelTo;
+  delete LabelFrom;
+  delete TimerStartup;
+  delete TimerScan;
+}
+
+void TFormRenameRSSfiles::ScanAndRename() {
+  const PassReport report = RunRenamePass(*fileSystem_, LabeledEditSource->text(),
+                                          ComboBoxFrom->currentText(), ComboBoxTo->currentText());
+  MemoActions->setPlainText(report.lines.join(u'\n'));
+  if (report.title) setWindowTitle(*report.title);
+  emit PassFinished(report);
+}
+
+void TFormRenameRSSfiles::ButtonRunStopClick() {
+  if (FRunning) {
+    StopScanning();
+  } else {
+    StartScanning();
+  }
+}
+
+void TFormRenameRSSfiles::TimerScanTimer() {
+  // Stopped for the length of the pass, so passes never overlap and the period counts from its end.
+  TimerScan->stop();
+  TimerScan->setInterval(kPassPeriodMs);
+  if (!FRunning) return;
+  try {
+    ScanAndRename();
+  } catch (...) {
+    // No further pass will run, so the button must not go on saying "Stop".
+    StopScanning();
+    throw;
+  }
+  TimerScan->start();
+}
+
+void TFormRenameRSSfiles::TimerStartupTimer() {
+  // Runs once; the start-up check of the directory and the command line goes here.
+  TimerStartup->stop();
+}
+
+void TFormRenameRSSfiles::showEvent(QShowEvent* event) {
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    FormShow();
+  }
+  QWidget::showEvent(event);
+}
+
+void TFormRenameRSSfiles::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  MemoActions->resize(width() - memoRightMargin_ - MemoActions->x(),
+                      height() - memoBottomMargin_ - MemoActions->y());
+  ButtonRunStop->move(width() - buttonRightMargin_ - ButtonRunStop->width(), ButtonRunStop->y());
+}
+
+void TFormRenameRSSfiles::Loaded() {
+  memoRightMargin_ = width() - MemoActions->geometry().right() - 1;
+  memoBottomMargin_ = height() - MemoActions->geometry().bottom() - 1;
+  buttonRightMargin_ = width() - ButtonRunStop->geometry().right() - 1;
+}
+
+// The placement record is created here once the settings store is wired in.
+void TFormRenameRSSfiles::FormCreate() {}
+
+// The rename pass needs a satellite on both sides, whatever was stored.
+void TFormRenameRSSfiles::FormShow() {
+  if (ComboBoxFrom->currentIndex() < 0) ComboBoxFrom->setCurrentIndex(1);
+  if (ComboBoxTo->currentIndex() < 0) ComboBoxTo->setCurrentIndex(2);
+}
+
+// The placement record is written here once the settings store is wired in.
+void TFormRenameRSSfiles::FormDestroy() {}
+
+// The layout was drawn for a 13-pixel text height; other fonts get it stretched to match.
+void TFormRenameRSSfiles::ScaleToFont() {
+  const int textHeight = QFontMetrics(font()).height();
+  if (textHeight == kDesignTextHeight) return;
+  const auto scaled = [textHeight](int pixels) {
+    return qRound(double(pixels) * textHeight / kDesignTextHeight);
+  };
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect r = control->geometry();
+    control->setGeometry(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
+  }
+  resize(scaled(width()), scaled(height()));
+}
+
+void TFormRenameRSSfiles::StartScanning() {
+  FRunning = true;
+  ButtonRunStop->setText("Stop");
+  TimerScan->start(kFirstPassDelayMs);
+}
+
+void TFormRenameRSSfiles::StopScanning() {
+  FRunning = false;
+  TimerScan->stop();
+  ButtonRunStop->setText("Run");
+}
+
+}  // namespace swaptide

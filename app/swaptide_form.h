@@ -1,0 +1,75 @@
+#pragma once
+// The main window: the inputs of a rename pass, the Run/Stop button, the log pane and the timers
+// that schedule passes.
+
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "rename/file_system.h"
+#include "rename/rename_pass.h"
+#include "ui_swaptide_form.h"
+
+class QResizeEvent;
+class QShowEvent;
+
+namespace swaptide {
+
+class TFormRenameRSSfiles : public QWidget, public Ui::TFormRenameRSSfiles {
+  Q_OBJECT
+
+ public:
+  static constexpr int kFirstPassDelayMs = 300;
+  static constexpr int kPassPeriodMs = 45000;
+  static constexpr int kStartupCheckDelayMs = 300;
+  // The text height the layout figures were drawn for.
+  static constexpr int kDesignTextHeight = 13;
+
+  // Passes run on `fileSystem`; tests hand in a fake or a real one.
+  explicit TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem(),
+                               QWidget* parent = nullptr);
+  ~TFormRenameRSSfiles() override;
+
+  // One pass over the directory and satellites the window shows: the log pane gets its lines
+  // and the title the outcome it reports.
+  void ScanAndRename();
+
+  QTimer* const TimerScan;     // schedules passes while scanning is on
+  QTimer* const TimerStartup;  // the one-shot start-up check
+  bool FRunning = false;       // scanning is on
+
+ public slots:
+  void ButtonRunStopClick();
+  void TimerScanTimer();
+  void TimerStartupTimer();
+
+ signals:
+  // After each pass, once the log pane and the title show it.
+  void PassFinished(const swaptide::PassReport& report);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+  // The window's own after-load hook: runs after the layout, before the controls' hooks.
+  virtual void Loaded();
+  // Lifecycle handlers: after the after-load hooks; before the first show becomes visible; on
+  // destruction, while every control still exists.
+  void FormCreate();
+  void FormShow();
+  void FormDestroy();
+
+ private:
+  void ScaleToFont();
+  void StartScanning();
+  void StopScanning();
+
+  std::unique_ptr<FileSystem> fileSystem_;
+  bool shownOnce_ = false;
+  // Distances kept to the window's right and bottom edges by the anchored controls.
+  int memoRightMargin_ = 0;
+  int memoBottomMargin_ = 0;
+  int buttonRightMargin_ = 0;
+};
+
+}  // namespace swaptide

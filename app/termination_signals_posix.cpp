@@ -1,0 +1,63 @@
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstring>
+
+#include "termination_signals.h"
+
+namespace swaptide {
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// [0] is written by the handler, [1] is watched by the event loop.
+int g_pipe[2] = {-1, -1};
+
+// Only async-signal-safe calls here: one byte into the socket wakes the event loop.
+void OnSignal(int) {
+  const int savedErrno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(g_pipe[0], &byte, 1);
+  errno = savedErrno;
+}
+
+void SetHandler(void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signo : kSignals) sigaction(signo, &action, nullptr);
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) != 0) {
+    qWarning("Cannot watch termination signals: %s", strerror(errno));
+    return;
+  }
+  notifier_ = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::Drain);
+  SetHandler(OnSignal);
+}
+
+TerminationSignals::~TerminationSignals() {
+  if (!notifier_) return;
+  SetHandler(SIG_DFL);
+  delete notifier_;
+  close(g_pipe[0]);
+  close(g_pipe[1]);
+  g_pipe[0] = g_pipe[1] = -1;
+}
+
+void TerminationSignals::Drain() {
+  char bytes[16];
+  while (read(g_pipe[1], bytes, sizeof bytes) > 0) {
+  }
+  emit Received();
+}
+
+}  // namespace swaptide

@@ -1,0 +1,118 @@
+// The application object: exceptions escaping handlers are shown and the program goes on.
+// Each test builds its own SwaptideApplication on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <stdexcept>
+
+#include "application_title.h"
+#include "swaptide_application.h"
+#include "swaptide_form.h"
+
+namespace swaptide {
+namespace {
+
+TEST(ApplicationTitle, CutsAtTheFirstFullStopAndLowersAllButTheFirst) {
+  const struct {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"/usr/bin/swaptide", "swaptide"}, {"/opt/x/SWAPTIDE.EXE", "Swaptide"},
+      {"SwapTide.bin.old", "Swaptide"},  {"/opt/FELLGATE", "Fellgate"},
+      {"/home/a.b/tool", "tool"},        {"/opt/.hidden", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
+}
+
+QList<QMessageBox*> Boxes() {
+  QList<QMessageBox*> boxes;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes << box;
+  }
+  return boxes;
+}
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  ApplicationTest() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<SwaptideApplication>(argc, argv);
+    title = ApplicationTitle(QCoreApplication::applicationFilePath());
+  }
+
+  int argc = 1;
+  char arg0[32] = "app_application_test";
+  char* argv[2] = {arg0, nullptr};
+  std::unique_ptr<SwaptideApplication> app;
+  QString title;
+};
+
+TEST_F(ApplicationTest, AnExceptionFromATimerIsShownAndTheProgramGoesOn) {
+  bool laterTimerRan = false;
+  QTimer::singleShot(0, [] { throw std::runtime_error("disk on fire"); });
+  QTimer::singleShot(20, [&] { laterTimerRan = true; });
+
+  testing::internal::CaptureStderr();
+  const bool wentOn = QTest::qWaitFor([&] { return laterTimerRan; }, 5000);
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_TRUE(wentOn);
+  EXPECT_NE(err.find((title + ": disk on fire\n").toStdString()), std::string::npos) << err;
+  const QList<QMessageBox*> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_EQ(boxes[0]->windowTitle(), title);
+  EXPECT_EQ(boxes[0]->text(), "disk on fire");
+}
+
+TEST_F(ApplicationTest, AnUnansweredBoxDoesNotKeepTheProgramAlive) {
+  QWidget window;
+  window.show();
+  QTimer::singleShot(0, [] { throw std::runtime_error("unanswered"); });
+  QTimer::singleShot(50, &window, &QWidget::close);
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+
+  testing::internal::CaptureStderr();
+  const int code = QApplication::exec();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 0) << "the message box kept the event loop running";
+}
+
+// A file system whose directory cannot even be opened, so the failure escapes the pass.
+class UnopenableFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<Directory> OpenDirectory(const std::string&) override {
+    ++opened;
+    throw std::runtime_error("directory handle table full");
+  }
+  int opened = 0;
+};
+
+TEST_F(ApplicationTest, AFailedPassStopsScanningShowsTheErrorAndRunStartsAgain) {
+  auto fileSystem = std::make_unique<UnopenableFileSystem>();
+  UnopenableFileSystem& fs = *fileSystem;
+  TFormRenameRSSfiles form(std::move(fileSystem));
+  form.show();
+  form.LabeledEditSource->setText("/srv/received");
+
+  testing::internal::CaptureStderr();
+  QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
+  const bool stopped = QTest::qWaitFor([&] { return !form.FRunning; }, 5000);
+  QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
+  const bool triedAgain = QTest::qWaitFor([&] { return fs.opened == 2; }, 5000);
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  ASSERT_TRUE(stopped);
+  EXPECT_TRUE(triedAgain);
+  EXPECT_EQ(form.ButtonRunStop->text(), "Run");
+  EXPECT_FALSE(form.TimerScan->isActive());
+  EXPECT_EQ(form.windowTitle(), "Rename RSS files");
+  EXPECT_NE(err.find("directory handle table full"), std::string::npos) << err;
+  EXPECT_EQ(Boxes().size(), 2);
+}
+
+}  // namespace
+}  // namespace swaptide
