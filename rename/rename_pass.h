@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "file_system.h"
 
@@ -24,6 +26,12 @@ struct PassReport {
   int renamed = 0;               // successful renames
   bool foundNothing = false;     // no entry matched
 };
+
+// Opens the directory `sourceText` names and appends every entry in it named for satellite `from`,
+// with its time key, in the order the system reports them. Returns the directory, kept open for
+// the renames, or nullptr when there is none to search.
+std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const QString& sourceText,
+                                             const QString& from, std::vector<FoundEntry>& list);
 
 // Renames, in `sourceText`, every entry named for satellite `from` so that it names `to`.
 PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, const QString& from,

@@ -1,0 +1,14 @@
+#pragma once
+// How a file name shows in the log pane.
+
+#include <QString>
+#include <string_view>
+
+namespace swaptide {
+
+// `name` as text for one log line: bytes that are not UTF-8 show as U+FFFD and control or
+// line-breaking characters show escaped (\n, \t, \x1b, \u2028), so a name never splits a line.
+// A backslash stays a backslash.
+QString DisplayName(std::string_view name);
+
+}  // namespace swaptide

@@ -1,0 +1,37 @@
+#include "entry_order.h"
+
+#include <QCollator>
+#include <algorithm>
+
+#include "display_name.h"
+
+namespace swaptide {
+
+int CompareByTimeThenName(const ListedEntry& a, const ListedEntry& b) {
+  // Compared, not subtracted: the difference of two 32-bit keys can overflow.
+  if (a.found.timeKey != b.found.timeKey) return a.found.timeKey < b.found.timeKey ? -1 : 1;
+  if (const int byCollation = a.nameKey.compare(b.nameKey)) return byCollation;
+  return a.found.name.compare(b.found.name);
+}
+
+std::vector<ListedEntry> SortByTimeThenName(std::vector<FoundEntry> found, const QLocale& locale) {
+  QCollator collator(locale);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  // In the C locale Qt's sort key is the plain text, case and all: fold the case first.
+  const bool foldCase = locale.language() == QLocale::C;
+
+  std::vector<ListedEntry> list;
+  list.reserve(found.size());
+  for (FoundEntry& entry : found) {
+    QString shown = DisplayName(entry.name);
+    // One key per entry: a locale-aware compare per comparison would cost n log n collations.
+    QCollatorSortKey key = collator.sortKey(foldCase ? shown.toCaseFolded() : shown);
+    list.push_back({std::move(entry), std::move(shown), std::move(key)});
+  }
+  std::sort(list.begin(), list.end(), [](const ListedEntry& a, const ListedEntry& b) {
+    return CompareByTimeThenName(a, b) < 0;
+  });
+  return list;
+}
+
+}  // namespace swaptide

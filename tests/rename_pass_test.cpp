@@ -1,0 +1,283 @@
+// One whole pass: on real temporary directories, and on the in-memory file system for a rename
+// that throws and a listing that fails part-way.
+#include "rename_pass.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "posix_file_system.h"
+#include "support/fake_file_system.h"
+
+namespace swaptide {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kStamp = u"Swaptide  Mar-05 08:15:07"_s;
+constexpr std::time_t kOldest = 1709626000;  // an even second: the start of a two-second slot
+
+QDateTime FixedTime() { return QDateTime({2024, 3, 5}, {8, 15, 7, 999}, QTimeZone::utc()); }
+
+std::string Received(const std::string& satellite, const std::string& rest) {
+  return "H-000-" + satellite + "__-" + satellite + "_RSS_" + rest;
+}
+
+class RenamePassTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+
+  void WriteFile(const std::string& name, std::time_t mtime, const std::string& content = "x") {
+    std::ofstream(Path(name), std::ios::binary) << content;
+    SetMtime(name, mtime);
+  }
+  void SetMtime(const std::string& name, std::time_t mtime) {
+    const timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+  }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // The directory's names as the kernel has them, byte for byte.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    DIR* dir = opendir(root_.c_str());
+    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    if (dir) closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  PassReport Run(const QString& from = u"MSG2"_s, const QString& to = u"MSG3"_s) {
+    return Run(temporary_.path(), from, to);
+  }
+  PassReport Run(const QString& source, const QString& from, const QString& to) {
+    return RunRenamePass(fileSystem_, source, from, to, FixedTime, QLocale::c());
+  }
+
+  QTemporaryDir temporary_;
+  std::string root_ = temporary_.path().toStdString();
+  PosixFileSystem fileSystem_;
+};
+
+TEST_F(RenamePassTest, RenamesOldestFirstAndReportsTheCount) {
+  for (const QString& suffix : {u""_s, u"/"_s}) {
+    SCOPED_TRACE(suffix.toStdString());
+    const QTemporaryDir temporary;
+    const std::string root = temporary.path().toStdString();
+    root_ = root;
+    WriteFile(Received("MSG2", "c-MSG2.bin"), kOldest + 4, "c");
+    WriteFile(Received("MSG2", "a"), kOldest + 8, "a");
+    WriteFile(Received("MSG2", "b"), kOldest, "b");
+    WriteFile(Received("MSG1", "a"), kOldest);
+    WriteFile("unrelated-MSG2", kOldest);
+
+    const PassReport report = Run(temporary.path() + suffix, u"MSG2"_s, u"MSG3"_s);
+
+    EXPECT_EQ(
+        report.lines,
+        QStringList({u"H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b"_s,
+                     u"H-000-MSG2__-MSG2_RSS_c-MSG2.bin => H-000-MSG3__-MSG3_RSS_c-MSG3.bin"_s,
+                     u"H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"_s}));
+    EXPECT_EQ(report.title, kStamp + u" UTC - 3 files renamed"_s);
+    EXPECT_EQ(report.renamed, 3);
+    EXPECT_FALSE(report.foundNothing);
+    EXPECT_EQ(Names(), (std::vector<std::string>{
+                           Received("MSG1", "a"), Received("MSG3", "a"), Received("MSG3", "b"),
+                           Received("MSG3", "c-MSG3.bin"), "unrelated-MSG2"}));
+    EXPECT_EQ(ReadFile(Received("MSG3", "a")), "a");
+  }
+}
+
+TEST_F(RenamePassTest, OneFileIsStillFiles) {
+  WriteFile(Received("MSG4", "x"), kOldest);
+  const PassReport report = Run(u"MSG4"_s, u"MSG1"_s);
+  EXPECT_EQ(report.title, kStamp + u" UTC - 1 files renamed"_s);
+  EXPECT_EQ(report.lines, QStringList(u"H-000-MSG4__-MSG4_RSS_x => H-000-MSG1__-MSG1_RSS_x"_s));
+}
+
+TEST_F(RenamePassTest, NothingToRenameReportsNoFilesFound) {
+  WriteFile("plain", kOldest);
+  WriteFile(Received("MSG1", "a"), kOldest);
+  WriteFile("H-000-MSG2__-MSG2_RSS", kOldest);
+  for (const QString& source : {QString(), temporary_.path() + u"/missing"_s,
+                                temporary_.path() + u"/plain"_s, temporary_.path()}) {
+    const PassReport report = Run(source, u"MSG2"_s, u"MSG3"_s);
+    EXPECT_EQ(report.lines, QStringList(u"No files found"_s)) << source.toStdString();
+    EXPECT_EQ(report.title, kStamp + u" UTC - no files found"_s);
+    EXPECT_EQ(report.renamed, 0);
+    EXPECT_TRUE(report.foundNothing);
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"H-000-MSG1__-MSG1_RSS_a", "H-000-MSG2__-MSG2_RSS",
+                                               "plain"}));
+}
+
+TEST_F(RenamePassTest, RefusedRenameIsAnErrorAndLosesNothing) {
+  struct Case {
+    bool laterSuccess;
+    QString title;
+  };
+  for (const Case& c : {Case{false, kStamp + u" UTC - error"_s},
+                        Case{true, kStamp + u" UTC - 1 files renamed"_s}}) {
+    const QTemporaryDir temporary;
+    root_ = temporary.path().toStdString();
+    WriteFile(Received("MSG2", "a"), kOldest, "source");
+    WriteFile(Received("MSG3", "a"), kOldest, "target");
+    if (c.laterSuccess) WriteFile(Received("MSG2", "b"), kOldest + 2);
+
+    const PassReport report = Run(temporary.path(), u"MSG2"_s, u"MSG3"_s);
+
+    QStringList lines{u"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"_s};
+    if (c.laterSuccess) lines << u"H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b"_s;
+    EXPECT_EQ(report.lines, lines);
+    EXPECT_EQ(report.title, c.title);
+    EXPECT_EQ(report.renamed, c.laterSuccess ? 1 : 0);
+    EXPECT_EQ(ReadFile(Received("MSG2", "a")), "source");
+    EXPECT_EQ(ReadFile(Received("MSG3", "a")), "target");
+  }
+}
+
+TEST_F(RenamePassTest, SameTwoSecondSlotSortsByNameIgnoringCase) {
+  WriteFile(Received("MSG2", "b"), kOldest + 3);
+  WriteFile(Received("MSG2", "C"), kOldest + 2);
+  WriteFile(Received("MSG2", "A"), kOldest + 3);
+  WriteFile(Received("MSG2", "z"), kOldest + 1);  // one slot older
+
+  const PassReport report = Run();
+
+  QStringList renamed;
+  for (const QString& line : report.lines) renamed << line.section(u" => "_s, 1);
+  EXPECT_EQ(renamed, QStringList({u"H-000-MSG3__-MSG3_RSS_z"_s, u"H-000-MSG3__-MSG3_RSS_A"_s,
+                                  u"H-000-MSG3__-MSG3_RSS_b"_s, u"H-000-MSG3__-MSG3_RSS_C"_s}));
+}
+
+TEST_F(RenamePassTest, RenamesDirectoriesLinksAndFifosThemselves) {
+  ASSERT_EQ(mkdir(Path(Received("MSG2", "dir")).c_str(), 0755), 0);
+  WriteFile(Received("MSG2", "dir") + "/" + Received("MSG2", "inner"), kOldest);
+  WriteFile(Received("MSG2", "target"), kOldest + 2, "target");
+  ASSERT_EQ(symlink(Received("MSG2", "target").c_str(), Path(Received("MSG2", "link")).c_str()), 0);
+  ASSERT_EQ(mkfifo(Path(Received("MSG2", "fifo")).c_str(), 0644), 0);
+
+  const PassReport report = Run();
+
+  EXPECT_EQ(report.renamed, 4);
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{Received("MSG3", "dir"), Received("MSG3", "fifo"),
+                                      Received("MSG3", "link"), Received("MSG3", "target")}));
+  // Inside the directory nothing changes; the link still names its old target.
+  EXPECT_EQ(ReadFile(Received("MSG3", "dir") + "/" + Received("MSG2", "inner")), "x");
+  char target[64] = {};
+  ASSERT_GT(readlink(Path(Received("MSG3", "link")).c_str(), target, sizeof(target) - 1), 0);
+  EXPECT_EQ(target, Received("MSG2", "target"));
+}
+
+TEST_F(RenamePassTest, NameThatKeepsItsFromTextIsRenamedOntoItselfAndCounted) {
+  struct Case {
+    const char* name;
+    QString to;
+  };
+  for (const Case& c : {Case{"h-000-msg2__-msg2_rss_lower", u"MSG3"_s},
+                        Case{"H-000-MSG2__-MSG2_RSS_same", u"MSG2"_s}}) {
+    const QTemporaryDir temporary;
+    root_ = temporary.path().toStdString();
+    WriteFile(c.name, kOldest);
+    const PassReport report = Run(temporary.path(), u"MSG2"_s, c.to);
+    EXPECT_EQ(report.lines,
+              QStringList(QString::fromUtf8(c.name) + u" => "_s + QString::fromUtf8(c.name)));
+    EXPECT_EQ(report.title, kStamp + u" UTC - 1 files renamed"_s);
+    EXPECT_EQ(Names(), std::vector<std::string>{c.name});
+  }
+}
+
+TEST_F(RenamePassTest, ByteNamesAreRenamedExactlyAndLoggedOnOneLineEach) {
+  WriteFile(Received("MSG2", "\xff\xfe.bin"), kOldest, "latin");
+  WriteFile(Received("MSG2", "two\nlines\x1b"), kOldest + 2, "newline");
+
+  const PassReport report = Run();
+
+  EXPECT_EQ(
+      report.lines,
+      QStringList(
+          {u"H-000-MSG2__-MSG2_RSS_\ufffd\ufffd.bin => H-000-MSG3__-MSG3_RSS_\ufffd\ufffd.bin"_s,
+           u"H-000-MSG2__-MSG2_RSS_two\\nlines\\x1b => H-000-MSG3__-MSG3_RSS_two\\nlines\\x1b"_s}));
+  EXPECT_EQ(ReadFile(Received("MSG3", "\xff\xfe.bin")), "latin");
+  EXPECT_EQ(ReadFile(Received("MSG3", "two\nlines\x1b")), "newline");
+  EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG3", "two\nlines\x1b"),
+                                               Received("MSG3", "\xff\xfe.bin")}));
+}
+
+// The in-memory file system, for what a real directory cannot do on demand.
+class FakeRenamePassTest : public ::testing::Test {
+ protected:
+  PassReport Run() {
+    // Each title takes a new reading; they are a second apart.
+    auto clock = [this] { return FixedTime().addSecs(readings_++); };
+    return RunRenamePass(fileSystem_, u"/received"_s, u"MSG2"_s, u"MSG3"_s, clock, QLocale::c());
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const FoundEntry& entry : received_.entries) names.push_back(entry.name);
+    return names;
+  }
+
+  FakeFileSystem fileSystem_;
+  FakeDirectoryContent& received_ = fileSystem_.directories["/received"];
+  int readings_ = 0;
+};
+
+TEST_F(FakeRenamePassTest, ThrowingRenameIsConfinedToItsEntry) {
+  received_.entries = {{Received("MSG2", "a"), 1}, {Received("MSG2", "b"), 2}};
+  received_.throwingRenames = {Received("MSG2", "a")};
+
+  const PassReport report = Run();
+
+  EXPECT_EQ(report.lines,
+            QStringList({u"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"_s,
+                         u"H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b"_s}));
+  EXPECT_EQ(report.title, u"Swaptide  Mar-05 08:15:08 UTC - 1 files renamed"_s);
+  EXPECT_EQ(readings_, 2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG2", "a"), Received("MSG3", "b")}));
+}
+
+TEST_F(FakeRenamePassTest, OnlyThrowingRenamesEndWithTheErrorTitle) {
+  received_.entries = {{Received("MSG2", "b"), 1}, {Received("MSG2", "a"), 1}};
+  received_.throwingRenames = {Received("MSG2", "a"), Received("MSG2", "b")};
+
+  const PassReport report = Run();
+
+  EXPECT_EQ(report.lines.size(), 2);
+  EXPECT_TRUE(report.lines[0].startsWith(u"Error with: H-000-MSG2__-MSG2_RSS_a => "_s));
+  EXPECT_EQ(report.title, u"Swaptide  Mar-05 08:15:08 UTC - error"_s);
+  EXPECT_EQ(report.renamed, 0);
+  EXPECT_FALSE(report.foundNothing);
+}
+
+TEST_F(FakeRenamePassTest, ListingThatFailsPartWayRenamesWhatItFound) {
+  received_.entries = {{Received("MSG2", "c"), 1},
+                       {"other", 1},
+                       {Received("MSG2", "a"), 3},
+                       {Received("MSG2", "b"), 2}};
+  received_.listingFailsAfter = 3;
+
+  const PassReport report = Run();
+
+  EXPECT_EQ(report.lines, QStringList({u"H-000-MSG2__-MSG2_RSS_c => H-000-MSG3__-MSG3_RSS_c"_s,
+                                       u"H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"_s}));
+  EXPECT_EQ(report.title, u"Swaptide  Mar-05 08:15:07 UTC - 2 files renamed"_s);
+  EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG3", "c"), "other",
+                                               Received("MSG3", "a"), Received("MSG2", "b")}));
+}
+
+}  // namespace
+}  // namespace swaptide

@@ -1,0 +1,256 @@
+// The Linux directory search and rename, on real temporary directories.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+
+#include "posix_file_system.h"
+
+namespace swaptide {
+namespace {
+
+constexpr char kPrefix[] = "H-000-MSG2__-MSG2_RSS_";
+
+int FailWith(int error) {
+  errno = error;
+  return -1;
+}
+int RefuseFlagEinval(int, const char*, int, const char*, unsigned int) { return FailWith(EINVAL); }
+int RefuseFlagEnosys(int, const char*, int, const char*, unsigned int) { return FailWith(ENOSYS); }
+int AlwaysExists(int, const char*, int, const char*, unsigned int) { return FailWith(EEXIST); }
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+
+  void WriteFile(const std::string& name, const std::string& content) const {
+    std::ofstream(Path(name), std::ios::binary) << content;
+  }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  bool Exists(const std::string& name) const {
+    struct stat status;
+    return lstat(Path(name).c_str(), &status) == 0;
+  }
+  void SetMtime(const std::string& name, std::time_t seconds, long nanoseconds = 0) const {
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+  }
+  std::vector<FoundEntry> List(const std::string& path) {
+    std::vector<FoundEntry> list;
+    std::unique_ptr<Directory> directory = PosixFileSystem().OpenDirectory(path);
+    EXPECT_NE(directory, nullptr) << path;
+    if (directory) directory->ListMatching(kPrefix, list);
+    return list;
+  }
+
+  QTemporaryDir temporary_;
+  std::string root_ = temporary_.path().toStdString();
+};
+
+TEST_F(PosixFileSystemTest, OpensOnlyAnExistingDirectory) {
+  WriteFile("plain", "x");
+  PosixFileSystem fileSystem;
+  for (const std::string& path : {std::string(), Path("missing"), Path("plain"), Path("plain/")}) {
+    EXPECT_EQ(fileSystem.OpenDirectory(path), nullptr) << path;
+  }
+}
+
+TEST_F(PosixFileSystemTest, ListsEveryKindOfMatchingEntryWithoutFollowingLinks) {
+  const std::string matching[] = {
+      std::string(kPrefix) + "file",   std::string(kPrefix) + "dir",
+      std::string(kPrefix) + "link",   std::string(kPrefix) + "dangling",
+      std::string(kPrefix) + "fifo",   std::string(kPrefix) + "sock",
+      "h-000-msg2__-msg2_rss_lower",   std::string(kPrefix),
+      std::string(kPrefix) + "\xff\n",
+  };
+  WriteFile(matching[0], "x");
+  ASSERT_EQ(mkdir(Path(matching[1]).c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("elsewhere").c_str(), 0755), 0);
+  WriteFile("elsewhere/" + std::string(kPrefix) + "inside", "x");
+  ASSERT_EQ(symlink("elsewhere", Path(matching[2]).c_str()), 0);
+  ASSERT_EQ(symlink("missing", Path(matching[3]).c_str()), 0);
+  ASSERT_EQ(mkfifo(Path(matching[4]).c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string sockPath = Path(matching[5]);
+  ASSERT_LT(sockPath.size(), sizeof(address.sun_path));
+  sockPath.copy(address.sun_path, sockPath.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  close(sock);
+  WriteFile(matching[6], "x");
+  WriteFile(matching[7], "x");
+  WriteFile(matching[8], "x");
+  for (const char* other : {"H-000-MSG1__-MSG1_RSS_file", "H-000-MSG2__-MSG2_RSS",
+                            "xH-000-MSG2__-MSG2_RSS_", ".H-000-MSG2__-MSG2_RSS_"}) {
+    WriteFile(other, "x");
+  }
+  // The link's own time differs from its target's, so a followed link would show the target's.
+  SetMtime("elsewhere", 1000000000);
+  SetMtime(matching[0], 1000000000);
+  SetMtime(matching[2], 1700000000);
+
+  std::vector<std::string> names;
+  std::map<std::string, std::int32_t> keys;
+  for (const FoundEntry& entry : List(root_)) {
+    names.push_back(entry.name);
+    keys[entry.name] = entry.timeKey;
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected(std::begin(matching), std::end(matching));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_NE(keys[matching[2]], keys[matching[0]]);
+}
+
+TEST_F(PosixFileSystemTest, TrailingSlashGivesTheSameSearch) {
+  WriteFile(std::string(kPrefix) + "a", "x");
+  WriteFile(std::string(kPrefix) + "b", "x");
+  const std::vector<FoundEntry> plain = List(root_);
+  const std::vector<FoundEntry> slashed = List(root_ + "/");
+  ASSERT_EQ(plain.size(), 2u);
+  ASSERT_EQ(slashed.size(), 2u);
+  for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i].name, slashed[i].name);
+}
+
+class FixedZone {
+ public:
+  explicit FixedZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~FixedZone() {
+    if (saved_) {
+      setenv("TZ", saved_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(PosixFileSystemTest, TimeKeyIsTheMtimeInLocalTimeDosPacked) {
+  const FixedZone zone("<+0530>-5:30");
+  WriteFile(std::string(kPrefix) + "a", "x");
+  SetMtime(std::string(kPrefix) + "a", 1706731201, 999999999);  // 2024-01-31 20:00:01.999 UTC
+  const std::vector<FoundEntry> list = List(root_);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].timeKey, 0x58410bc0);  // 2024-02-01 01:30:00 local
+}
+
+struct RenameFlag {
+  const char* name;
+  RenameAtFunction renameNoReplace;
+};
+void PrintTo(const RenameFlag& flag, std::ostream* out) { *out << flag.name; }
+
+// Every rename runs with RENAME_NOREPLACE and on file systems that refuse the flag.
+class PosixRenameTest : public PosixFileSystemTest,
+                        public ::testing::WithParamInterface<RenameFlag> {
+ protected:
+  std::unique_ptr<Directory> Open(const std::string& path) {
+    return PosixFileSystem(GetParam().renameNoReplace).OpenDirectory(path);
+  }
+  bool Rename(const std::string& from, const std::string& to) {
+    return Open(root_)->Rename(from, to);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(PosixRenameFlags, PosixRenameTest,
+                         ::testing::Values(RenameFlag{"NoReplace", ::renameat2},
+                                           RenameFlag{"RefusedEinval", &RefuseFlagEinval},
+                                           RenameFlag{"RefusedEnosys", &RefuseFlagEnosys}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(PosixRenameTest, MovesEveryKindOfEntry) {
+  WriteFile("file", "content");
+  ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
+  WriteFile("dir/inner", "inner");
+  ASSERT_EQ(symlink("file2", Path("link").c_str()), 0);
+  ASSERT_EQ(symlink("missing", Path("dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+
+  for (const char* name : {"file", "dir", "link", "dangling", "fifo"}) {
+    EXPECT_TRUE(Rename(name, std::string(name) + "2")) << name;
+    EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_TRUE(Exists(std::string(name) + "2")) << name;
+  }
+  EXPECT_EQ(ReadFile("file2"), "content");
+  EXPECT_EQ(ReadFile("dir2/inner"), "inner");
+  char target[16] = {};
+  ASSERT_GT(readlink(Path("link2").c_str(), target, sizeof(target) - 1), 0);
+  EXPECT_STREQ(target, "file2");
+  struct stat status;
+  ASSERT_EQ(lstat(Path("fifo2").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+TEST_P(PosixRenameTest, NeverReplacesAnExistingEntry) {
+  WriteFile("old", "old content");
+  WriteFile("new", "new content");
+  ASSERT_EQ(mkdir(Path("olddir").c_str(), 0755), 0);
+  WriteFile("olddir/inner", "inner");
+  ASSERT_EQ(mkdir(Path("emptydir").c_str(), 0755), 0);  // a plain rename would replace it
+  ASSERT_EQ(symlink("old", Path("oldlink").c_str()), 0);
+
+  struct Case {
+    const char* from;
+    const char* to;
+  };
+  for (const Case& c : {Case{"old", "new"}, Case{"old", "emptydir"}, Case{"olddir", "emptydir"},
+                        Case{"olddir", "new"}, Case{"oldlink", "new"}, Case{"old", "oldlink"},
+                        Case{"gone", "other"}}) {
+    EXPECT_FALSE(Rename(c.from, c.to)) << c.from << " => " << c.to;
+  }
+  EXPECT_EQ(ReadFile("old"), "old content");
+  EXPECT_EQ(ReadFile("new"), "new content");
+  EXPECT_EQ(ReadFile("olddir/inner"), "inner");
+  EXPECT_EQ(ReadFile("oldlink"), "old content");
+  EXPECT_TRUE(Exists("emptydir"));
+  EXPECT_FALSE(Exists("other"));
+}
+
+TEST_P(PosixRenameTest, StaysInTheDirectoryOpenedEvenWhenItsPathMoves) {
+  ASSERT_EQ(mkdir(Path("received").c_str(), 0755), 0);
+  WriteFile("received/a", "content");
+  std::unique_ptr<Directory> directory = Open(Path("received"));
+  ASSERT_NE(directory, nullptr);
+  ASSERT_EQ(rename(Path("received").c_str(), Path("moved").c_str()), 0);
+  ASSERT_EQ(mkdir(Path("received").c_str(), 0755), 0);
+  WriteFile("received/a", "impostor");
+
+  EXPECT_TRUE(directory->Rename("a", "b"));
+  EXPECT_EQ(ReadFile("moved/b"), "content");
+  EXPECT_EQ(ReadFile("received/a"), "impostor");
+  EXPECT_FALSE(Exists("received/b"));
+}
+
+TEST_F(PosixFileSystemTest, RenameOntoTheSameNameSucceedsWithoutASystemCall) {
+  WriteFile("a", "content");
+  std::unique_ptr<Directory> directory = PosixFileSystem(&AlwaysExists).OpenDirectory(root_);
+  EXPECT_TRUE(directory->Rename("a", "a"));
+  EXPECT_FALSE(directory->Rename("a", "b"));
+  EXPECT_EQ(ReadFile("a"), "content");
+}
+
+}  // namespace
+}  // namespace swaptide

@@ -1,0 +1,51 @@
+#include "support/fake_file_system.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "file_names.h"
+
+namespace swaptide {
+namespace {
+
+class FakeDirectory : public Directory {
+ public:
+  explicit FakeDirectory(FakeDirectoryContent& content) : content_(content) {}
+
+  void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) override {
+    const std::size_t read = std::min(content_.entries.size(), content_.listingFailsAfter);
+    for (std::size_t i = 0; i < read; ++i) {
+      if (HasPrefixIgnoringAsciiCase(content_.entries[i].name, prefix)) {
+        list.push_back(content_.entries[i]);
+      }
+    }
+  }
+
+  bool Rename(const std::string& from, const std::string& to) override {
+    if (content_.throwingRenames.count(from) != 0) throw std::runtime_error("rename failed");
+    const auto source = Find(from);
+    if (source == content_.entries.end()) return false;
+    if (from == to) return true;
+    if (Find(to) != content_.entries.end()) return false;
+    source->name = to;
+    return true;
+  }
+
+ private:
+  std::vector<FoundEntry>::iterator Find(const std::string& name) {
+    return std::find_if(content_.entries.begin(), content_.entries.end(),
+                        [&](const FoundEntry& entry) { return entry.name == name; });
+  }
+
+  FakeDirectoryContent& content_;
+};
+
+}  // namespace
+
+std::unique_ptr<Directory> FakeFileSystem::OpenDirectory(const std::string& path) {
+  const auto found = directories.find(path);
+  if (found == directories.end()) return nullptr;
+  return std::make_unique<FakeDirectory>(found->second);
+}
+
+}  // namespace swaptide

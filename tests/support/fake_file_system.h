@@ -1,0 +1,29 @@
+#pragma once
+// An in-memory file system for what a real directory cannot do on demand: a rename that throws,
+// a listing that fails part-way.
+
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "file_system.h"
+
+namespace swaptide {
+
+struct FakeDirectoryContent {
+  std::vector<FoundEntry> entries;        // in the order a listing reports them
+  std::set<std::string> throwingRenames;  // names whose rename throws
+  std::size_t listingFailsAfter = std::numeric_limits<std::size_t>::max();  // entries read
+};
+
+class FakeFileSystem : public FileSystem {
+ public:
+  std::map<std::string, FakeDirectoryContent> directories;  // by path
+
+  std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
+};
+
+}  // namespace swaptide
