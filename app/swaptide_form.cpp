@@ -38,7 +38,6 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
   connect(ButtonRunStop, &QPushButton::clicked, this, &TFormRenameRSSfiles::ButtonRunStopClick);
   connect(TimerScan, &QTimer::timeout, this, &TFormRenameRSSfiles::TimerScanTimer);
   connect(TimerStartup, &QTimer::timeout, this, &TFormRenameRSSfiles::TimerStartupTimer);
-  MemoActions->setFocus();
 
   FormCreate();
 }
