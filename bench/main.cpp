@@ -8,11 +8,13 @@
 #include <exception>
 #include <iostream>
 
+#include "engine_pass.h"
 #include "floor_pass.h"
 #include "machine.h"
 #include "peer_pass.h"
 #include "report.h"
 #include "scenario.h"
+#include "window_pass.h"
 
 using namespace swaptide::bench;
 
@@ -29,8 +31,12 @@ int main(int argc, char** argv) {
       {"backlog 10000", 10000, 10000, 21, true},
       {"backlog", 100000, 100000, 7, true},
   };
+  WindowPass window;
+  // The floor comes first: the report gives every time as a ratio to the first contender.
   const std::vector<Contender> contenders = {
       {"floor", FloorPass},
+      {"engine", EnginePass},
+      {"window", std::ref(window)},
       {"peer", PeerPass},
   };
   std::vector<std::string> names;
@@ -41,7 +47,7 @@ int main(int argc, char** argv) {
     const BusyMeter busy;
     std::vector<ScenarioResult> results;
     for (const Scenario& scenario : scenarios)
-      results.push_back(RunScenario(parent, scenario, contenders, FloorPass));
+      results.push_back(RunScenario(parent, scenario, contenders, EnginePass));
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     const RunFacts facts{DescribeMachine(parent), parent, QLocale::system().name().toStdString(),
                          busy.OtherBusyCores(), wall.count()};
