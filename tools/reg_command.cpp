@@ -1,5 +1,7 @@
 #include "reg_command.h"
 
+#include <algorithm>
+
 #include "reg_syntax.h"
 #include "reg_value_text.h"
 
@@ -29,9 +31,14 @@ void Query(const RegRequest& request, RegistryHive& hive, QTextStream& out) {
   if (!key) throw CommandError(kNotFound);
   QString text = u'\n' + request.keyName + u'\n';
   if (request.valueName) {
+    // Shown as stored, whatever letter case was asked for.
+    const QStringList names = key->ValueNames();
+    const auto stored = std::find_if(names.begin(), names.end(), [&](const QString& name) {
+      return name.toCaseFolded() == request.valueName->toCaseFolded();
+    });
     const std::optional<RegistryValue> value = key->ReadValue(*request.valueName);
-    if (!value) throw CommandError(kNotFound);
-    text += ValueLine(*request.valueName, *value);
+    if (stored == names.end() || !value) throw CommandError(kNotFound);
+    text += ValueLine(*stored, *value);
   } else {
     for (const QString& name : key->ValueNames()) {
       // A value deleted between listing and reading is simply not shown.

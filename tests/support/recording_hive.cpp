@@ -100,7 +100,14 @@ void RecordingHive::RefuseIfReadOnly() const {
 }
 
 void RecordingHive::Put(const QString& path, const QString& name, const RegistryValue& value) {
-  Create(path).values.emplace_back(name, value);
+  auto& values = Create(path).values;
+  auto found = std::find_if(values.begin(), values.end(),
+                            [&](const auto& entry) { return SameName(entry.first, name); });
+  if (found == values.end()) {
+    values.emplace_back(name, value);
+  } else {
+    found->second = value;
+  }
 }
 
 std::optional<RegistryValue> RecordingHive::Get(const QString& path, const QString& name) const {

@@ -1,0 +1,177 @@
+// TRegistryFormInfo against a fake window, writing into a recording hive.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "registry_data.h"
+#include "registry_form_info.h"
+#include "support/recording_hive.h"
+
+namespace swaptide {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kKey = u"Software\\Merrowdale\\swaptide"_s;
+
+// A window with a fixed frame on one 1920x1050 screen. Rectangles are client areas at the
+// window's outer left/top; the normal one doubles as the restore rectangle when minimised.
+class FakeWindow : public PlacedWindow {
+ public:
+  static constexpr int kFrameWidth = 8;
+  static constexpr int kFrameHeight = 30;
+
+  int state = 0;
+  QRect normal{10, 10, 884, 497};  // where the system puts a new window, designed size
+  QRect maximised{0, 0, 1912, 1020};
+  std::vector<std::string> calls;
+
+  WindowPlacement Placement() const override {
+    const QRect& r = state == 2 ? maximised : normal;
+    return {state,     r.left(),  r.top(), r.width() + kFrameWidth, r.height() + kFrameHeight,
+            r.width(), r.height()};
+  }
+  void SetState(int newState) override {
+    calls.push_back("state " + std::to_string(newState));
+    state = newState;
+  }
+  void SetLeft(int left) override {
+    calls.push_back("left");
+    Current().moveLeft(left);
+  }
+  void SetTop(int top) override {
+    calls.push_back("top");
+    Current().moveTop(top);
+  }
+  void SetClientWidth(int width) override {
+    calls.push_back("client width");
+    Current().setWidth(width);
+  }
+  void SetClientHeight(int height) override {
+    calls.push_back("client height");
+    Current().setHeight(height);
+  }
+  bool IsOnAnyScreen(const QRect& rect) const override {
+    return QRect(0, 0, 1920, 1050).intersects(rect);
+  }
+
+ private:
+  QRect& Current() { return state == 2 ? maximised : normal; }
+};
+
+class FormInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitRegistryVariables("/usr/bin/swaptide");
+    SetHiveProvider([hive = hive_](RootKey) { return hive; });
+  }
+  void TearDown() override { SetHiveProvider({}); }
+
+  std::optional<std::int32_t> Stored(const QString& name) const {
+    const auto value = hive_->Get(kKey, name);
+    return value ? DwordFrom(*value) : std::nullopt;
+  }
+
+  std::shared_ptr<RecordingHive> hive_ = std::make_shared<RecordingHive>();
+};
+
+TEST_F(FormInfoTest, FirstRunChangesNothingAndWritesSevenValuesInOrderWhenFreed) {
+  FakeWindow window;
+  {
+    TRegistryFormInfo info(window);
+    info.Restore();
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_TRUE(hive_->writes.empty());
+    window.normal = QRect(100, 120, 600, 400);
+  }
+  const std::pair<QString, std::int32_t> expected[] = {
+      {u"FormState"_s, 0},          {u"FormLeft"_s, 100},   {u"FormTop"_s, 120},
+      {u"FormWidth"_s, 608},        {u"FormHeight"_s, 430}, {u"FormClientWidth"_s, 600},
+      {u"FormClientHeight"_s, 400},
+  };
+  ASSERT_EQ(hive_->writes.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(hive_->writes[i].name, expected[i].first);
+    EXPECT_EQ(hive_->writes[i].value, DwordValue(expected[i].second)) << i;
+  }
+}
+
+TEST_F(FormInfoTest, ReopensInTheStateAndPlaceItWasClosedIn) {
+  struct Case {
+    int state;
+    QRect storedRect;      // what the seven values should hold as client rectangle
+    QRect reopenedNormal;  // the new window's normal (restore) rectangle after Restore
+  };
+  const QRect placed(100, 120, 600, 400);
+  const QRect systemChoice = FakeWindow().normal;
+  const Case cases[] = {
+      {0, placed, placed},
+      // Minimised: the restore rectangle is kept and restored.
+      {1, placed, placed},
+      // Maximised: the maximised rectangle is kept; un-maximising gives the system's choice.
+      {2, FakeWindow().maximised, systemChoice},
+  };
+  for (const Case& c : cases) {
+    hive_ = std::make_shared<RecordingHive>();
+    SetHiveProvider([hive = hive_](RootKey) { return hive; });
+    {
+      FakeWindow closing;
+      TRegistryFormInfo info(closing);
+      closing.normal = placed;
+      closing.state = c.state;
+    }
+    EXPECT_EQ(Stored(u"FormState"_s), c.state);
+    EXPECT_EQ(Stored(u"FormLeft"_s), c.storedRect.left());
+    EXPECT_EQ(Stored(u"FormClientWidth"_s), c.storedRect.width());
+
+    FakeWindow reopened;
+    TRegistryFormInfo info(reopened);
+    info.Restore();
+    EXPECT_EQ(reopened.state, c.state);
+    EXPECT_EQ(reopened.normal, c.reopenedNormal) << "state " << c.state;
+    if (c.state != 0) {
+      EXPECT_EQ(reopened.calls.front(), "state " + std::to_string(c.state));
+    }
+  }
+}
+
+TEST_F(FormInfoTest, OnlyTheLowEightBitsOfTheStateCountAndUnknownStatesMeanNormal) {
+  const std::pair<std::int32_t, int> cases[] = {
+      {0x101, 1}, {0x202, 2}, {7, 0}, {-1, 0}, {0x100, 0}};
+  for (const auto& [stored, expected] : cases) {
+    hive_->Put(kKey, u"FormState"_s, DwordValue(stored));
+    FakeWindow window;
+    window.state = 2;  // as asked by whoever started the program
+    TRegistryFormInfo(window).Restore();
+    EXPECT_EQ(window.state, expected) << stored;
+  }
+}
+
+TEST_F(FormInfoTest, SizeComesFromTheClientValuesAndOffScreenPositionsAreNotApplied) {
+  struct Case {
+    int left;
+    int top;
+    QPoint expectedPosition;
+  };
+  const Case cases[] = {
+      {300, 200, {300, 200}},
+      {-500, 200, {-500, 200}},  // partly on the screen
+      {-5000, 200, {10, 10}},    // the outer width would reach the screen, the client does not
+      {300, 3000, {10, 10}},
+  };
+  for (const Case& c : cases) {
+    hive_->Put(kKey, u"FormLeft"_s, DwordValue(c.left));
+    hive_->Put(kKey, u"FormTop"_s, DwordValue(c.top));
+    hive_->Put(kKey, u"FormWidth"_s, DwordValue(9999));
+    hive_->Put(kKey, u"FormHeight"_s, DwordValue(9999));
+    hive_->Put(kKey, u"FormClientWidth"_s, DwordValue(600));
+    hive_->Put(kKey, u"FormClientHeight"_s, DwordValue(400));
+    FakeWindow window;
+    TRegistryFormInfo(window).Restore();
+    EXPECT_EQ(window.normal, QRect(c.expectedPosition, QSize(600, 400))) << c.left << "," << c.top;
+  }
+}
+
+}  // namespace
+}  // namespace swaptide

@@ -1,0 +1,182 @@
+// The SQLite hive on real files, and where the hive files live.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "hive_location.h"
+#include "registry_data.h"
+#include "sqlite_hive.h"
+#include "support/scoped_registry_dir.h"
+
+namespace swaptide {
+namespace {
+
+using Access = RegistryHive::Access;
+using namespace Qt::Literals::StringLiterals;
+
+// Sets or clears one environment variable for the length of a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name)) {
+    value ? qputenv(name, value) : qunsetenv(name);
+  }
+  ~ScopedEnv() { had_ ? qputenv(name_, previous_) : qunsetenv(name_); }
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray previous_;
+};
+
+TEST(HiveFilePathTest, FollowsTheOverrideAndTheXdgRules) {
+  struct Case {
+    const char* registryDir;
+    const char* xdgConfigHome;
+    RootKey root;
+    QString expected;
+  };
+  const Case cases[] = {
+      {nullptr, "/cfg", RootKey::kCurrentUser, "/cfg/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, nullptr, RootKey::kCurrentUser, "/home/op/.config/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, "", RootKey::kCurrentUser, "/home/op/.config/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, "rel/cfg", RootKey::kCurrentUser, "/home/op/.config/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, "/cfg", RootKey::kLocalMachine, "/var/lib/swaptide/HKEY_LOCAL_MACHINE.db"},
+      {"/reg", "/cfg", RootKey::kCurrentUser, "/reg/HKEY_CURRENT_USER.db"},
+      {"/reg", "/cfg", RootKey::kLocalMachine, "/reg/HKEY_LOCAL_MACHINE.db"},
+  };
+  ScopedEnv home("HOME", "/home/op");
+  for (const Case& c : cases) {
+    ScopedEnv registryDir("SWAPTIDE_REGISTRY_DIR", c.registryDir);
+    ScopedEnv xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
+    EXPECT_EQ(HiveFilePath(c.root), c.expected)
+        << "dir=" << (c.registryDir ? c.registryDir : "unset")
+        << " xdg=" << (c.xdgConfigHome ? c.xdgConfigHome : "unset");
+  }
+}
+
+class SqliteHiveTest : public ::testing::Test {
+ protected:
+  QByteArray FileBytes() const {
+    QFile file(dir_.CurrentUserFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  ScopedRegistryDir dir_;
+  SqliteHive hive_{dir_.CurrentUserFile()};
+};
+
+TEST_F(SqliteHiveTest, KeysAndValuesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
+  hive_.CreateKey("Software\\Merrowdale\\swaptide")->WriteValue("RSSsource", StringValue("/srv"));
+  const auto key = hive_.OpenKey("SOFTWARE\\merrowdale\\SwapTide", Access::kReadWrite);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->ReadValue("rsssource"), StringValue("/srv"));
+  // Beyond ASCII too, where SQLite's own NOCASE would not fold.
+  hive_.CreateKey(u"Software\\Ärger"_s)->WriteValue(u"Größe"_s, DwordValue(5));
+  EXPECT_EQ(hive_.OpenKey(u"SOFTWARE\\äRGER"_s, Access::kRead)->ReadValue(u"GRÖßE"_s),
+            DwordValue(5));
+
+  key->WriteValue("RSSSOURCE", StringValue("/data"));
+  key->WriteValue("FromSatellite", DwordValue(1));
+  EXPECT_EQ(key->ValueNames(), QStringList({"RSSsource", "FromSatellite"}));
+  EXPECT_EQ(key->ReadValue("RSSsource"), StringValue("/data"));
+  EXPECT_TRUE(hive_.KeyExists("software"));
+  EXPECT_EQ(hive_.OpenKey("Software", Access::kRead)->SubkeyNames(),
+            QStringList({"Merrowdale", u"Ärger"_s}));
+}
+
+TEST_F(SqliteHiveTest, KeepsEveryTypeAndByteAsWritten) {
+  const RegistryValue values[] = {
+      {ValueType::kBinary, QByteArray()},
+      {ValueType::kBinary, QByteArray("\0\xff\x01", 3)},
+      {static_cast<ValueType>(7), QByteArray("a\0\0\0", 4)},
+      DwordValue(-1),
+  };
+  const auto key = hive_.CreateKey("K");
+  for (const RegistryValue& value : values) {
+    key->WriteValue("V", value);
+    EXPECT_EQ(hive_.OpenKey("K", Access::kRead)->ReadValue("V"), value);
+  }
+}
+
+TEST_F(SqliteHiveTest, DeletesValuesAndKeysWithEverythingBelowThem) {
+  hive_.CreateKey("A\\B\\C")->WriteValue("deep", DwordValue(3));
+  const auto b = hive_.OpenKey("A\\B", Access::kReadWrite);
+  b->WriteValue("v", DwordValue(2));
+  EXPECT_TRUE(b->DeleteValue("V"));
+  EXPECT_FALSE(b->DeleteValue("V"));
+  EXPECT_FALSE(b->HasValue("v"));
+
+  hive_.CreateKey("AB")->WriteValue("sibling", DwordValue(1));
+  EXPECT_TRUE(hive_.DeleteKey("a\\b"));
+  EXPECT_FALSE(hive_.KeyExists("A\\B\\C"));
+  EXPECT_TRUE(hive_.KeyExists("A"));
+  EXPECT_TRUE(hive_.OpenKey("AB", Access::kRead)->HasValue("sibling"));
+  EXPECT_FALSE(hive_.DeleteKey("A\\B"));
+  // A key made again under the old name starts empty.
+  EXPECT_FALSE(hive_.CreateKey("A\\B\\C")->HasValue("deep"));
+  // The handle still open on the deleted key cannot write into nowhere.
+  EXPECT_THROW(b->WriteValue("late", DwordValue(1)), RegistryError);
+}
+
+TEST(SqliteHiveFilesTest, ReadsCreateNothingAndTheFirstWriteMakesPrivateFolderAndFile) {
+  QTemporaryDir root;
+  const QString folder = root.filePath("config/swaptide");
+  SqliteHive hive(folder + "/HKEY_CURRENT_USER.db");
+  EXPECT_FALSE(hive.KeyExists("Software"));
+  EXPECT_EQ(hive.OpenKey("Software", Access::kReadWrite), nullptr);
+  EXPECT_FALSE(hive.DeleteKey("Software"));
+  EXPECT_FALSE(QFileInfo::exists(root.filePath("config")));
+
+  hive.CreateKey("Software")->WriteValue("v", DwordValue(1));
+  struct stat info {};
+  for (const QString& made : {root.filePath("config"), folder}) {
+    ASSERT_EQ(stat(made.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made.toStdString();
+  }
+  ASSERT_EQ(stat((folder + "/HKEY_CURRENT_USER.db").toLocal8Bit().constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(SqliteHiveTest, RefusesAFileThatIsNotAStoreAndLeavesItAsItWas) {
+  const QByteArray contents[] = {
+      QByteArray("RSSsource=/srv/received\n").repeated(200),
+      // The right magic with nonsense after it.
+      QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'),
+  };
+  for (const QByteArray& content : contents) {
+    QFile file(dir_.CurrentUserFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+
+    EXPECT_THROW(hive_.KeyExists("Software"), RegistryError);
+    EXPECT_THROW(hive_.OpenKey("Software", Access::kReadWrite), RegistryError);
+    EXPECT_THROW(hive_.CreateKey("Software"), RegistryError);
+    EXPECT_THROW(hive_.DeleteKey("Software"), RegistryError);
+    EXPECT_EQ(FileBytes(), content);
+    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files), QStringList{"HKEY_CURRENT_USER.db"});
+  }
+}
+
+TEST(SqliteHiveFilesTest, AFolderThatCannotBeMadeRefusesTheWrite) {
+  QTemporaryDir root;
+  QFile blocker(root.filePath("plain-file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  SqliteHive hive(root.filePath("plain-file/swaptide/HKEY_CURRENT_USER.db"));
+  EXPECT_THROW(hive.CreateKey("Software"), RegistryError);
+  EXPECT_FALSE(hive.KeyExists("Software"));
+}
+
+TEST_F(SqliteHiveTest, AnEmptyKeyPathIsRefused) {
+  EXPECT_THROW(hive_.CreateKey("\\"), RegistryError);
+  EXPECT_THROW(hive_.DeleteKey(""), RegistryError);
+}
+
+}  // namespace
+}  // namespace swaptide
