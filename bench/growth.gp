@@ -5,7 +5,7 @@ set output out
 set datafile separator "|"
 set logscale xy
 set xlabel "matching entries (as many non-matching beside them)"
-set ylabel "median time per pass (ms)"
+set ylabel "median wall-clock time per pass (ms)"
 set title "Rename pass time against backlog size"
 set key top left
 set grid

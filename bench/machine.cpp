@@ -1,13 +1,14 @@
 #include "machine.h"
 
 #include <mntent.h>
-#include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "stopwatch.h"
 
 namespace swaptide::bench {
 namespace {
@@ -50,16 +51,6 @@ double MachineBusySeconds() {
          static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double Seconds(const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; }
-
-double OwnSeconds() {
-  rusage self{}, children{};
-  getrusage(RUSAGE_SELF, &self);
-  getrusage(RUSAGE_CHILDREN, &children);
-  return Seconds(self.ru_utime) + Seconds(self.ru_stime) + Seconds(children.ru_utime) +
-         Seconds(children.ru_stime);
-}
-
 }  // namespace
 
 Machine DescribeMachine(const std::string& benchParent) {
@@ -75,11 +66,12 @@ Machine DescribeMachine(const std::string& benchParent) {
 BusyMeter::BusyMeter()
     : start_(std::chrono::steady_clock::now()),
       machineBusySeconds_(MachineBusySeconds()),
-      ownSeconds_(OwnSeconds()) {}
+      ownSeconds_(OwnCpuSeconds()) {}
 
 double BusyMeter::OtherBusyCores() const {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start_;
-  const double others = (MachineBusySeconds() - machineBusySeconds_) - (OwnSeconds() - ownSeconds_);
+  const double others =
+      (MachineBusySeconds() - machineBusySeconds_) - (OwnCpuSeconds() - ownSeconds_);
   return others > 0 ? others / wall.count() : 0;
 }
 

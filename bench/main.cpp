@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
       {"idle", 10, 200000, 21, false},
       {"backlog 1000", 1000, 1000, 51, true},
       {"backlog 10000", 10000, 10000, 21, true},
-      {"backlog", 100000, 100000, 7, true},
+      {"backlog", 100000, 100000, 11, true},
   };
   WindowPass window;
   // The floor comes first: the report gives every time as a ratio to the first contender.

@@ -4,8 +4,15 @@
 #include <cstdio>
 #include <optional>
 
+#include "summary.h"
+
 namespace swaptide::bench {
 namespace {
+
+// Which of the two times of a pass a figure is about.
+using Clock = double PassTime::*;
+constexpr Clock kWall = &PassTime::wall;
+constexpr Clock kCpu = &PassTime::cpu;
 
 // `value` with `decimals` digits after the point.
 std::string Fixed(double value, int decimals) {
@@ -14,12 +21,32 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string Ms(double seconds) { return Fixed(seconds * 1e3, 2); }
+std::string Ms(double seconds) { return Fixed(seconds * 1e3, 1); }
 
 std::optional<std::size_t> IndexOf(const std::vector<std::string>& names, const std::string& name) {
   const auto found = std::find(names.begin(), names.end(), name);
   if (found == names.end()) return std::nullopt;
   return static_cast<std::size_t>(found - names.begin());
+}
+
+Summary Time(const ScenarioResult& result, std::size_t contender, Clock clock) {
+  std::vector<double> seconds;
+  for (const PassTime& time : result.times[contender]) seconds.push_back(time.*clock);
+  return Summarize(std::move(seconds));
+}
+
+// Contender over base, round by round: the two ran one after the other under much the same load
+// from the rest of the machine, so the ratio is steadier than one of two medians.
+Summary Ratio(const ScenarioResult& result, std::size_t contender, std::size_t base, Clock clock) {
+  std::vector<double> ratios;
+  for (std::size_t round = 0; round < result.times[base].size(); ++round) {
+    ratios.push_back(result.times[contender][round].*clock / result.times[base][round].*clock);
+  }
+  return Summarize(std::move(ratios));
+}
+
+std::string RatioText(const Summary& ratio) {
+  return Fixed(ratio.median, 2) + " (" + Fixed(ratio.min, 2) + "-" + Fixed(ratio.max, 2) + ")";
 }
 
 void PrintMachine(std::ostream& out, const RunFacts& facts) {
@@ -37,22 +64,23 @@ void PrintMachine(std::ostream& out, const RunFacts& facts) {
 void PrintTimes(std::ostream& out, const std::vector<std::string>& contenders,
                 const std::vector<ScenarioResult>& results) {
   out << "### Time per pass\n\n"
-      << "| scenario | matching | others | runs | contender | median ms | min ms | max ms | "
-         "spread | x floor |\n"
-      << "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|\n";
+      << "| scenario | matching | others | runs | contender | wall ms median (min-max) | "
+         "wall x floor | CPU ms median | CPU x floor |\n"
+      << "|---|---:|---:|---:|---|---:|---:|---:|---:|\n";
   for (const ScenarioResult& result : results) {
     const Scenario& s = result.scenario;
-    const double floor = result.seconds.front().median;
     for (std::size_t i = 0; i < contenders.size(); ++i) {
-      const Summary& t = result.seconds[i];
+      const Summary wall = Time(result, i, kWall);
       out << "| " << s.name << " | " << s.matching << " | " << s.others << " | " << s.repetitions
-          << " | " << contenders[i] << " | " << Ms(t.median) << " | " << Ms(t.min) << " | "
-          << Ms(t.max) << " | " << Fixed(100 * (t.max - t.min) / t.median, 0) << "% | "
-          << Fixed(t.median / floor, 2) << " |\n";
+          << " | " << contenders[i] << " | " << Ms(wall.median) << " (" << Ms(wall.min) << "-"
+          << Ms(wall.max) << ") | " << RatioText(Ratio(result, i, 0, kWall)) << " | "
+          << Ms(Time(result, i, kCpu).median) << " | " << RatioText(Ratio(result, i, 0, kCpu))
+          << " |\n";
     }
   }
-  out << "\nspread = (max - min) / median; x floor = median / the floor's median in the same "
-         "scenario.\n\n";
+  out << "\nx floor: the contender's time over the floor's in the same round; median (min-max) "
+         "over the rounds. CPU: user and system time of the bench and of the processes it "
+         "started for the pass.\n\n";
 }
 
 std::vector<const ScenarioResult*> Backlogs(const std::vector<ScenarioResult>& results) {
@@ -68,14 +96,15 @@ std::vector<const ScenarioResult*> Backlogs(const std::vector<ScenarioResult>& r
 // The plot reads the numeric rows of this table; its columns are the contenders in order.
 void PrintGrowth(std::ostream& out, const std::vector<std::string>& contenders,
                  const std::vector<const ScenarioResult*>& backlogs) {
-  out << "### Growth: median ms per pass\n\n| matching |";
+  out << "### Growth: median wall ms per pass\n\n| matching |";
   for (const std::string& name : contenders) out << " " << name << " |";
   out << "\n|---:|";
   for (std::size_t i = 0; i < contenders.size(); ++i) out << "---:|";
   out << "\n";
   for (const ScenarioResult* backlog : backlogs) {
     out << "| " << backlog->scenario.matching << " |";
-    for (const Summary& t : backlog->seconds) out << " " << Ms(t.median) << " |";
+    for (std::size_t i = 0; i < contenders.size(); ++i)
+      out << " " << Ms(Time(*backlog, i, kWall).median) << " |";
     out << "\n";
   }
   out << "\n";
@@ -94,14 +123,11 @@ void PrintMemory(std::ostream& out, const std::vector<const ScenarioResult*>& ba
          "the pass minus VmHWM before it. MB = 10^6 bytes.\n\n";
 }
 
-void PrintTarget(std::ostream& out, const std::string& what, double measured,
-                 const std::string& limitText, bool met) {
-  out << "| " << what << " | " << Fixed(measured, 2) << " | " << limitText << " | "
-      << (met ? "met" : "MISSED") << " |\n";
-}
-
-void PrintAtMost(std::ostream& out, const std::string& what, double measured, double limit) {
-  PrintTarget(out, what, measured, "at most " + Fixed(limit, 2), measured <= limit);
+// One row of the targets table; `met` is judged on the wall-clock figure.
+void PrintTarget(std::ostream& out, const std::string& what, double wall, double cpu,
+                 const std::string& limit, bool met) {
+  out << "| " << what << " | " << Fixed(wall, 2) << " | " << Fixed(cpu, 2) << " | " << limit
+      << " | " << (met ? "met" : "MISSED") << " |\n";
 }
 
 void PrintTargets(std::ostream& out, const std::vector<std::string>& contenders,
@@ -111,40 +137,45 @@ void PrintTargets(std::ostream& out, const std::vector<std::string>& contenders,
   const auto window = IndexOf(contenders, "window");
   const auto peer = IndexOf(contenders, "peer");
   if (!engine || backlogs.empty()) return;
-  const auto median = [](const ScenarioResult& r, std::size_t i) { return r.seconds[i].median; };
   const ScenarioResult& backlog = *backlogs.back();
-  const std::string backlogName = backlog.scenario.name;
-  out << "### Targets\n\n| target | measured | limit | |\n|---|---:|---|---|\n";
+  const std::string& backlogName = backlog.scenario.name;
+  out << "### Targets\n\n| target | wall | CPU | limit | |\n|---|---:|---:|---|---|\n";
+  // `below` asks for a ratio under the limit, otherwise one at most as large.
+  const auto ratioTarget = [&](const ScenarioResult& result, std::size_t contender,
+                               std::size_t base, const std::string& what, double limit,
+                               bool below = false) {
+    const double wall = Ratio(result, contender, base, kWall).median;
+    PrintTarget(out, what, wall, Ratio(result, contender, base, kCpu).median,
+                (below ? "below " : "at most ") + Fixed(limit, 2),
+                below ? wall < limit : wall <= limit);
+  };
   for (const ScenarioResult& result : results) {
-    if (result.scenario.isBacklog) continue;
-    PrintAtMost(out, result.scenario.name + ": engine / floor",
-                median(result, *engine) / median(result, 0), 1.2);
+    if (!result.scenario.isBacklog)
+      ratioTarget(result, *engine, 0, result.scenario.name + ": engine / floor", 1.2);
   }
-  PrintAtMost(out, backlogName + ": engine / floor", median(backlog, *engine) / median(backlog, 0),
-              1.15);
-  if (window) {
-    PrintAtMost(out, backlogName + ": window / floor",
-                median(backlog, *window) / median(backlog, 0), 1.5);
-  }
-  if (peer) {
-    for (const auto contender : {engine, window}) {
-      if (!contender) continue;
-      const double ratio = median(backlog, *contender) / median(backlog, *peer);
-      PrintTarget(out, backlogName + ": " + contenders[*contender] + " / peer", ratio, "below 1",
-                  ratio < 1);
+  ratioTarget(backlog, *engine, 0, backlogName + ": engine / floor", 1.15);
+  if (window) ratioTarget(backlog, *window, 0, backlogName + ": window / floor", 1.5);
+  for (const auto contender : {engine, window}) {
+    if (contender && peer) {
+      ratioTarget(backlog, *contender, *peer,
+                  backlogName + ": " + contenders[*contender] + " / peer", 1, true);
     }
   }
+
   const ScenarioResult& smallest = *backlogs.front();
-  const auto perEntry = [&](const ScenarioResult& r) {
-    return median(r, *engine) / r.scenario.matching;
+  const auto growth = [&](Clock clock) {
+    const auto perEntry = [&](const ScenarioResult& r) {
+      return Time(r, *engine, clock).median / r.scenario.matching;
+    };
+    return perEntry(backlog) / perEntry(smallest);
   };
-  PrintAtMost(out,
+  PrintTarget(out,
               "growth: engine time per entry at " + std::to_string(backlog.scenario.matching) +
                   " / at " + std::to_string(smallest.scenario.matching),
-              perEntry(backlog) / perEntry(smallest), 1.3);
-  PrintAtMost(out, backlogName + ": engine peak memory above baseline, MB",
-              static_cast<double>(*backlog.peakBytes) / 1e6, 40);
-  out << "\n";
+              growth(kWall), growth(kCpu), "at most 1.30", growth(kWall) <= 1.3);
+  const double peakMb = static_cast<double>(*backlog.peakBytes) / 1e6;
+  out << "| " << backlogName << ": engine peak memory above baseline, MB | " << Fixed(peakMb, 1)
+      << " | | at most 40 | " << (peakMb <= 40 ? "met" : "MISSED") << " |\n\n";
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ ScenarioResult RunScenario(const std::string& parent, const Scenario& scenario,
   for (const Contender& contender : contenders) dir.RunPass(contender.pass);
 
   const std::size_t count = contenders.size();
-  std::vector<std::vector<double>> samples(count);
+  std::vector<std::vector<PassTime>> samples(count);
   for (int round = 0; round < scenario.repetitions; ++round) {
     std::cerr << scenario.name << ": round " << round + 1 << "/" << scenario.repetitions
               << std::endl;
@@ -31,8 +31,7 @@ ScenarioResult RunScenario(const std::string& parent, const Scenario& scenario,
     }
   }
 
-  ScenarioResult result{scenario, {}, std::nullopt};
-  for (auto& runs : samples) result.seconds.push_back(Summarize(std::move(runs)));
+  ScenarioResult result{scenario, std::move(samples), std::nullopt};
   if (scenario.isBacklog) {
     long long peak = 0;
     for (int i = 0; i < kMemoryMeasurements; ++i) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "summary.h"
 #include "swing_directory.h"
 
 namespace swaptide::bench {
@@ -25,7 +24,8 @@ struct Contender {
 
 struct ScenarioResult {
   Scenario scenario;
-  std::vector<Summary> seconds;        // one per contender, in the contenders' order
+  // The time of every round, per contender in the contenders' order.
+  std::vector<std::vector<PassTime>> times;
   std::optional<long long> peakBytes;  // of the memory-measured pass, on a backlog
 };
 

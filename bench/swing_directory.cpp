@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -71,12 +70,12 @@ SwingDirectory::~SwingDirectory() {
   rmdir(path_.c_str());
 }
 
-double SwingDirectory::RunPass(const Pass& pass) {
+PassTime SwingDirectory::RunPass(const Pass& pass) {
   const std::string_view from = namedForA_ ? kSatelliteA : kSatelliteB;
   const std::string_view to = namedForA_ ? kSatelliteB : kSatelliteA;
-  const auto start = std::chrono::steady_clock::now();
+  const Stopwatch stopwatch;
   pass(path_, from, to);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const PassTime took = stopwatch.Elapsed();
   namedForA_ = !namedForA_;
 
   const std::string fromPrefix = RapidScanPrefix(from);
@@ -93,7 +92,7 @@ double SwingDirectory::RunPass(const Pass& pass) {
                              " entries and renamed " + std::to_string(renamed) + " of " +
                              std::to_string(matching_));
   }
-  return took.count();
+  return took;
 }
 
 }  // namespace swaptide::bench

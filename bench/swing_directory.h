@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "stopwatch.h"
+
 namespace swaptide::bench {
 
 // One rename pass over `dir`, from the names of satellite `from` to those of `to`.
@@ -24,8 +26,8 @@ class SwingDirectory {
   const std::string& path() const { return path_; }
 
   // Runs `pass` once towards the other satellite, checks that it renamed every matching entry
-  // and nothing else, and returns its wall-clock seconds. Only the pass itself is timed.
-  double RunPass(const Pass& pass);
+  // and nothing else, and returns its time. Only the pass itself is timed.
+  PassTime RunPass(const Pass& pass);
 
  private:
   std::string path_;
