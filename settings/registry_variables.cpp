@@ -70,8 +70,9 @@ void TRegistryVariable::Write(const RegistryValue& value) const {
 
 TRegistryInteger::TRegistryInteger(const QString& name, std::int32_t defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
-  if (const std::optional<RegistryValue> stored = Load())
+  if (const std::optional<RegistryValue> stored = Load()) {
     FValue = DwordFrom(*stored).value_or(FValue);
+  }
 }
 
 TRegistryInteger::~TRegistryInteger() { Save(); }
@@ -80,8 +81,9 @@ void TRegistryInteger::Save() { Write(DwordValue(FValue)); }
 
 TRegistryString::TRegistryString(const QString& name, const QString& defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
-  if (const std::optional<RegistryValue> stored = Load())
+  if (const std::optional<RegistryValue> stored = Load()) {
     FValue = StringFrom(*stored).value_or(FValue);
+  }
 }
 
 TRegistryString::~TRegistryString() { Save(); }

@@ -1,9 +1,9 @@
 #include "reg_value_text.h"
 
 #include <array>
+#include <stdexcept>
 #include <utility>
 
-#include "reg_syntax.h"
 #include "registry_data.h"
 
 namespace swaptide {
@@ -33,14 +33,15 @@ RegistryValue DwordFromText(const QString& text) {
   bool ok = !digits.isEmpty() && AllOf(digits, hex ? kHex : kDecimal);
   const qulonglong number = ok ? digits.toULongLong(&ok, hex ? 16 : 10) : 0;
   if (!ok || number > 0xFFFFFFFFull) {
-    throw UsageError("REG_DWORD data must be a number from 0 to 4294967295 or 0x0 to 0xffffffff");
+    throw std::invalid_argument(
+        "REG_DWORD data must be a number from 0 to 4294967295 or 0x0 to 0xffffffff");
   }
   return DwordValue(static_cast<std::int32_t>(static_cast<std::uint32_t>(number)));
 }
 
 RegistryValue BinaryFromText(const QString& text) {
   if (text.size() % 2 != 0 || !AllOf(text, kHex)) {
-    throw UsageError("REG_BINARY data must be pairs of hex digits");
+    throw std::invalid_argument("REG_BINARY data must be pairs of hex digits");
   }
   return {ValueType::kBinary, QByteArray::fromHex(text.toLatin1())};
 }

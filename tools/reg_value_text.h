@@ -13,7 +13,7 @@ std::optional<ValueType> TypeFromName(const QString& name);
 QString TypeName(ValueType type);
 
 // Data given with /d for `type`: REG_DWORD decimal or 0x hex within 32 bits, REG_BINARY pairs of
-// hex digits, strings as they are. Throws UsageError when the text does not fit the type.
+// hex digits, strings as they are. Throws std::invalid_argument when the text does not fit.
 RegistryValue ValueFromText(ValueType type, const QString& text);
 
 // As reg query shows it: strings as text, a REG_DWORD as 0x hex, anything else as hex bytes.
