@@ -5,6 +5,8 @@
 namespace swaptide {
 namespace {
 
+bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7f; }
+
 bool BreaksLogLine(QChar c) {
   switch (c.category()) {
     case QChar::Other_Control:
@@ -33,20 +35,24 @@ QString Escaped(QChar c) {
 }  // namespace
 
 QString DisplayName(std::string_view name) {
-  const QString decoded = QString::fromUtf8(name.data(), qsizetype(name.size()));
-  // Nearly every name is plain; only one that needs escaping is copied again.
-  const auto first = std::find_if(decoded.begin(), decoded.end(), BreaksLogLine);
-  if (first == decoded.end()) return decoded;
+  QString text;
+  AppendDisplayName(text, name);
+  return text;
+}
 
-  QString shown = decoded.first(first - decoded.begin());
-  for (auto it = first; it != decoded.end(); ++it) {
-    if (BreaksLogLine(*it)) {
-      shown += Escaped(*it);
+void AppendDisplayName(QString& text, std::string_view name) {
+  // Received files have plain ASCII names: they need neither decoding nor a look for controls.
+  if (std::all_of(name.begin(), name.end(), IsPrintableAscii)) {
+    text += QLatin1StringView(name.data(), qsizetype(name.size()));
+    return;
+  }
+  for (const QChar c : QString::fromUtf8(name.data(), qsizetype(name.size()))) {
+    if (BreaksLogLine(c)) {
+      text += Escaped(c);
     } else {
-      shown += *it;
+      text += c;
     }
   }
-  return shown;
 }
 
 }  // namespace swaptide

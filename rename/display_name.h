@@ -11,4 +11,7 @@ namespace swaptide {
 // A backslash stays a backslash.
 QString DisplayName(std::string_view name);
 
+// Appends DisplayName(name) to `text`, without a string of its own in between.
+void AppendDisplayName(QString& text, std::string_view name);
+
 }  // namespace swaptide

@@ -14,7 +14,8 @@ int CompareByTimeThenName(const ListedEntry& a, const ListedEntry& b) {
   return a.found.name.compare(b.found.name);
 }
 
-std::vector<ListedEntry> SortByTimeThenName(std::vector<FoundEntry> found, const QLocale& locale) {
+std::vector<ListedEntry> SortByTimeThenName(std::vector<FoundEntry> found, const QLocale& locale,
+                                            std::size_t sharedStart) {
   QCollator collator(locale);
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   // In the C locale Qt's sort key is the plain text, case and all: fold the case first.
@@ -23,10 +24,12 @@ std::vector<ListedEntry> SortByTimeThenName(std::vector<FoundEntry> found, const
   std::vector<ListedEntry> list;
   list.reserve(found.size());
   for (FoundEntry& entry : found) {
-    QString shown = DisplayName(entry.name);
-    // One key per entry: a locale-aware compare per comparison would cost n log n collations.
+    // One key per entry: a locale-aware compare per comparison would cost n log n collations. A
+    // start that is the same in every name weighs the same in every key and cannot decide the
+    // order, yet it can be half of what the key costs to make.
+    const QString shown = DisplayName(std::string_view(entry.name).substr(sharedStart));
     QCollatorSortKey key = collator.sortKey(foldCase ? shown.toCaseFolded() : shown);
-    list.push_back({std::move(entry), std::move(shown), std::move(key)});
+    list.push_back({std::move(entry), std::move(key)});
   }
   std::sort(list.begin(), list.end(), [](const ListedEntry& a, const ListedEntry& b) {
     return CompareByTimeThenName(a, b) < 0;

@@ -4,24 +4,26 @@
 #include <QCollatorSortKey>
 #include <QLocale>
 #include <QString>
+#include <cstddef>
 #include <vector>
 
 #include "file_system.h"
 
 namespace swaptide {
 
-// One entry of the working list, with what the ordering and the log need worked out once.
+// One entry of the working list, with its collation key worked out once.
 struct ListedEntry {
   FoundEntry found;
-  QString shownName;         // DisplayName(found.name)
-  QCollatorSortKey nameKey;  // shownName in the locale's case-insensitive collation
+  QCollatorSortKey nameKey;  // the name as shown, in the locale's case-insensitive collation
 };
 
 // Negative, zero or positive as `a` sorts before, with or after `b`: by time key, then by the
 // collation key, then by the exact name bytes, so no two distinct names compare equal.
 int CompareByTimeThenName(const ListedEntry& a, const ListedEntry& b);
 
-// `found` as the working list, sorted with CompareByTimeThenName under `locale`.
-std::vector<ListedEntry> SortByTimeThenName(std::vector<FoundEntry> found, const QLocale& locale);
+// `found` as the working list, sorted with CompareByTimeThenName under `locale`. Every name begins
+// with the same `sharedStart` ASCII bytes but for letter case; the collation keys leave them out.
+std::vector<ListedEntry> SortByTimeThenName(std::vector<FoundEntry> found, const QLocale& locale,
+                                            std::size_t sharedStart);
 
 }  // namespace swaptide

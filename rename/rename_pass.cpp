@@ -11,6 +11,20 @@ namespace swaptide {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// "name => new name", in one allocation: a backlog pass builds one per entry.
+QString RenameLine(std::string_view name, std::string_view newName) {
+  QString line;
+  line.reserve(qsizetype(name.size() + 4 + newName.size()));
+  AppendDisplayName(line, name);
+  line += " => "_L1;
+  AppendDisplayName(line, newName);
+  return line;
+}
+
+}  // namespace
+
 QDateTime NowUTC() { return QDateTime::currentDateTimeUtc(); }
 
 std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const QString& sourceText,
@@ -26,7 +40,10 @@ PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, cons
   std::vector<FoundEntry> found;
   const std::unique_ptr<Directory> directory =
       ListMatchingFiles(fileSystem, sourceText, from, found);
-  const std::vector<ListedEntry> list = SortByTimeThenName(std::move(found), locale);
+  const std::string fromName = from.toStdString();
+  const std::string toName = to.toStdString();
+  const std::vector<ListedEntry> list =
+      SortByTimeThenName(std::move(found), locale, SearchPrefix(fromName).size());
 
   PassReport report;
   if (list.empty()) {
@@ -36,8 +53,6 @@ PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, cons
     return report;
   }
 
-  const std::string fromName = from.toStdString();
-  const std::string toName = to.toStdString();
   report.lines.reserve(qsizetype(list.size()));
   for (const ListedEntry& entry : list) {
     const std::string newName = RenamedName(entry.found.name, fromName, toName);
@@ -45,7 +60,7 @@ PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, cons
     try {
       if (directory->Rename(entry.found.name, newName)) {
         ++report.renamed;
-        report.lines.append(entry.shownName + u" => "_s + DisplayName(newName));
+        report.lines.append(RenameLine(entry.found.name, newName));
         failed = false;
       }
     } catch (...) {
@@ -53,7 +68,7 @@ PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, cons
     }
     // A refused rename is reported like a failed one, not shown as if it had happened.
     if (failed) {
-      report.lines.append(u"Error with: "_s + entry.shownName + u" => "_s + DisplayName(newName));
+      report.lines.append(u"Error with: "_s + RenameLine(entry.found.name, newName));
       report.title = StatusTitle(clock(), locale, u" UTC - error"_s);
     }
   }

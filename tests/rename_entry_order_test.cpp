@@ -11,7 +11,7 @@ namespace {
 
 std::vector<std::string> SortedNames(std::vector<FoundEntry> found, const QLocale& locale) {
   std::vector<std::string> names;
-  for (const ListedEntry& entry : SortByTimeThenName(std::move(found), locale)) {
+  for (const ListedEntry& entry : SortByTimeThenName(std::move(found), locale, 0)) {
     names.push_back(entry.found.name);
   }
   return names;
@@ -49,11 +49,11 @@ TEST(EntryOrderTest, EqualKeysSortByLocaleIgnoringCaseThenByBytes) {
 
 TEST(EntryOrderTest, CompareIsZeroOnlyForTheSameName) {
   const std::vector<ListedEntry> list =
-      SortByTimeThenName({{"a", 1}, {"A", 1}, {"a", 1}}, QLocale::c());
+      SortByTimeThenName({{"a", 1}, {"A", 1}, {"a", 1}}, QLocale::c(), 0);
   EXPECT_LT(CompareByTimeThenName(list[0], list[1]), 0);
   EXPECT_GT(CompareByTimeThenName(list[1], list[0]), 0);
   EXPECT_EQ(CompareByTimeThenName(list[1], list[2]), 0);
-  EXPECT_EQ(list[0].shownName, u"A");
+  EXPECT_EQ(list[0].found.name, "A");
 }
 
 }  // namespace

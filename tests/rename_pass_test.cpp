@@ -153,13 +153,15 @@ TEST_F(RenamePassTest, SameTwoSecondSlotSortsByNameIgnoringCase) {
   WriteFile(Received("MSG2", "C"), kOldest + 2);
   WriteFile(Received("MSG2", "A"), kOldest + 3);
   WriteFile(Received("MSG2", "z"), kOldest + 1);  // one slot older
+  WriteFile("h-000-msg2__-msg2_rss_B", kOldest + 2);
 
   const PassReport report = Run();
 
   QStringList renamed;
   for (const QString& line : report.lines) renamed << line.section(u" => "_s, 1);
   EXPECT_EQ(renamed, QStringList({u"H-000-MSG3__-MSG3_RSS_z"_s, u"H-000-MSG3__-MSG3_RSS_A"_s,
-                                  u"H-000-MSG3__-MSG3_RSS_b"_s, u"H-000-MSG3__-MSG3_RSS_C"_s}));
+                                  u"H-000-MSG3__-MSG3_RSS_b"_s, u"h-000-msg2__-msg2_rss_B"_s,
+                                  u"H-000-MSG3__-MSG3_RSS_C"_s}));
 }
 
 TEST_F(RenamePassTest, RenamesDirectoriesLinksAndFifosThemselves) {
