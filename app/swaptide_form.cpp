@@ -5,6 +5,8 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
+#include "layout_scale.h"
+
 // The icon lives in a static library, whose resources are linked in only when asked for by name.
 static void InitIconResource() { Q_INIT_RESOURCE(swaptide); }
 
@@ -26,7 +28,8 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
   QFont memoFont = MemoActions->font();
   memoFont.setFixedPitch(true);
   MemoActions->setFont(memoFont);
-  ScaleToFont();
+  // The layout was drawn for a 13-pixel text height; other fonts get it stretched to match.
+  ScaleLayout(*this, kDesignTextHeight, QFontMetrics(font()).height());
   // Labels take the size of their text in whatever font this screen gives them.
   for (QLabel* label : {LabelFrom, LabelTo, LabelActions}) label->adjustSize();
 
@@ -127,20 +130,6 @@ void TFormRenameRSSfiles::FormShow() {
 
 // The placement record is written here once the settings store is wired in.
 void TFormRenameRSSfiles::FormDestroy() {}
-
-// The layout was drawn for a 13-pixel text height; other fonts get it stretched to match.
-void TFormRenameRSSfiles::ScaleToFont() {
-  const int textHeight = QFontMetrics(font()).height();
-  if (textHeight == kDesignTextHeight) return;
-  const auto scaled = [textHeight](int pixels) {
-    return qRound(double(pixels) * textHeight / kDesignTextHeight);
-  };
-  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    const QRect r = control->geometry();
-    control->setGeometry(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
-  }
-  resize(scaled(width()), scaled(height()));
-}
 
 void TFormRenameRSSfiles::StartScanning() {
   FRunning = true;

@@ -60,7 +60,6 @@ class TFormRenameRSSfiles : public QWidget, public Ui::TFormRenameRSSfiles {
   void FormDestroy();
 
  private:
-  void ScaleToFont();
   void StartScanning();
   void StopScanning();
 
