@@ -42,8 +42,15 @@ PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, cons
       ListMatchingFiles(fileSystem, sourceText, from, found);
   const std::string fromName = from.toStdString();
   const std::string toName = to.toStdString();
-  const std::vector<ListedEntry> list =
-      SortByTimeThenName(std::move(found), locale, SearchPrefix(fromName).size());
+  std::vector<FoundEntry> list;
+  {
+    // The collation keys have done their work once the list is in order; a backlog's keys take
+    // as much memory as its log lines, so they go before the lines are made.
+    std::vector<ListedEntry> ordered =
+        SortByTimeThenName(std::move(found), locale, SearchPrefix(fromName).size());
+    list.reserve(ordered.size());
+    for (ListedEntry& entry : ordered) list.push_back(std::move(entry.found));
+  }
 
   PassReport report;
   if (list.empty()) {
@@ -54,13 +61,13 @@ PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, cons
   }
 
   report.lines.reserve(qsizetype(list.size()));
-  for (const ListedEntry& entry : list) {
-    const std::string newName = RenamedName(entry.found.name, fromName, toName);
+  for (FoundEntry& entry : list) {
+    const std::string newName = RenamedName(entry.name, fromName, toName);
     bool failed = true;
     try {
-      if (directory->Rename(entry.found.name, newName)) {
+      if (directory->Rename(entry.name, newName)) {
         ++report.renamed;
-        report.lines.append(RenameLine(entry.found.name, newName));
+        report.lines.append(RenameLine(entry.name, newName));
         failed = false;
       }
     } catch (...) {
@@ -68,9 +75,11 @@ PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, cons
     }
     // A refused rename is reported like a failed one, not shown as if it had happened.
     if (failed) {
-      report.lines.append(u"Error with: "_s + RenameLine(entry.found.name, newName));
+      report.lines.append(u"Error with: "_s + RenameLine(entry.name, newName));
       report.title = StatusTitle(clock(), locale, u" UTC - error"_s);
     }
+    // Its line holds the name now: freed as the lines grow, the names never add to their peak.
+    std::string().swap(entry.name);
   }
   if (report.renamed > 0) {
     report.title = StatusTitle(
