@@ -1,7 +1,6 @@
 #include "exception_box.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "application_title.h"
@@ -9,16 +8,16 @@
 
 namespace swaptide {
 
-void ShowException(const QString& message) {
+void ShowMessage(const QString& message, QMessageBox::Icon icon) {
   const QString title = ApplicationTitle(QCoreApplication::applicationFilePath());
+  auto* box = new QMessageBox(icon, title, message, QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
   if (!IsScreenless()) {
-    QMessageBox::critical(nullptr, title, message);
+    box->exec();
     return;
   }
   std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(message));
   std::fflush(stderr);
-  auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok);
-  box->setAttribute(Qt::WA_DeleteOnClose);
   // An unanswered box must not keep the program alive once its window has closed.
   box->setAttribute(Qt::WA_QuitOnClose, false);
   box->show();

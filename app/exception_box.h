@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 namespace swaptide {
 
-// Shows `message` in a message box titled with the application title. Without a screen nobody
-// could answer a modal box, so there the box does not block and the message also goes to stderr.
-void ShowException(const QString& message);
+// Shows `message` with one OK button in a message box titled with the application title.
+// Without a screen nobody could answer a modal box, so there the box does not block and the
+// message also goes to stderr.
+void ShowMessage(const QString& message, QMessageBox::Icon icon);
+
+// An exception that escaped a handler, shown the same way.
+inline void ShowException(const QString& message) { ShowMessage(message, QMessageBox::Critical); }
 
 }  // namespace swaptide

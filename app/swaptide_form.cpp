@@ -1,10 +1,14 @@
 #include "swaptide_form.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QThread>
 
+#include "command_line_switches.h"
+#include "exception_box.h"
 #include "layout_scale.h"
 
 // The icon lives in a static library, whose resources are linked in only when asked for by name.
@@ -12,11 +16,15 @@ static void InitIconResource() { Q_INIT_RESOURCE(swaptide); }
 
 namespace swaptide {
 
-TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem, QWidget* parent)
+using namespace Qt::StringLiterals;
+
+TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
+                                         QStringList arguments, QWidget* parent)
     : QWidget(parent),
       TimerScan(new QTimer(this)),
       TimerStartup(new QTimer(this)),
-      fileSystem_(std::move(fileSystem)) {
+      fileSystem_(std::move(fileSystem)),
+      arguments_(std::move(arguments)) {
   TimerScan->setObjectName("TimerScan");
   TimerStartup->setObjectName("TimerStartup");
   // The start-up check counts from the moment the window is built.
@@ -94,8 +102,18 @@ void TFormRenameRSSfiles::TimerScanTimer() {
 }
 
 void TFormRenameRSSfiles::TimerStartupTimer() {
-  // Runs once; the start-up check of the directory and the command line goes here.
   TimerStartup->stop();
+  if (!QFileInfo(LabeledEditSource->text()).isDir()) {
+    ShowMessage(
+        u"Please select the directory where the RSS received data can be found e.g. "
+        u"EUMETCast\\Received\\RSS"_s,
+        QMessageBox::NoIcon);
+    return;
+  }
+  if (FindCmdLineSwitch(arguments_, u"start"_s)) ButtonRunStop->click();
+  // Blocks the window on purpose: a "start" launch makes its first pass right after this.
+  QThread::msleep(kStartupPauseMs);
+  if (FindCmdLineSwitch(arguments_, u"min"_s)) showMinimized();
 }
 
 void TFormRenameRSSfiles::showEvent(QShowEvent* event) {

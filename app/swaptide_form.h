@@ -2,6 +2,8 @@
 // The main window: the inputs of a rename pass, the Run/Stop button, the log pane and the timers
 // that schedule passes.
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -22,11 +24,14 @@ class TFormRenameRSSfiles : public QWidget, public Ui::TFormRenameRSSfiles {
   static constexpr int kFirstPassDelayMs = 300;
   static constexpr int kPassPeriodMs = 45000;
   static constexpr int kStartupCheckDelayMs = 300;
+  static constexpr int kStartupPauseMs = 1000;
   // The text height the layout figures were drawn for.
   static constexpr int kDesignTextHeight = 13;
 
-  // Passes run on `fileSystem`; tests hand in a fake or a real one.
+  // Passes run on `fileSystem`; tests hand in a fake or a real one. The start-up check reads its
+  // switches from `arguments`, the program name first.
   explicit TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem(),
+                               QStringList arguments = QCoreApplication::arguments(),
                                QWidget* parent = nullptr);
   ~TFormRenameRSSfiles() override;
 
@@ -64,6 +69,7 @@ class TFormRenameRSSfiles : public QWidget, public Ui::TFormRenameRSSfiles {
   void StopScanning();
 
   std::unique_ptr<FileSystem> fileSystem_;
+  const QStringList arguments_;
   bool shownOnce_ = false;
   // Distances kept to the window's right and bottom edges by the anchored controls.
   int memoRightMargin_ = 0;

@@ -95,6 +95,7 @@ TEST_F(ApplicationTest, AFailedPassStopsScanningShowsTheErrorAndRunStartsAgain) 
   auto fileSystem = std::make_unique<UnopenableFileSystem>();
   UnopenableFileSystem& fs = *fileSystem;
   TFormRenameRSSfiles form(std::move(fileSystem));
+  form.TimerStartup->stop();  // its box for the missing directory is not what this counts
   form.show();
   form.LabeledEditSource->setText("/srv/received");
 
