@@ -5,7 +5,7 @@ SWAPTIDE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Debian packages the build and the tests need.
 SWAPTIDE_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev sqlite3 fonts-dejavu-core)
+  libgtest-dev libgmock-dev libbenchmark-dev sqlite3 fonts-dejavu-core dpkg-dev)
 # Qt's SVG plugins draw the window icon.
 SWAPTIDE_PACKAGES+=(libqt6svg6)
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree, checks what it holds and what it depends on,
+# then unpacks it into a throwaway root and runs the programs from there.
+# Usage: deb_package_test.sh BUILD_DIR
+set -euo pipefail
+build_dir=$1
+work=$(mktemp -d)
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out" >/dev/null
+deb=$(ls "$work"/out/swaptide_*.deb) || fail "no package was built"
+
+files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/swaptide ./usr/bin/swaptide-reg ./usr/share/applications/swaptide.desktop \
+  ./usr/share/icons/hicolor/scalable/apps/swaptide.svg ./usr/lib/systemd/user/swaptide.service; do
+  grep -qxF "$path" <<<"$files" || fail "$path is not in the package"
+done
+if grep -vE '^\./usr/(bin|share|lib/systemd)(/|$)|^\./(usr/(lib)?)?/?$' <<<"$files"; then
+  fail "the package holds files outside bin, share and the systemd unit folder"
+fi
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libsqlite3-0 libqt6svg6; do
+  grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+export SWAPTIDE_REGISTRY_DIR="$work/registry" QT_QPA_PLATFORM=offscreen
+received="$work/received"
+mkdir "$received"
+: >"$received/H-000-MSG2__-MSG2_RSS_20240405_0815.nat"
+
+"$root/usr/bin/swaptide-reg" add 'HKCU\Software\Merrowdale\swaptide' /v RSSsource /t REG_SZ \
+  /d "$received" /f >/dev/null
+"$root/usr/bin/swaptide" -start -min >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+for _ in $(seq 100); do
+  [ -e "$received/H-000-MSG3__-MSG3_RSS_20240405_0815.nat" ] && break
+  sleep 0.1
+done
+[ -e "$received/H-000-MSG3__-MSG3_RSS_20240405_0815.nat" ] || fail "the installed program renamed nothing"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+grep -q ' UTC - 1 files renamed$' "$work/stdout" || fail "no pass printed: $(cat "$work/stdout")"
+echo "package ok: $(basename "$deb")"
