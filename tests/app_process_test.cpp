@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,16 +27,31 @@ bool CatchesTerminationSignals(qint64 pid) {
   return false;
 }
 
+// The environment of a station with no screen whose settings live in `home`.
+QProcessEnvironment StationEnvironment(const QTemporaryDir& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", home.path());
+  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  env.insert("SWAPTIDE_REGISTRY_DIR", home.filePath("registry"));
+  return env;
+}
+
+// Runs swaptide-reg to its end; its standard output.
+QString RunReg(const QTemporaryDir& home, const QStringList& arguments) {
+  QProcess reg;
+  reg.setProcessEnvironment(StationEnvironment(home));
+  reg.start(SWAPTIDE_REG_BINARY, arguments);
+  EXPECT_TRUE(reg.waitForFinished(10000));
+  EXPECT_EQ(reg.exitCode(), 0) << reg.readAllStandardError().toStdString();
+  return QString::fromUtf8(reg.readAllStandardOutput());
+}
+
 TEST(Process, TerminationSignalsCloseTheWindowAndExitWithZero) {
   for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
     QTemporaryDir home;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("SWAPTIDE_REGISTRY_DIR", home.filePath("registry"));
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(StationEnvironment(home));
     program.start(SWAPTIDE_BINARY, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(
@@ -45,6 +62,76 @@ TEST(Process, TerminationSignalsCloseTheWindowAndExitWithZero) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << signo;
     EXPECT_EQ(program.exitCode(), 0) << "signal " << signo;
   }
+}
+
+// What an operator of a station with no screen does: set the directory with swaptide-reg, start
+// the program scanning, read its passes in the service log, stop the service.
+TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
+  QTemporaryDir home;
+  QTemporaryDir received;
+  for (const char* name : {"H-000-MSG2__-MSG2_RSS_20240405_0815.nat", "H-000-MSG1__-MSG1_RSS_x"}) {
+    QFile file(received.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
+
+  QProcess program;
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start(SWAPTIDE_BINARY, {"-start", "-min"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QByteArray printed;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        printed += program.readAllStandardOutput();
+        return printed.contains("files renamed");
+      },
+      15000))
+      << printed.toStdString();
+  EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
+  EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG1__-MSG1_RSS_x")));
+  EXPECT_TRUE(printed.startsWith("H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
+                                 "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
+      << printed.toStdString();
+  EXPECT_TRUE(printed.endsWith(" UTC - 1 files renamed\n")) << printed.toStdString();
+
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+
+  const QString stored = RunReg(home, {"query", key});
+  EXPECT_TRUE(stored.contains(QRegularExpression("RSSsource +REG_SZ +" +
+                                                 QRegularExpression::escape(received.path()))))
+      << stored.toStdString();
+  EXPECT_TRUE(stored.contains(QRegularExpression("FromSatellite +REG_DWORD +0x1\\b")));
+  EXPECT_TRUE(stored.contains(QRegularExpression("ToSatellite +REG_DWORD +0x2\\b")));
+  EXPECT_TRUE(stored.contains(QRegularExpression("FormState +REG_DWORD +0x1\\b")))
+      << stored.toStdString();
+}
+
+TEST(Process, AMissingDirectoryIsReportedAndNothingIsScanned) {
+  QTemporaryDir home;
+  QProcess program;
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start(SWAPTIDE_BINARY, {"-start"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QByteArray errors;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        errors += program.readAllStandardError();
+        return errors.contains("Please select the directory where the RSS received data can be "
+                               "found e.g. EUMETCast\\Received\\RSS");
+      },
+      10000))
+      << errors.toStdString();
+  // Still running, not scanning: nothing is printed while the program waits for a directory.
+  QTest::qWait(500);
+  EXPECT_EQ(program.state(), QProcess::Running);
+  EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitCode(), 0);
 }
 
 }  // namespace
