@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "pass_printer.h"
+#include "registry_variables.h"
 #include "screenless.h"
 #include "swaptide_application.h"
 #include "swaptide_form.h"
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
   swaptide::SwaptideApplication app(argc, argv);
   swaptide::TerminationSignals terminationSignals;
+  // The executable's name picks the settings key, before the window loads anything from it.
+  swaptide::InitRegistryVariables(QCoreApplication::applicationFilePath());
   swaptide::TFormRenameRSSfiles form;
 
   QObject::connect(&terminationSignals, &swaptide::TerminationSignals::Received, &form,

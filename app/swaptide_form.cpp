@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QThread>
+#include <exception>
 
 #include "command_line_switches.h"
 #include "exception_box.h"
@@ -17,6 +18,21 @@ static void InitIconResource() { Q_INIT_RESOURCE(swaptide); }
 namespace swaptide {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// FormCreate and FormShow are not called through the application's notify(), so what escapes
+// them is shown here the same way, and building or showing the window goes on.
+template <typename Handler>
+void ShowingExceptions(Handler handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowException(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+}  // namespace
 
 TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
                                          QStringList arguments, QWidget* parent)
@@ -49,8 +65,13 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
   connect(ButtonRunStop, &QPushButton::clicked, this, &TFormRenameRSSfiles::ButtonRunStopClick);
   connect(TimerScan, &QTimer::timeout, this, &TFormRenameRSSfiles::TimerScanTimer);
   connect(TimerStartup, &QTimer::timeout, this, &TFormRenameRSSfiles::TimerStartupTimer);
+  connect(ComboBoxFrom, &TpvkComboBox::MouseLeave, this,
+          &TFormRenameRSSfiles::ComboBoxFromMouseLeave);
+  connect(ComboBoxTo, &TpvkComboBox::MouseLeave, this, &TFormRenameRSSfiles::ComboBoxToMouseLeave);
+  connect(LabeledEditSource, &TpvkLabeledEdit::MouseLeave, this,
+          &TFormRenameRSSfiles::LabeledEditSourceMouseLeave);
 
-  FormCreate();
+  ShowingExceptions([this] { FormCreate(); });
 }
 
 TFormRenameRSSfiles::~TFormRenameRSSfiles() {
@@ -119,7 +140,7 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
 void TFormRenameRSSfiles::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
-    FormShow();
+    ShowingExceptions([this] { FormShow(); });
   }
   QWidget::showEvent(event);
 }
@@ -137,17 +158,33 @@ void TFormRenameRSSfiles::Loaded() {
   buttonRightMargin_ = width() - ButtonRunStop->geometry().right() - 1;
 }
 
-// The placement record is created here once the settings store is wired in.
-void TFormRenameRSSfiles::FormCreate() {}
+// The record's defaults are the placement the window has now: where the system put it, at the
+// designed size.
+void TFormRenameRSSfiles::FormCreate() {
+  FFormInfo = std::make_unique<TRegistryFormInfo>(placement_);
+}
 
 // The rename pass needs a satellite on both sides, whatever was stored.
 void TFormRenameRSSfiles::FormShow() {
-  if (ComboBoxFrom->currentIndex() < 0) ComboBoxFrom->setCurrentIndex(1);
-  if (ComboBoxTo->currentIndex() < 0) ComboBoxTo->setCurrentIndex(2);
+  if (FFormInfo) FFormInfo->Restore();
+  if (ComboBoxFrom->currentIndex() < 0) {
+    ComboBoxFrom->setCurrentIndex(1);
+    ComboBoxFrom->DoExit();
+  }
+  if (ComboBoxTo->currentIndex() < 0) {
+    ComboBoxTo->setCurrentIndex(2);
+    ComboBoxTo->DoExit();
+  }
 }
 
-// The placement record is written here once the settings store is wired in.
-void TFormRenameRSSfiles::FormDestroy() {}
+// The placement is written before the controls write theirs.
+void TFormRenameRSSfiles::FormDestroy() { FFormInfo.reset(); }
+
+void TFormRenameRSSfiles::ComboBoxFromMouseLeave() { ComboBoxFrom->DoExit(); }
+
+void TFormRenameRSSfiles::ComboBoxToMouseLeave() { ComboBoxTo->DoExit(); }
+
+void TFormRenameRSSfiles::LabeledEditSourceMouseLeave() { LabeledEditSource->SaveValue(); }
 
 void TFormRenameRSSfiles::StartScanning() {
   FRunning = true;

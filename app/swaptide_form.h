@@ -8,9 +8,11 @@
 #include <QWidget>
 #include <memory>
 
+#include "registry_form_info.h"
 #include "rename/file_system.h"
 #include "rename/rename_pass.h"
 #include "ui_swaptide_form.h"
+#include "widget_placement.h"
 
 class QResizeEvent;
 class QShowEvent;
@@ -47,6 +49,11 @@ class TFormRenameRSSfiles : public QWidget, public Ui::TFormRenameRSSfiles {
   void ButtonRunStopClick();
   void TimerScanTimer();
   void TimerStartupTimer();
+  // The mouse has left a list (its selection is recorded, not yet written) or the directory
+  // field (its text is written to the store at once).
+  void ComboBoxFromMouseLeave();
+  void ComboBoxToMouseLeave();
+  void LabeledEditSourceMouseLeave();
 
  signals:
   // After each pass, once the log pane and the title show it.
@@ -70,6 +77,9 @@ class TFormRenameRSSfiles : public QWidget, public Ui::TFormRenameRSSfiles {
 
   std::unique_ptr<FileSystem> fileSystem_;
   const QStringList arguments_;
+  WidgetPlacement placement_{*this};
+  // The window's placement record: from FormCreate to FormDestroy.
+  std::unique_ptr<TRegistryFormInfo> FFormInfo;
   bool shownOnce_ = false;
   // Distances kept to the window's right and bottom edges by the anchored controls.
   int memoRightMargin_ = 0;

@@ -7,9 +7,15 @@ TpvkLabeledEdit::TpvkLabeledEdit(QWidget* parent)
   editLabel_->setObjectName("EditLabel");
   editLabel_->setBuddy(this);
   PlaceLabel();
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (FRegValue) FRegValue->FValue = text;
+  });
 }
 
-TpvkLabeledEdit::~TpvkLabeledEdit() { delete editLabel_; }
+TpvkLabeledEdit::~TpvkLabeledEdit() {
+  FRegValue.reset();
+  delete editLabel_;
+}
 
 QString TpvkLabeledEdit::labelText() const { return editLabel_->text(); }
 
@@ -18,13 +24,26 @@ void TpvkLabeledEdit::setLabelText(const QString& text) {
   PlaceLabel();
 }
 
-// Nothing is kept yet: the stored text is applied here once the settings store is wired in.
-void TpvkLabeledEdit::Loaded() {}
+void TpvkLabeledEdit::Loaded() {
+  if (FRegValue) return;
+  if (namedAs_.isEmpty()) namedAs_ = objectName();
+  FRegValue = std::make_unique<TRegistryString>(namedAs_, text());
+  setText(FRegValue->FValue);
+}
+
+void TpvkLabeledEdit::SaveValue() {
+  if (FRegValue) FRegValue->Save();
+}
 
 // Moves arrive for hidden widgets only when they are shown, which is early enough for the caption.
 void TpvkLabeledEdit::moveEvent(QMoveEvent* event) {
   QLineEdit::moveEvent(event);
   PlaceLabel();
+}
+
+void TpvkLabeledEdit::leaveEvent(QEvent* event) {
+  QLineEdit::leaveEvent(event);
+  emit MouseLeave();
 }
 
 void TpvkLabeledEdit::PlaceLabel() {

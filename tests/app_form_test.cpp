@@ -12,6 +12,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "support/scoped_registry_dir.h"
 #include "swaptide_form.h"
 
 namespace swaptide {
@@ -51,6 +52,7 @@ class FormTest : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
 
+  ScopedRegistryDir registry;  // the window loads and keeps its settings there
   QTemporaryDir dir;
   TFormRenameRSSfiles form;
 };
@@ -255,6 +257,7 @@ TEST_F(FormTest, StopBeforeTheFirstPassRunsNone) {
 }
 
 TEST(FormFailureTest, APassThatThrowsSwitchesScanningOff) {
+  ScopedRegistryDir registry;
   TFormRenameRSSfiles form(std::make_unique<UnopenableFileSystem>());
   form.show();
   form.LabeledEditSource->setText("/srv/received");
@@ -272,6 +275,7 @@ TEST(FormFailureTest, APassThatThrowsSwitchesScanningOff) {
 }
 
 TEST(FormLifetimeTest, ControlsGoInReverseOrderOfCreation) {
+  ScopedRegistryDir registry;
   auto form = std::make_unique<TFormRenameRSSfiles>();
   QStringList gone;
   const QObject* parts[] = {form->TimerScan,         form->TimerStartup, form->LabelFrom,
