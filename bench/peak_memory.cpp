@@ -1,11 +1,14 @@
 #include "peak_memory.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -25,6 +28,21 @@ long long StatusKilobytes(const std::string& field) {
   return -1;
 }
 
+// A forked child shares its parent's library and data file pages without mapping them, and would
+// count each one it touches as its own: they are mapped in before the baseline is taken.
+void MapInFilePages() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    std::istringstream fields(line);
+    std::string range, permissions, offset, device, inode, path;
+    fields >> range >> permissions >> offset >> device >> inode >> path;
+    if (permissions[0] != 'r' || path.empty() || path[0] != '/') continue;
+    const std::uintptr_t start = std::stoull(range, nullptr, 16);
+    const std::uintptr_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
+  }
+}
+
 // Sets the peak resident size (VmHWM) to the current one.
 bool ResetPeak() {
   std::ofstream clearRefs("/proc/self/clear_refs");
@@ -33,6 +51,7 @@ bool ResetPeak() {
 
 [[noreturn]] void MeasureInChild(int resultFd, const std::function<void()>& work) {
   malloc_trim(0);
+  MapInFilePages();
   long long rise = -1;
   if (ResetPeak()) {
     const long long baseline = StatusKilobytes("VmHWM");

@@ -7,8 +7,9 @@ namespace swaptide::bench {
 
 // Runs `work` in a forked child and returns by how many bytes the child's peak resident size
 // rose above its resident size right before `work`. The child first hands its free heap back
-// to the system and resets its peak, so memory that the bench freed earlier is neither reused
-// unseen nor counted. Throws when `work` fails in the child.
+// to the system, so memory that the bench freed earlier is not reused unseen, and maps in the
+// file pages it shares with its parent, so library code is not counted as the work's memory.
+// Throws when `work` fails in the child.
 long long PeakBytesAboveBaseline(const std::function<void()>& work);
 
 }  // namespace swaptide::bench
