@@ -73,6 +73,10 @@ class RegistryHive {
   // Opens the key, creating it and any missing parents. Throws RegistryError when refused.
   virtual std::unique_ptr<RegistryKey> CreateKey(const QString& path) = 0;
 
+  // CreateKey and WriteValue as one change: both happen or neither. Throws RegistryError when
+  // refused.
+  virtual void SaveValue(const QString& path, const QString& name, const RegistryValue& value) = 0;
+
   // Deletes the key with its subkeys and values; false when it does not exist. Throws
   // RegistryError when refused.
   virtual bool DeleteKey(const QString& path) = 0;

@@ -62,7 +62,7 @@ std::optional<RegistryValue> TRegistryVariable::Load() const {
 
 void TRegistryVariable::Write(const RegistryValue& value) const {
   try {
-    Provider()(FRootKey)->CreateKey(FKeyPath.mid(1))->WriteValue(FName, value);
+    Provider()(FRootKey)->SaveValue(FKeyPath.mid(1), FName, value);
   } catch (...) {
     // Settings that cannot be written are lost without a word.
   }

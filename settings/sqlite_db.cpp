@@ -63,9 +63,9 @@ QByteArray SqliteStatement::Blob(int column) const {
   return QByteArray(data, sqlite3_column_bytes(statement_, column));
 }
 
-SqliteDb::SqliteDb(const QString& path, bool writable) {
-  const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-  const int result = sqlite3_open_v2(path.toLocal8Bit().constData(), &db_, flags, nullptr);
+SqliteDb::SqliteDb(const QString& path) {
+  const int result =
+      sqlite3_open_v2(path.toLocal8Bit().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (result != SQLITE_OK) {
     const SqliteError error(sqlite3_errmsg(db_));
     sqlite3_close(db_);

@@ -45,9 +45,11 @@ class SqliteStatement {
 
 class SqliteDb {
  public:
-  // Opens an existing file, never creating one; `writable` asks for read-write access, which
-  // SQLite may quietly downgrade (see ReadOnly).
-  SqliteDb(const QString& path, bool writable);
+  // Opens an existing file, never creating one, for reading and writing; SQLite quietly
+  // downgrades to reading only when the file may not be written (see ReadOnly). Even a read
+  // needs write access when a save was killed: only then can SQLite roll back the journal it
+  // left, and until that is done nobody may read.
+  explicit SqliteDb(const QString& path);
   ~SqliteDb();
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;

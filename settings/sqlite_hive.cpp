@@ -71,13 +71,19 @@ void MakeFileIfMissing(const QString& filePath) {
 }
 
 std::unique_ptr<SqliteDb> Connect(const QString& filePath, RegistryHive::Access access) {
-  const bool writable = access == RegistryHive::Access::kReadWrite;
-  auto db = std::make_unique<SqliteDb>(filePath, writable);
-  if (writable && db->ReadOnly()) {
+  auto db = std::make_unique<SqliteDb>(filePath);
+  if (access == RegistryHive::Access::kReadWrite && db->ReadOnly()) {
     throw RegistryError(filePath.toStdString() + ": may be read but not written");
   }
   db->Exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL");
   return db;
+}
+
+// The first write makes the folder and the file.
+std::unique_ptr<SqliteDb> ConnectToWrite(const QString& filePath) {
+  MakeFolder(QFileInfo(filePath).path());
+  MakeFileIfMissing(filePath);
+  return Connect(filePath, RegistryHive::Access::kReadWrite);
 }
 
 bool HasSchema(SqliteDb& db) {
@@ -93,6 +99,36 @@ std::optional<std::int64_t> FindKey(SqliteDb& db, const QString& foldedPath) {
   find.Bind(1, foldedPath);
   if (!find.Step()) return std::nullopt;
   return find.Int(0);
+}
+
+// Within a write transaction: the key's id, the key and every missing parent made first, each
+// segment spelled as given here.
+std::int64_t MakeKey(SqliteDb& db, const QString& normalPath) {
+  db.Exec(kSchema);
+  for (qsizetype end = 0; end != -1;) {
+    end = normalPath.indexOf(u'\\', end + 1);
+    const QString prefix = normalPath.left(end);
+    db.Prepare("INSERT INTO registry_keys(path, folded) VALUES(?1, ?2) ON CONFLICT DO NOTHING")
+        .Bind(1, prefix)
+        .Bind(2, Fold(prefix))
+        .Step();
+  }
+  return *FindKey(db, Fold(normalPath));
+}
+
+// Within a write transaction. Updating in place keeps the name's first spelling and the value's
+// place in the list; a key deleted since it was opened fails the foreign key.
+void PutValue(SqliteDb& db, std::int64_t keyId, const QString& name, const RegistryValue& value) {
+  db.Prepare(
+        "INSERT INTO registry_values(key_id, name, folded, type, data) "
+        "VALUES(?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT(key_id, folded) DO UPDATE SET type=excluded.type, data=excluded.data")
+      .Bind(1, keyId)
+      .Bind(2, name)
+      .Bind(3, Fold(name))
+      .Bind(4, static_cast<std::int64_t>(value.type))
+      .Bind(5, value.data)
+      .Step();
 }
 
 class SqliteKey : public RegistryKey {
@@ -118,18 +154,7 @@ class SqliteKey : public RegistryKey {
   void WriteValue(const QString& name, const RegistryValue& value) override {
     Guarded(filePath_, [&] {
       SqliteWriteTransaction transaction(*db_);
-      // Updating in place keeps the name's first spelling and the value's place in the list.
-      // A key deleted since it was opened fails the foreign key.
-      db_->Prepare(
-             "INSERT INTO registry_values(key_id, name, folded, type, data) "
-             "VALUES(?1, ?2, ?3, ?4, ?5) "
-             "ON CONFLICT(key_id, folded) DO UPDATE SET type=excluded.type, data=excluded.data")
-          .Bind(1, id_)
-          .Bind(2, name)
-          .Bind(3, Fold(name))
-          .Bind(4, static_cast<std::int64_t>(value.type))
-          .Bind(5, value.data)
-          .Step();
+      PutValue(*db_, id_, name, value);
       transaction.Commit();
     });
   }
@@ -195,25 +220,22 @@ std::unique_ptr<RegistryKey> SqliteHive::OpenKey(const QString& path, Access acc
 
 std::unique_ptr<RegistryKey> SqliteHive::CreateKey(const QString& path) {
   const QString normal = NormalPath(path);
-  const QString folded = Fold(normal);
-  MakeFolder(QFileInfo(filePath_).path());
-  MakeFileIfMissing(filePath_);
   return Guarded(filePath_, [&]() -> std::unique_ptr<RegistryKey> {
-    auto db = Connect(filePath_, Access::kReadWrite);
+    auto db = ConnectToWrite(filePath_);
     SqliteWriteTransaction transaction(*db);
-    db->Exec(kSchema);
-    // Every missing parent too, each segment spelled as given here.
-    for (qsizetype end = 0; end != -1;) {
-      end = normal.indexOf(u'\\', end + 1);
-      const QString prefix = normal.left(end);
-      db->Prepare("INSERT INTO registry_keys(path, folded) VALUES(?1, ?2) ON CONFLICT DO NOTHING")
-          .Bind(1, prefix)
-          .Bind(2, Fold(prefix))
-          .Step();
-    }
-    const std::int64_t id = *FindKey(*db, folded);
+    const std::int64_t id = MakeKey(*db, normal);
     transaction.Commit();
-    return std::make_unique<SqliteKey>(filePath_, std::move(db), id, folded);
+    return std::make_unique<SqliteKey>(filePath_, std::move(db), id, Fold(normal));
+  });
+}
+
+void SqliteHive::SaveValue(const QString& path, const QString& name, const RegistryValue& value) {
+  const QString normal = NormalPath(path);
+  Guarded(filePath_, [&] {
+    auto db = ConnectToWrite(filePath_);
+    SqliteWriteTransaction transaction(*db);
+    PutValue(*db, MakeKey(*db, normal), name, value);
+    transaction.Commit();
   });
 }
 

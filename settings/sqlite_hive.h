@@ -16,6 +16,7 @@ class SqliteHive : public RegistryHive {
   bool KeyExists(const QString& path) override;
   std::unique_ptr<RegistryKey> OpenKey(const QString& path, Access access) override;
   std::unique_ptr<RegistryKey> CreateKey(const QString& path) override;
+  void SaveValue(const QString& path, const QString& name, const RegistryValue& value) override;
   bool DeleteKey(const QString& path) override;
 
  private:

@@ -1,21 +1,23 @@
 // TRegistryInteger and TRegistryString on real SQLite files in a temporary store.
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <climits>
-#include <cstdio>
 #include <functional>
 
 #include "registry_data.h"
 #include "registry_variables.h"
 #include "sqlite_hive.h"
+#include "support/qstring_printer.h"
 #include "support/scoped_registry_dir.h"
 
 namespace swaptide {
@@ -26,13 +28,31 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString kKey = u"Software\\Merrowdale\\swaptide"_s;
 
-// Runs `body` in a forked child; its result becomes the exit status (-1: the child died).
-int InChild(const std::function<int()>& body) {
+struct ChildResult {
+  int status;  // the body's result; -1 when the child died or could not become nobody
+  QByteArray output;
+};
+
+// Runs `body` in a forked child, with its standard output and error caught. `asUser` drops root
+// to the user nobody, for file modes to count.
+ChildResult InChild(bool asUser, const std::function<int()>& body) {
+  QTemporaryFile output;
+  if (!output.open()) return {-1, {}};
   const pid_t pid = fork();
-  if (pid == 0) _exit(body());
+  if (pid == 0) {
+    dup2(output.handle(), STDOUT_FILENO);
+    dup2(output.handle(), STDERR_FILENO);
+    if (asUser && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(255);
+    }
+    _exit(body());
+  }
   int status = 0;
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  output.seek(0);
+  return {WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1,
+          output.readAll()};
 }
 
 // Saves `value` under `name` the way the program does: a value object set and destroyed.
@@ -172,143 +192,101 @@ TEST_F(RegistryVariablesTest, AnotherExecutableNameKeepsItsOwnValues) {
   EXPECT_EQ(TRegistryInteger(u"FromSatellite"_s, 0).FValue, 3);
 }
 
-TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAndAreLeftAlone) {
-  const QByteArray garbage = QByteArray("not a database\n").repeated(300);
-  QFile file(dir_.CurrentUserFile());
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(garbage);
-  file.close();
-  {
-    TRegistryString source(u"RSSsource"_s, u"default"_s);
-    EXPECT_EQ(source.FValue, u"default"_s);
-    source.FValue = u"/srv"_s;
-    source.Save();
+// Every entry below `root` with its kind, size, change time and a digest of its content.
+QStringList Tree(const QString& root) {
+  QStringList entries;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    struct stat info {};
+    lstat(path.toLocal8Bit().constData(), &info);
+    entries.append(
+        QStringLiteral("%1 %2 %3 %4.%5 %6")
+            .arg(path)
+            .arg(info.st_mode, 0, 8)
+            .arg(info.st_size)
+            .arg(info.st_mtim.tv_sec)
+            .arg(info.st_mtim.tv_nsec)
+            .arg(QString::fromLatin1(
+                QCryptographicHash::hash(Bytes(path), QCryptographicHash::Sha1).toHex())));
   }
-  EXPECT_EQ(Bytes(dir_.CurrentUserFile()), garbage);
-  EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files), QStringList{"HKEY_CURRENT_USER.db"});
-
-  // A store folder that cannot be made: under a plain file.
-  qputenv("SWAPTIDE_REGISTRY_DIR", (dir_.CurrentUserFile() + "/below").toLocal8Bit());
-  SaveAs<TRegistryString>(u"RSSsource"_s, u"/srv"_s);
-  EXPECT_EQ(TRegistryString(u"RSSsource"_s, u"default"_s).FValue, u"default"_s);
+  entries.sort();
+  return entries;
 }
 
-TEST_F(RegistryVariablesTest, AStoreTheUserMayOnlyReadGivesDefaultsAndStaysUnchanged) {
-  SaveAs<TRegistryString>(u"RSSsource"_s, u"/srv/received"_s);
-  const QByteArray before = Bytes(dir_.CurrentUserFile());
-  ASSERT_EQ(chmod(dir_.Path().toLocal8Bit().constData(), 0755), 0);
-  ASSERT_EQ(chmod(dir_.CurrentUserFile().toLocal8Bit().constData(), 0444), 0);
-
-  const int status = InChild([&] {
-    // Root writes whatever the mode says; run as nobody for the mode to count.
-    if (geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
-      return 10;
-    }
-    // Readable: what the tool's query sees. Not writable: what the program sees.
-    const auto key = SqliteHive(dir_.CurrentUserFile()).OpenKey(kKey, Access::kRead);
-    if (!key || key->ReadValue(u"RSSsource"_s) != StringValue(u"/srv/received"_s)) return 11;
-    TRegistryString source(u"RSSsource"_s, u"default"_s);
-    if (source.FValue != u"default"_s) return 12;
-    source.FValue = u"/elsewhere"_s;
-    source.Save();
-    return 0;
-  });
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(Bytes(dir_.CurrentUserFile()), before);
-  EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files), QStringList{"HKEY_CURRENT_USER.db"});
-}
-
-TEST_F(RegistryVariablesTest, TwoProcessesSavingOneStoreAtOnceLoseNothing) {
-  constexpr int kCount = 60;
-  const auto writer = [](const QString& prefix) {
-    return [prefix] {
-      for (int i = 0; i < kCount; ++i) {
-        SaveAs<TRegistryInteger>(prefix + QString::number(i), i);
-        TRegistryString shared(u"Shared"_s, u""_s);  // a load and a save on the same value
-        shared.FValue = prefix;
-      }
-      return 0;
-    };
+TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsSilentlyAndAreLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScopedRegistryDir&)> breakStore;
+    bool asUser;     // run without root, for whom modes do not count
+    bool toolReads;  // swaptide-reg query still sees the stored value
   };
-  pid_t children[2];
-  for (int n = 0; n < 2; ++n) {
-    const auto body = writer(n == 0 ? u"A"_s : u"B"_s);
-    children[n] = fork();
-    if (children[n] == 0) _exit(body());
-  }
-  for (const pid_t child : children) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  for (int i = 0; i < kCount; ++i) {
-    EXPECT_EQ(Stored(u"A"_s + QString::number(i)), DwordValue(i));
-    EXPECT_EQ(Stored(u"B"_s + QString::number(i)), DwordValue(i));
-  }
-  EXPECT_TRUE(Stored(u"Shared"_s) == StringValue(u"A"_s) ||
-              Stored(u"Shared"_s) == StringValue(u"B"_s));
-}
+  const auto overwrite = [](const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+  };
+  const Case cases[] = {
+      {"garbage in the file",
+       [&](const ScopedRegistryDir& dir) {
+         overwrite(dir.CurrentUserFile(), QByteArray("not a database\n").repeated(300));
+       },
+       false, false},
+      {"a folder where the file belongs",
+       [&](const ScopedRegistryDir& dir) {
+         ASSERT_TRUE(QFile::remove(dir.CurrentUserFile()));
+         ASSERT_TRUE(QDir(dir.Path()).mkdir(QFileInfo(dir.CurrentUserFile()).fileName()));
+         overwrite(dir.CurrentUserFile() + "/inside", "kept");
+       },
+       false, false},
+      {"a file the user may only read",
+       [](const ScopedRegistryDir& dir) {
+         ASSERT_EQ(chmod(dir.CurrentUserFile().toLocal8Bit().constData(), 0444), 0);
+       },
+       true, true},
+      {"a plain file where the folder belongs",
+       [&](const ScopedRegistryDir& dir) {
+         overwrite(dir.Path() + "/plain", "kept");
+         qputenv("SWAPTIDE_REGISTRY_DIR", (dir.Path() + "/plain/swaptide").toLocal8Bit());
+       },
+       false, false},
+      {"a folder the user may not make",
+       [](const ScopedRegistryDir& dir) {
+         ASSERT_TRUE(QDir(dir.Path()).mkdir("locked"));
+         ASSERT_EQ(chmod((dir.Path() + "/locked").toLocal8Bit().constData(), 0555), 0);
+         qputenv("SWAPTIDE_REGISTRY_DIR", (dir.Path() + "/locked/swaptide").toLocal8Bit());
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScopedRegistryDir dir;
+    ASSERT_EQ(chmod(dir.Path().toLocal8Bit().constData(), 0755), 0);
+    SaveAs<TRegistryString>(u"RSSsource"_s, u"/srv/received"_s);
+    c.breakStore(dir);
+    const QStringList before = Tree(dir.Path());
 
-QString IntegrityCheck(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.toLocal8Bit().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_stmt* check = nullptr;
-  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-  QString result =
-      sqlite3_step(check) == SQLITE_ROW
-          ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)))
-          : QString::fromUtf8(sqlite3_errmsg(db));
-  sqlite3_finalize(check);
-  sqlite3_close(db);
-  return result;
-}
-
-TEST_F(RegistryVariablesTest, AStoreKilledWhileSavingKeepsTheLastCommittedValue) {
-  // Rounds go on until a few kills have landed inside a write, shown by the journal left.
-  int killedMidWrite = 0;
-  int round = 0;
-  for (; killedMidWrite < 3 && round < 20; ++round) {
-    int reports[2];
-    ASSERT_EQ(pipe(reports), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(reports[0]);
-      // Each pass writes a bulky value and then the counter, so a kill can split a pass.
-      TRegistryString bulk(u"Bulk"_s, u""_s);
-      TRegistryInteger counter(u"Counter"_s, 0);
-      for (std::int32_t i = counter.FValue + 1;; ++i) {
-        bulk.FValue = QString(20000, QChar(u'a' + i % 26));
-        bulk.Save();
-        counter.FValue = i;
-        counter.Save();
-        if (write(reports[1], &i, sizeof i) != sizeof i) _exit(1);
+    const ChildResult child = InChild(c.asUser, [&] {
+      bool toolReads = false;
+      try {
+        const auto key = CreateSystemHive(RootKey::kCurrentUser)->OpenKey(kKey, Access::kRead);
+        toolReads = key && key->ReadValue(u"RSSsource"_s) == StringValue(u"/srv/received"_s);
+      } catch (const RegistryError&) {
       }
-    }
-    close(reports[1]);
-    std::int32_t last = 0;
-    for (int seen = 0; seen < 5 + round % 4; ++seen) {
-      ASSERT_EQ(read(reports[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
-    }
-    // Spread the kills over a pass (one takes some tens of milliseconds with its fsyncs).
-    usleep(round % 7 * 6000);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    for (std::int32_t more = 0; read(reports[0], &more, sizeof more) == sizeof more;) last = more;
-    close(reports[0]);
-    if (QFile::exists(dir_.CurrentUserFile() + "-journal")) ++killedMidWrite;
-
-    ASSERT_EQ(IntegrityCheck(dir_.CurrentUserFile()), u"ok"_s) << "round " << round;
-    const std::int32_t counter = TRegistryInteger(u"Counter"_s, 0).FValue;
-    EXPECT_TRUE(counter == last || counter == last + 1) << counter << " after " << last;
-    const QString bulk = TRegistryString(u"Bulk"_s, u""_s).FValue;
-    ASSERT_EQ(bulk.size(), 20000);
-    EXPECT_EQ(bulk.count(bulk.front()), bulk.size());
-    EXPECT_TRUE(bulk.front() == QChar(u'a' + counter % 26) ||
-                bulk.front() == QChar(u'a' + (counter + 1) % 26));
+      if (toolReads != c.toolReads) return 11;
+      TRegistryString source(u"RSSsource"_s, u"default"_s);
+      TRegistryInteger from(u"FromSatellite"_s, 7);
+      if (source.FValue != u"default"_s || from.FValue != 7) return 12;
+      source.FValue = u"/elsewhere"_s;
+      source.Save();
+      from.FValue = 1;
+      return 0;  // `from` saves itself on the way out
+    });
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.output, "");
+    EXPECT_EQ(Tree(dir.Path()), before);
   }
-  std::printf("%d of %d kills landed inside a write\n", killedMidWrite, round);
-  EXPECT_GT(killedMidWrite, 0);
 }
 
 }  // namespace

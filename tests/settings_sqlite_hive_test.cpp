@@ -1,6 +1,8 @@
 // The SQLite hive on real files, and where the hive files live.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include "hive_location.h"
 #include "registry_data.h"
 #include "sqlite_hive.h"
+#include "support/qstring_printer.h"
 #include "support/scoped_registry_dir.h"
 
 namespace swaptide {
@@ -37,25 +40,40 @@ TEST(HiveFilePathTest, FollowsTheOverrideAndTheXdgRules) {
   struct Case {
     const char* registryDir;
     const char* xdgConfigHome;
+    const char* home;
     RootKey root;
-    QString expected;
+    QString expected;  // "~" stands for the home folder in the user database
   };
   const Case cases[] = {
-      {nullptr, "/cfg", RootKey::kCurrentUser, "/cfg/swaptide/HKEY_CURRENT_USER.db"},
-      {nullptr, nullptr, RootKey::kCurrentUser, "/home/op/.config/swaptide/HKEY_CURRENT_USER.db"},
-      {nullptr, "", RootKey::kCurrentUser, "/home/op/.config/swaptide/HKEY_CURRENT_USER.db"},
-      {nullptr, "rel/cfg", RootKey::kCurrentUser, "/home/op/.config/swaptide/HKEY_CURRENT_USER.db"},
-      {nullptr, "/cfg", RootKey::kLocalMachine, "/var/lib/swaptide/HKEY_LOCAL_MACHINE.db"},
-      {"/reg", "/cfg", RootKey::kCurrentUser, "/reg/HKEY_CURRENT_USER.db"},
-      {"/reg", "/cfg", RootKey::kLocalMachine, "/reg/HKEY_LOCAL_MACHINE.db"},
+      {nullptr, "/cfg", "/home/op", RootKey::kCurrentUser, "/cfg/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, nullptr, "/home/op", RootKey::kCurrentUser,
+       "/home/op/.config/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, "", "/home/op", RootKey::kCurrentUser,
+       "/home/op/.config/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, "rel/cfg", "/home/op", RootKey::kCurrentUser,
+       "/home/op/.config/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, nullptr, nullptr, RootKey::kCurrentUser, "~/.config/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, nullptr, "", RootKey::kCurrentUser, "~/.config/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, "rel/cfg", nullptr, RootKey::kCurrentUser,
+       "~/.config/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, "/cfg", nullptr, RootKey::kCurrentUser, "/cfg/swaptide/HKEY_CURRENT_USER.db"},
+      {nullptr, "/cfg", "/home/op", RootKey::kLocalMachine,
+       "/var/lib/swaptide/HKEY_LOCAL_MACHINE.db"},
+      {"/reg", "/cfg", "/home/op", RootKey::kCurrentUser, "/reg/HKEY_CURRENT_USER.db"},
+      {"/reg", "/cfg", "/home/op", RootKey::kLocalMachine, "/reg/HKEY_LOCAL_MACHINE.db"},
   };
-  ScopedEnv home("HOME", "/home/op");
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
   for (const Case& c : cases) {
     ScopedEnv registryDir("SWAPTIDE_REGISTRY_DIR", c.registryDir);
     ScopedEnv xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
-    EXPECT_EQ(HiveFilePath(c.root), c.expected)
+    ScopedEnv home("HOME", c.home);
+    QString expected = c.expected;
+    if (expected.startsWith(u'~')) expected.replace(0, 1, QString::fromLocal8Bit(user->pw_dir));
+    EXPECT_EQ(HiveFilePath(c.root), expected)
         << "dir=" << (c.registryDir ? c.registryDir : "unset")
-        << " xdg=" << (c.xdgConfigHome ? c.xdgConfigHome : "unset");
+        << " xdg=" << (c.xdgConfigHome ? c.xdgConfigHome : "unset")
+        << " home=" << (c.home ? c.home : "unset");
   }
 }
 

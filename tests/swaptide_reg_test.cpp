@@ -8,11 +8,9 @@
 #include "reg_command.h"
 #include "registry_data.h"
 #include "registry_variables.h"
+#include "support/qstring_printer.h"
 #include "support/recording_hive.h"
 #include "support/scoped_registry_dir.h"
-
-// Readable failures: the tool's output as text, not as UTF-16 units.
-void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
 namespace swaptide {
 namespace {

@@ -134,6 +134,14 @@ std::unique_ptr<RegistryKey> RecordingHive::CreateKey(const QString& path) {
   return std::make_unique<RecordingKey>(*this, path, true);
 }
 
+void RecordingHive::SaveValue(const QString& path, const QString& name,
+                              const RegistryValue& value) {
+  RefuseIfReadOnly();
+  if (failWrites) throw RegistryError("write refused");
+  Put(path, name, value);
+  writes.push_back({path, name, value});
+}
+
 bool RecordingHive::DeleteKey(const QString& path) {
   RefuseIfReadOnly();
   const QString folded = Folded(path);

@@ -12,16 +12,16 @@ namespace swaptide {
 class RecordingHive : public RegistryHive {
  public:
   struct Write {
-    QString keyPath;  // as given to CreateKey or OpenKey
+    QString keyPath;  // as given to CreateKey, OpenKey or SaveValue
     QString name;
     RegistryValue value;
   };
 
-  // Every WriteValue that succeeded, oldest first.
+  // Every WriteValue and SaveValue that succeeded, oldest first.
   std::vector<Write> writes;
   // Read-write opens, creates and deletes throw, as for a key the user may only read.
   bool readOnly = false;
-  // WriteValue throws, as on a full disk.
+  // WriteValue and SaveValue throw, as on a full disk.
   bool failWrites = false;
 
   // Sets a value directly, creating its key, without recording it.
@@ -32,6 +32,7 @@ class RecordingHive : public RegistryHive {
   bool KeyExists(const QString& path) override;
   std::unique_ptr<RegistryKey> OpenKey(const QString& path, Access access) override;
   std::unique_ptr<RegistryKey> CreateKey(const QString& path) override;
+  void SaveValue(const QString& path, const QString& name, const RegistryValue& value) override;
   bool DeleteKey(const QString& path) override;
 
  private:
