@@ -8,6 +8,7 @@
 #include "reg_command.h"
 #include "registry_data.h"
 #include "registry_variables.h"
+#include "sqlite_hive.h"
 #include "support/qstring_printer.h"
 #include "support/recording_hive.h"
 #include "support/scoped_registry_dir.h"
@@ -78,6 +79,64 @@ TEST_F(SwaptideRegTest, AddedValuesQueryBackAsRegPrintsThem) {
     EXPECT_EQ(queried.out,
               u'\n' + kKeyName + u"\n    "_s + c.name + u"    "_s + c.shown + u"\n\n"_s);
   }
+}
+
+TEST_F(SwaptideRegTest, LongAndNonAsciiNamesAndDataKeepEveryByte) {
+  struct Case {
+    QString key;        // as added
+    QString queryKey;   // the same key in other letter case
+    QString name;       // as added
+    QString queryName;  // the same name in other letter case
+    QString type;
+    QString data;
+    RegistryValue stored;
+    QString shown;
+  };
+  // Just under the kernel's limit for one argument (128 KiB), in UTF-16 units.
+  const QString longText = QString(99996, u'x') + u"\u00c4\u20ac\U0001F6F0"_s;
+  const QString surrogates = u"\U0001D11E \U0001F600 \U0001F6F0"_s;
+  const Case cases[] = {
+      {u"HKCU\\Software\\Long"_s, u"HKCU\\SOFTWARE\\LONG"_s, u"RSSsource"_s, u"rsssource"_s,
+       u"REG_SZ"_s, longText, StringValue(longText), longText},
+      {u"HKCU\\Software\\\u00c4\u00d6\u00dc"_s, u"HKCU\\software\\\u00e4\u00f6\u00fc"_s,
+       u"Gr\u00f6\u00dfe \u0396"_s, u"GR\u00d6\u00dfE \u03b6"_s, u"REG_SZ"_s,
+       u"/srv/\u00fcber/\u53d7\u4fe1"_s, StringValue(u"/srv/\u00fcber/\u53d7\u4fe1"_s),
+       u"/srv/\u00fcber/\u53d7\u4fe1"_s},
+      {u"HKCU\\Software\\\U0001F6F0"_s, u"HKCU\\Software\\\U0001F6F0"_s, u"\U0001F600 name"_s,
+       u"\U0001F600 NAME"_s, u"REG_EXPAND_SZ"_s, surrogates,
+       StringValue(surrogates, ValueType::kExpandSz), surrogates},
+      {u"HKCU\\Software\\Blob"_s,
+       u"hkcu\\software\\blob"_s,
+       u"Nulls"_s,
+       u"NULLS"_s,
+       u"REG_BINARY"_s,
+       u"00ff0000ab00"_s,
+       {ValueType::kBinary, QByteArray("\0\xff\0\0\xab\0", 6)},
+       u"00FF0000AB00"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    const Result added = Reg({"add", c.key, "/v", c.name, "/t", c.type, "/d", c.data});
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    const auto key = SqliteHive(dir_.CurrentUserFile())
+                         .OpenKey(c.key.section(u'\\', 1), RegistryHive::Access::kRead);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->ReadValue(c.name), c.stored);
+
+    const Result queried = Reg({"query", c.queryKey, "/v", c.queryName});
+    EXPECT_EQ(queried.status, 0) << queried.err.toStdString();
+    // The key as asked for, the value name as first written.
+    const QString keyName = u"HKEY_CURRENT_USER\\"_s + c.queryKey.section(u'\\', 1);
+    EXPECT_EQ(queried.out, u'\n' + keyName + u"\n    "_s + c.name + u"    "_s + c.type.toUpper() +
+                               u"    "_s + c.shown + u"\n\n"_s);
+  }
+  // Each key is listed as first spelled.
+  EXPECT_EQ(Reg({"query", u"HKCU\\Software"_s}).out,
+            u"\nHKEY_CURRENT_USER\\Software\n\n"
+            u"HKEY_CURRENT_USER\\Software\\Long\n"
+            u"HKEY_CURRENT_USER\\Software\\\u00c4\u00d6\u00dc\n"
+            u"HKEY_CURRENT_USER\\Software\\\U0001F6F0\n"
+            u"HKEY_CURRENT_USER\\Software\\Blob\n\n"_s);
 }
 
 TEST_F(SwaptideRegTest, QueryOfAKeyListsItsValuesThenItsSubkeys) {
