@@ -4,7 +4,10 @@
 # docs/growth.png. Optional argument: the folder to fill the scenario directories in (/tmp).
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${SWAPTIDE_PACKAGES[@]}" util-linux gnuplot-nox
-build_preset release
+cd "$SWAPTIDE_ROOT"
+cmake --preset release >/dev/null
+# Only the bench and what it links: the rest of the release build is for test.sh and run.sh.
+cmake --build --preset release --target swaptide-bench
 
 output="$SWAPTIDE_ROOT/build/release/bench/last-run.md"
 doc="$SWAPTIDE_ROOT/docs/performance.md"

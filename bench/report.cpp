@@ -110,6 +110,27 @@ void PrintGrowth(std::ostream& out, const std::vector<std::string>& contenders,
   out << "\n";
 }
 
+// Where the growth series stops being linear, and whether the contenders or the system calls
+// they share make it so.
+void PrintPerEntry(std::ostream& out, const std::vector<std::string>& contenders,
+                   const std::vector<const ScenarioResult*>& backlogs) {
+  out << "### Per matching entry: median wall (CPU) microseconds\n\n| matching |";
+  for (const std::string& name : contenders) out << " " << name << " |";
+  out << "\n|---:|";
+  for (std::size_t i = 0; i < contenders.size(); ++i) out << "---:|";
+  out << "\n";
+  for (const ScenarioResult* backlog : backlogs) {
+    const double entries = backlog->scenario.matching;
+    out << "| " << backlog->scenario.matching << " |";
+    for (std::size_t i = 0; i < contenders.size(); ++i) {
+      out << " " << Fixed(Time(*backlog, i, kWall).median / entries * 1e6, 1) << " ("
+          << Fixed(Time(*backlog, i, kCpu).median / entries * 1e6, 1) << ") |";
+    }
+    out << "\n";
+  }
+  out << "\n";
+}
+
 void PrintMemory(std::ostream& out, const std::vector<const ScenarioResult*>& backlogs) {
   out << "### Engine: peak memory above its baseline\n\n"
       << "| matching | MB | bytes per matching entry |\n|---:|---:|---:|\n";
@@ -163,16 +184,19 @@ void PrintTargets(std::ostream& out, const std::vector<std::string>& contenders,
   }
 
   const ScenarioResult& smallest = *backlogs.front();
-  const auto growth = [&](Clock clock) {
+  const auto growth = [&](std::size_t contender, Clock clock) {
     const auto perEntry = [&](const ScenarioResult& r) {
-      return Time(r, *engine, clock).median / r.scenario.matching;
+      return Time(r, contender, clock).median / r.scenario.matching;
     };
     return perEntry(backlog) / perEntry(smallest);
   };
-  PrintTarget(out,
-              "growth: engine time per entry at " + std::to_string(backlog.scenario.matching) +
-                  " / at " + std::to_string(smallest.scenario.matching),
-              growth(kWall), growth(kCpu), "at most 1.30", growth(kWall) <= 1.3);
+  const std::string sizes = std::to_string(backlog.scenario.matching) + " / at " +
+                            std::to_string(smallest.scenario.matching);
+  PrintTarget(out, "growth: engine time per entry at " + sizes, growth(*engine, kWall),
+              growth(*engine, kCpu), "at most 1.30", growth(*engine, kWall) <= 1.3);
+  // No target: how much of that growth the system calls alone bring.
+  out << "| growth: floor time per entry at " << sizes << " | " << Fixed(growth(0, kWall), 2)
+      << " | " << Fixed(growth(0, kCpu), 2) << " | (reference) | |\n";
   const double peakMb = static_cast<double>(*backlog.peakBytes) / 1e6;
   out << "| " << backlogName << ": engine peak memory above baseline, MB | " << Fixed(peakMb, 1)
       << " | | at most 40 | " << (peakMb <= 40 ? "met" : "MISSED") << " |\n\n";
@@ -187,6 +211,7 @@ void PrintReport(std::ostream& out, const RunFacts& facts,
   PrintMachine(out, facts);
   PrintTimes(out, contenders, results);
   PrintGrowth(out, contenders, backlogs);
+  PrintPerEntry(out, contenders, backlogs);
   PrintMemory(out, backlogs);
   PrintTargets(out, contenders, results, backlogs);
 }
