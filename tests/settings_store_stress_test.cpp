@@ -134,11 +134,12 @@ TEST_F(StoreStressTest, SavesKilledAtRandomMomentsLeaveASoundStoreHoldingAWritte
     }
     close(reports[1]);
     std::int32_t last = -1;
-    ASSERT_EQ(read(reports[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
-    ASSERT_EQ(last, stored) << "the saving process loaded another counter";
-    usleep(delayUs(random));
+    const bool started = read(reports[0], &last, sizeof last) == sizeof last;
+    if (started) usleep(delayUs(random));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(last, stored) << "the saving process loaded another counter";
     // Every pass reported before the kill is in the pipe; the one under way may have saved
     // none, one or both of its values.
     for (std::int32_t more = 0; read(reports[0], &more, sizeof more) == sizeof more;) last = more;
