@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: once in the optimised build, once more
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${SWAPTIDE_PACKAGES[@]}"
-build_preset release
 export QT_QPA_PLATFORM=offscreen
+
+build_preset release
 ctest --preset release -j2
+
+build_preset sanitize
+# Leaks inside the system's own libraries (fonts, Qt's plugin loader) are not ours to fix.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS="suppressions=$SWAPTIDE_ROOT/tests/sanitizer/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --preset sanitize -j2
