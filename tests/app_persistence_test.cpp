@@ -1,0 +1,255 @@
+// The main window's settings across restarts, on the offscreen platform over a real SQLite store
+// in a temporary folder (or a recording hive where the order of the writes matters).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <stdexcept>
+
+#include "registry_data.h"
+#include "support/recording_hive.h"
+#include "support/scoped_registry_dir.h"
+#include "swaptide_form.h"
+
+namespace swaptide {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kKey = u"Software\\Merrowdale\\swaptide"_s;
+
+const QStringList kPlacementNames = {u"FormState"_s,       u"FormLeft"_s,   u"FormTop"_s,
+                                     u"FormWidth"_s,       u"FormHeight"_s, u"FormClientWidth"_s,
+                                     u"FormClientHeight"_s};
+
+class PersistenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitRegistryVariables(u"/usr/bin/swaptide"_s); }
+
+  void TearDown() override {
+    SetHiveProvider({});
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QMessageBox*>(widget)) widget->close();
+    }
+  }
+
+  // A window as the program makes one, without its start-up check, which is tested elsewhere.
+  static std::unique_ptr<TFormRenameRSSfiles> NewWindow() {
+    auto form =
+        std::make_unique<TFormRenameRSSfiles>(CreateSystemFileSystem(), QStringList{u"swaptide"_s});
+    form->TimerStartup->stop();
+    return form;
+  }
+
+  static void Show(TFormRenameRSSfiles& form) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
+
+  void Put(const QString& name, const RegistryValue& value) {
+    CreateSystemHive(RootKey::kCurrentUser)->CreateKey(kKey)->WriteValue(name, value);
+  }
+
+  std::optional<RegistryValue> Stored(const QString& name) {
+    const auto key =
+        CreateSystemHive(RootKey::kCurrentUser)->OpenKey(kKey, RegistryHive::Access::kRead);
+    return key ? key->ReadValue(name) : std::nullopt;
+  }
+
+  std::optional<std::int32_t> StoredNumber(const QString& name) {
+    const auto value = Stored(name);
+    return value ? DwordFrom(*value) : std::nullopt;
+  }
+
+  ScopedRegistryDir registry;
+};
+
+TEST_F(PersistenceTest, FirstRunWritesTheDefaultsOfAllTenValuesOnClose) {
+  auto form = NewWindow();
+  Show(*form);
+  const QSize client = form->size();
+  form->close();
+  form.reset();
+
+  EXPECT_EQ(StoredNumber(u"FromSatellite"_s), 1);
+  EXPECT_EQ(StoredNumber(u"ToSatellite"_s), 2);
+  EXPECT_EQ(Stored(u"RSSsource"_s), StringValue({}));
+  EXPECT_EQ(StoredNumber(u"FormState"_s), 0);
+  EXPECT_EQ(StoredNumber(u"FormClientWidth"_s), client.width());
+  EXPECT_EQ(StoredNumber(u"FormClientHeight"_s), client.height());
+  for (const QString& name : kPlacementNames) {
+    EXPECT_TRUE(StoredNumber(name).has_value()) << name.toStdString();
+  }
+}
+
+TEST_F(PersistenceTest, StoredSettingsAreAppliedAsTheWindowLoads) {
+  Put(u"FromSatellite"_s, DwordValue(3));
+  Put(u"ToSatellite"_s, DwordValue(7));
+  Put(u"RSSsource"_s, StringValue(u"/srv/received"_s));
+  auto form = NewWindow();
+  EXPECT_EQ(form->ComboBoxFrom->currentText(), u"MSG4"_s);
+  EXPECT_EQ(form->ComboBoxTo->currentIndex(), -1) << "7 is no item";
+  EXPECT_EQ(form->LabeledEditSource->text(), u"/srv/received"_s);
+
+  Show(*form);
+  EXPECT_EQ(form->ComboBoxFrom->currentText(), u"MSG4"_s);
+  EXPECT_EQ(form->ComboBoxTo->currentText(), u"MSG3"_s);
+  form.reset();
+  EXPECT_EQ(StoredNumber(u"FromSatellite"_s), 3);
+  EXPECT_EQ(StoredNumber(u"ToSatellite"_s), 2) << "the default shown is recorded";
+}
+
+TEST_F(PersistenceTest, ClosingWritesThePlacementThenTheControlsInReverseOrderOfCreation) {
+  auto hive = std::make_shared<RecordingHive>();
+  SetHiveProvider([hive](RootKey) { return hive; });
+  auto form = NewWindow();
+  Show(*form);
+  form->close();
+  EXPECT_TRUE(hive->writes.empty()) << "nothing is written before the window goes";
+  form.reset();
+
+  QStringList names;
+  for (const RecordingHive::Write& write : hive->writes) names << write.name;
+  const QStringList controls = {u"ToSatellite"_s, u"FromSatellite"_s, u"RSSsource"_s};
+  EXPECT_EQ(names, kPlacementNames + controls);
+}
+
+// Closes a window placed at `placed` in `state`; the next window opens in that state and shows
+// the stored placement when made normal, except after maximised, which returns to the system's
+// choice at the designed size.
+TEST_F(PersistenceTest, TheWindowReopensInTheStateAndPlaceItWasClosedIn) {
+  const QRect placed(100, 120, 600, 400);  // frame position, client size
+  for (const Qt::WindowState state :
+       {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized}) {
+    ScopedRegistryDir fresh;
+    auto closing = NewWindow();
+    Show(*closing);
+    closing->move(placed.topLeft());
+    closing->resize(placed.size());
+    closing->setWindowState(state);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      return state != Qt::WindowMaximized ||
+             closing->frameGeometry() == closing->screen()->availableGeometry();
+    }));
+    const QRect closedFrame = closing->frameGeometry();
+    closing->close();
+    closing.reset();
+
+    const int storedState = state == Qt::WindowMinimized ? 1 : state == Qt::WindowMaximized ? 2 : 0;
+    EXPECT_EQ(StoredNumber(u"FormState"_s), storedState);
+    EXPECT_EQ(StoredNumber(u"FormLeft"_s), closedFrame.left()) << storedState;
+    EXPECT_EQ(StoredNumber(u"FormTop"_s), closedFrame.top()) << storedState;
+    EXPECT_EQ(StoredNumber(u"FormWidth"_s), closedFrame.width()) << storedState;
+
+    auto reopened = NewWindow();
+    const QSize designed = reopened->size();
+    Show(*reopened);
+    EXPECT_EQ(reopened->windowState(), state);
+    reopened->setWindowState(Qt::WindowNoState);
+    if (state == Qt::WindowMaximized) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return reopened->size() == designed; }));
+    } else {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return reopened->size() == placed.size(); }));
+      EXPECT_EQ(reopened->pos(), placed.topLeft()) << storedState;
+    }
+    // Reopened as it was left, a normal window writes back what it read: no drift by the frame.
+    if (state == Qt::WindowNoState) {
+      reopened.reset();
+      EXPECT_EQ(StoredNumber(u"FormLeft"_s), placed.left());
+      EXPECT_EQ(StoredNumber(u"FormTop"_s), placed.top());
+      EXPECT_EQ(StoredNumber(u"FormClientWidth"_s), placed.width());
+    }
+  }
+}
+
+TEST_F(PersistenceTest, APositionOffEveryScreenLeavesTheWindowWhereTheSystemPutsIt) {
+  QPoint systemChoice;
+  {
+    auto form = NewWindow();
+    Show(*form);
+    systemChoice = form->pos();
+  }
+  Put(u"FormLeft"_s, DwordValue(100000));
+  Put(u"FormTop"_s, DwordValue(50));
+  Put(u"FormClientWidth"_s, DwordValue(600));
+  auto form = NewWindow();
+  Show(*form);
+  EXPECT_EQ(form->pos(), systemChoice);
+  EXPECT_EQ(form->width(), 600) << "the size still comes back";
+}
+
+TEST_F(PersistenceTest, ASelectionMadeWithTheKeyboardIsWrittenWithoutLeavingTheList) {
+  auto form = NewWindow();
+  Show(*form);
+  form->activateWindow();
+  form->ComboBoxFrom->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ComboBoxFrom->hasFocus(); }));
+  QTest::keyClick(form->ComboBoxFrom, Qt::Key_Down);
+  ASSERT_EQ(form->ComboBoxFrom->currentText(), u"MSG3"_s);
+  form.reset();
+  EXPECT_EQ(StoredNumber(u"FromSatellite"_s), 2);
+}
+
+TEST_F(PersistenceTest, OnlyTheMouseLeavingTheDirectoryFieldWritesBeforeClosing) {
+  auto form = NewWindow();
+  Show(*form);
+  QTest::keyClicks(form->LabeledEditSource, u"/srv/received"_s);
+  form->ComboBoxFrom->setCurrentIndex(3);
+  EXPECT_FALSE(Stored(u"RSSsource"_s).has_value()) << "typing alone writes nothing";
+
+  for (QWidget* control : std::initializer_list<QWidget*>{form->ComboBoxFrom, form->ComboBoxTo,
+                                                          form->LabeledEditSource}) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(control, &leave);
+  }
+  EXPECT_EQ(Stored(u"RSSsource"_s), StringValue(u"/srv/received"_s));
+  EXPECT_FALSE(Stored(u"FromSatellite"_s).has_value()) << "a list only records in memory";
+  EXPECT_EQ(form->ComboBoxFrom->FRegValue->FValue, 3);
+}
+
+TEST_F(PersistenceTest, SwitchingToAnotherWindowIsNoExitFromTheList) {
+  auto form = NewWindow();
+  Show(*form);
+  form->activateWindow();
+  form->ComboBoxFrom->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ComboBoxFrom->hasFocus(); }));
+  // Stands for a selection not yet recorded.
+  form->ComboBoxFrom->FRegValue->FValue = 0;
+
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ(form->ComboBoxFrom->FRegValue->FValue, 0);
+
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(form->ComboBoxFrom, Qt::Key_Tab);
+  ASSERT_TRUE(form->ComboBoxTo->hasFocus());
+  EXPECT_EQ(form->ComboBoxFrom->FRegValue->FValue, 1) << "moving on to another control is";
+}
+
+TEST_F(PersistenceTest, AFailureWhileShowingIsShownAndTheWindowStillShows) {
+  auto form = NewWindow();
+  QObject::connect(form->ComboBoxFrom, &QComboBox::currentIndexChanged,
+                   [] { throw std::runtime_error("out of window handles"); });
+  testing::internal::CaptureStderr();
+  Show(*form);
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_NE(err.find("out of window handles"), std::string::npos) << err;
+  bool boxShown = false;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box && box->isVisible() && box->text() == u"out of window handles"_s) boxShown = true;
+  }
+  EXPECT_TRUE(boxShown);
+}
+
+}  // namespace
+}  // namespace swaptide
