@@ -65,9 +65,13 @@ class PosixDirectory : public Directory {
       unlinkat(fd_, to, 0);  // the old name stays: back to how it was found
       return false;
     }
-    // A directory cannot be hard-linked: make sure the target is free right before renaming.
-    if (fstatat(fd_, to, &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return false;
-    return renameat(fd_, from, fd_, to) == 0;
+    // A directory cannot be hard-linked, and a plain rename replaces an empty directory: an empty
+    // one of our own claims the name first, so that one is all the rename can replace. Checking
+    // that the name is free instead leaves a moment in which another program's directory is lost.
+    if (mkdirat(fd_, to, 0700) != 0) return false;
+    if (renameat(fd_, from, fd_, to) == 0) return true;
+    unlinkat(fd_, to, AT_REMOVEDIR);  // fails, and keeps them, if others put entries in it
+    return false;
   }
 
   DIR* dir_;
