@@ -140,8 +140,9 @@ void PrintMemory(std::ostream& out, const std::vector<const ScenarioResult*>& ba
         << Fixed(bytes / backlog->scenario.matching, 0) << " |\n";
   }
   out << "\nLargest of three passes, each in a forked child that first returns its free heap "
-         "(malloc_trim) and resets its peak (/proc/self/clear_refs); the figure is VmHWM after "
-         "the pass minus VmHWM before it. MB = 10^6 bytes.\n\n";
+         "(malloc_trim), maps in the file pages it shares with the bench (MADV_POPULATE_READ) "
+         "and resets its peak (/proc/self/clear_refs); the figure is VmHWM after the pass minus "
+         "VmHWM before it. MB = 10^6 bytes.\n\n";
 }
 
 // One row of the targets table; `met` is judged on the wall-clock figure.
