@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const std::string parent = argc > 1 ? argv[1] : "/tmp";
 
-  // Both backlogs keep as many non-matching entries as matching ones.
+  // The backlogs, the growth series, keep as many non-matching entries as matching ones.
   const std::vector<Scenario> scenarios = {
       {"idle", 10, 200000, 21, false},
       {"backlog 1000", 1000, 1000, 51, true},

@@ -23,8 +23,6 @@ class SwingDirectory {
   SwingDirectory(const SwingDirectory&) = delete;
   SwingDirectory& operator=(const SwingDirectory&) = delete;
 
-  const std::string& path() const { return path_; }
-
   // Runs `pass` once towards the other satellite, checks that it renamed every matching entry
   // and nothing else, and returns its time. Only the pass itself is timed.
   PassTime RunPass(const Pass& pass);
