@@ -66,9 +66,9 @@ class TFormRenameRSSfiles : public QWidget, public Ui::TFormRenameRSSfiles {
   // The window's own after-load hook: runs after the layout, before the controls' hooks.
   virtual void Loaded();
   // Lifecycle handlers: after the after-load hooks; before the first show becomes visible; on
-  // destruction, while every control still exists.
+  // destruction, while every control still exists. A derived window may add to the show handler.
   void FormCreate();
-  void FormShow();
+  virtual void FormShow();
   void FormDestroy();
 
  private:

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
@@ -233,15 +232,28 @@ TEST_F(PersistenceTest, SwitchingToAnotherWindowIsNoExitFromTheList) {
   EXPECT_EQ(form->ComboBoxFrom->FRegValue->FValue, 1) << "moving on to another control is";
 }
 
+// A show handler that fails once it has done its work.
+class FailingShowWindow : public TFormRenameRSSfiles {
+ public:
+  FailingShowWindow() : TFormRenameRSSfiles(CreateSystemFileSystem(), {u"swaptide"_s}) {
+    TimerStartup->stop();
+  }
+
+ protected:
+  void FormShow() override {
+    TFormRenameRSSfiles::FormShow();
+    throw std::runtime_error("out of window handles");
+  }
+};
+
 TEST_F(PersistenceTest, AFailureWhileShowingIsShownAndTheWindowStillShows) {
-  auto form = NewWindow();
-  QObject::connect(form->ComboBoxFrom, &QComboBox::currentIndexChanged,
-                   [] { throw std::runtime_error("out of window handles"); });
+  FailingShowWindow form;
   testing::internal::CaptureStderr();
-  Show(*form);
+  form.show();
   const std::string err = testing::internal::GetCapturedStderr();
 
-  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(form.ComboBoxFrom->currentText(), u"MSG2"_s);
   EXPECT_NE(err.find("out of window handles"), std::string::npos) << err;
   bool boxShown = false;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
