@@ -57,6 +57,12 @@ std::map<std::string, std::string> Holdings(const std::string& directory) {
   return holdings;
 }
 
+std::vector<std::string> ToStd(const QStringList& lines) {
+  std::vector<std::string> converted;
+  for (const QString& line : lines) converted.push_back(line.toStdString());
+  return converted;
+}
+
 enum class Kind {
   kReceived,  // named for MSG2: the window renames it
   kBlocked,   // named for MSG2, but its MSG3 name was taken first: its rename is refused
@@ -97,6 +103,11 @@ class Station {
  public:
   Station(std::string directory, const std::atomic<int>& passes)
       : directory_(std::move(directory)), passes_(passes), thread_([this] { Work(); }) {}
+
+  // A failed pass leaves the test early; the writing must stop all the same.
+  ~Station() {
+    if (thread_.joinable()) Stop();
+  }
 
   // Stops the writing; returns how many deliveries were written.
   int Stop() {
@@ -230,10 +241,9 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
   }
 
   // One pane line per entry of the final pass, in the pass's order, and nothing else.
-  const QStringList pane = form.MemoActions->toPlainText().split(u'\n');
-  EXPECT_EQ(pane, last.lines);
-  std::vector<std::string> paneLines;
-  for (const QString& line : pane) paneLines.push_back(line.toStdString());
+  const std::vector<std::string> pane = ToStd(form.MemoActions->toPlainText().split(u'\n'));
+  EXPECT_EQ(pane, ToStd(last.lines));
+  std::vector<std::string> paneLines = pane;
   std::sort(paneLines.begin(), paneLines.end());
   std::sort(expectedLines.begin(), expectedLines.end());
   EXPECT_EQ(paneLines, expectedLines);
