@@ -164,7 +164,8 @@ void TFormRenameRSSfiles::FormCreate() {
   FFormInfo = std::make_unique<TRegistryFormInfo>(placement_);
 }
 
-// The rename pass needs a satellite on both sides, whatever was stored.
+// The stored placement first. The rename pass needs a satellite on both sides, whatever was
+// stored; a default picked here is recorded as if the user had left the list.
 void TFormRenameRSSfiles::FormShow() {
   if (FFormInfo) FFormInfo->Restore();
   if (ComboBoxFrom->currentIndex() < 0) {
