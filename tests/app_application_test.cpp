@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "application_title.h"
+#include "support/scoped_registry_dir.h"
 #include "swaptide_application.h"
 #include "swaptide_form.h"
 
@@ -44,6 +45,7 @@ class ApplicationTest : public ::testing::Test {
     title = ApplicationTitle(QCoreApplication::applicationFilePath());
   }
 
+  ScopedRegistryDir registry;  // windows made here keep their settings away from the user's
   int argc = 1;
   char arg0[32] = "app_application_test";
   char* argv[2] = {arg0, nullptr};
