@@ -2,20 +2,18 @@
 // that throws and a listing that fails part-way.
 #include "rename_pass.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QTemporaryDir>
 #include <QTimeZone>
-#include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <set>
 
 #include "posix_file_system.h"
 #include "support/fake_file_system.h"
+#include "support/scratch_directory.h"
 
 namespace swaptide {
 namespace {
@@ -43,47 +41,37 @@ class RenamePassTest : public ::testing::Test {
     const timespec times[2] = {{mtime, 0}, {mtime, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
   }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  // The directory's names as the kernel has them, byte for byte.
+  std::string ReadFile(const std::string& name) const { return FileContent(Path(name)); }
+  // The directory's names as the kernel has them, byte for byte, sorted.
   std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    DIR* dir = opendir(root_.c_str());
-    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    if (dir) closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
+    const std::set<std::string> names = swaptide::Names(root_);
+    return {names.begin(), names.end()};
   }
+  QString Root() const { return QString::fromStdString(root_); }
   PassReport Run(const QString& from = u"MSG2"_s, const QString& to = u"MSG3"_s) {
-    return Run(temporary_.path(), from, to);
+    return Run(Root(), from, to);
   }
   PassReport Run(const QString& source, const QString& from, const QString& to) {
     return RunRenamePass(fileSystem_, source, from, to, FixedTime, QLocale::c());
   }
 
-  QTemporaryDir temporary_;
-  std::string root_ = temporary_.path().toStdString();
+  const ScratchDirectory scratch_;
+  std::string root_ = scratch_.Root();
   PosixFileSystem fileSystem_;
 };
 
 TEST_F(RenamePassTest, RenamesOldestFirstAndReportsTheCount) {
   for (const QString& suffix : {u""_s, u"/"_s}) {
     SCOPED_TRACE(suffix.toStdString());
-    const QTemporaryDir temporary;
-    const std::string root = temporary.path().toStdString();
-    root_ = root;
+    const ScratchDirectory scratch;
+    root_ = scratch.Root();
     WriteFile(Received("MSG2", "c-MSG2.bin"), kOldest + 4, "c");
     WriteFile(Received("MSG2", "a"), kOldest + 8, "a");
     WriteFile(Received("MSG2", "b"), kOldest, "b");
     WriteFile(Received("MSG1", "a"), kOldest);
     WriteFile("unrelated-MSG2", kOldest);
 
-    const PassReport report = Run(temporary.path() + suffix, u"MSG2"_s, u"MSG3"_s);
+    const PassReport report = Run(Root() + suffix, u"MSG2"_s, u"MSG3"_s);
 
     EXPECT_EQ(
         report.lines,
@@ -111,8 +99,7 @@ TEST_F(RenamePassTest, NothingToRenameReportsNoFilesFound) {
   WriteFile("plain", kOldest);
   WriteFile(Received("MSG1", "a"), kOldest);
   WriteFile("H-000-MSG2__-MSG2_RSS", kOldest);
-  for (const QString& source : {QString(), temporary_.path() + u"/missing"_s,
-                                temporary_.path() + u"/plain"_s, temporary_.path()}) {
+  for (const QString& source : {QString(), Root() + u"/missing"_s, Root() + u"/plain"_s, Root()}) {
     const PassReport report = Run(source, u"MSG2"_s, u"MSG3"_s);
     EXPECT_EQ(report.lines, QStringList(u"No files found"_s)) << source.toStdString();
     EXPECT_EQ(report.title, kStamp + u" UTC - no files found"_s);
@@ -130,13 +117,13 @@ TEST_F(RenamePassTest, RefusedRenameIsAnErrorAndLosesNothing) {
   };
   for (const Case& c : {Case{false, kStamp + u" UTC - error"_s},
                         Case{true, kStamp + u" UTC - 1 files renamed"_s}}) {
-    const QTemporaryDir temporary;
-    root_ = temporary.path().toStdString();
+    const ScratchDirectory scratch;
+    root_ = scratch.Root();
     WriteFile(Received("MSG2", "a"), kOldest, "source");
     WriteFile(Received("MSG3", "a"), kOldest, "target");
     if (c.laterSuccess) WriteFile(Received("MSG2", "b"), kOldest + 2);
 
-    const PassReport report = Run(temporary.path(), u"MSG2"_s, u"MSG3"_s);
+    const PassReport report = Run(Root(), u"MSG2"_s, u"MSG3"_s);
 
     QStringList lines{u"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"_s};
     if (c.laterSuccess) lines << u"H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b"_s;
@@ -191,10 +178,10 @@ TEST_F(RenamePassTest, NameThatKeepsItsFromTextIsRenamedOntoItselfAndCounted) {
   };
   for (const Case& c : {Case{"h-000-msg2__-msg2_rss_lower", u"MSG3"_s},
                         Case{"H-000-MSG2__-MSG2_RSS_same", u"MSG2"_s}}) {
-    const QTemporaryDir temporary;
-    root_ = temporary.path().toStdString();
+    const ScratchDirectory scratch;
+    root_ = scratch.Root();
     WriteFile(c.name, kOldest);
-    const PassReport report = Run(temporary.path(), u"MSG2"_s, c.to);
+    const PassReport report = Run(Root(), u"MSG2"_s, c.to);
     EXPECT_EQ(report.lines,
               QStringList(QString::fromUtf8(c.name) + u" => "_s + QString::fromUtf8(c.name)));
     EXPECT_EQ(report.title, kStamp + u" UTC - 1 files renamed"_s);

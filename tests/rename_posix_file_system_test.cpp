@@ -6,17 +6,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 
 #include "posix_file_system.h"
+#include "support/scratch_directory.h"
 
 namespace swaptide {
 namespace {
@@ -31,21 +30,8 @@ int RefuseFlagEinval(int, const char*, int, const char*, unsigned int) { return 
 int RefuseFlagEnosys(int, const char*, int, const char*, unsigned int) { return FailWith(ENOSYS); }
 int AlwaysExists(int, const char*, int, const char*, unsigned int) { return FailWith(EEXIST); }
 
-class PosixFileSystemTest : public ::testing::Test {
+class PosixFileSystemTest : public ::testing::Test, protected ScratchDirectory {
  protected:
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
-
-  void WriteFile(const std::string& name, const std::string& content) const {
-    std::ofstream(Path(name), std::ios::binary) << content;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  bool Exists(const std::string& name) const {
-    struct stat status;
-    return lstat(Path(name).c_str(), &status) == 0;
-  }
   void SetMtime(const std::string& name, std::time_t seconds, long nanoseconds = 0) const {
     const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
@@ -57,9 +43,6 @@ class PosixFileSystemTest : public ::testing::Test {
     if (directory) directory->ListMatching(kPrefix, list);
     return list;
   }
-
-  QTemporaryDir temporary_;
-  std::string root_ = temporary_.path().toStdString();
 };
 
 TEST_F(PosixFileSystemTest, OpensOnlyAnExistingDirectory) {
@@ -107,7 +90,7 @@ TEST_F(PosixFileSystemTest, ListsEveryKindOfMatchingEntryWithoutFollowingLinks) 
 
   std::vector<std::string> names;
   std::map<std::string, std::int32_t> keys;
-  for (const FoundEntry& entry : List(root_)) {
+  for (const FoundEntry& entry : List(Root())) {
     names.push_back(entry.name);
     keys[entry.name] = entry.timeKey;
   }
@@ -121,8 +104,8 @@ TEST_F(PosixFileSystemTest, ListsEveryKindOfMatchingEntryWithoutFollowingLinks) 
 TEST_F(PosixFileSystemTest, TrailingSlashGivesTheSameSearch) {
   WriteFile(std::string(kPrefix) + "a", "x");
   WriteFile(std::string(kPrefix) + "b", "x");
-  const std::vector<FoundEntry> plain = List(root_);
-  const std::vector<FoundEntry> slashed = List(root_ + "/");
+  const std::vector<FoundEntry> plain = List(Root());
+  const std::vector<FoundEntry> slashed = List(Root() + "/");
   ASSERT_EQ(plain.size(), 2u);
   ASSERT_EQ(slashed.size(), 2u);
   for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i].name, slashed[i].name);
@@ -152,7 +135,7 @@ TEST_F(PosixFileSystemTest, TimeKeyIsTheMtimeInLocalTimeDosPacked) {
   const FixedZone zone("<+0530>-5:30");
   WriteFile(std::string(kPrefix) + "a", "x");
   SetMtime(std::string(kPrefix) + "a", 1706731201, 999999999);  // 2024-01-31 20:00:01.999 UTC
-  const std::vector<FoundEntry> list = List(root_);
+  const std::vector<FoundEntry> list = List(Root());
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].timeKey, 0x58410bc0);  // 2024-02-01 01:30:00 local
 }
@@ -171,7 +154,7 @@ class PosixRenameTest : public PosixFileSystemTest,
     return PosixFileSystem(GetParam().renameNoReplace).OpenDirectory(path);
   }
   bool Rename(const std::string& from, const std::string& to) {
-    return Open(root_)->Rename(from, to);
+    return Open(Root())->Rename(from, to);
   }
 };
 
@@ -246,7 +229,7 @@ TEST_P(PosixRenameTest, StaysInTheDirectoryOpenedEvenWhenItsPathMoves) {
 
 TEST_F(PosixFileSystemTest, RenameOntoTheSameNameSucceedsWithoutASystemCall) {
   WriteFile("a", "content");
-  std::unique_ptr<Directory> directory = PosixFileSystem(&AlwaysExists).OpenDirectory(root_);
+  std::unique_ptr<Directory> directory = PosixFileSystem(&AlwaysExists).OpenDirectory(Root());
   EXPECT_TRUE(directory->Rename("a", "a"));
   EXPECT_FALSE(directory->Rename("a", "b"));
   EXPECT_EQ(ReadFile("a"), "content");

@@ -2,14 +2,12 @@
 // every file, link, FIFO and directory put there is still there or was taken away by the other
 // writer (judged by content, not by name), every entry that could be renamed was, no other name
 // changed, and the log has one line per entry listed.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimeZone>
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +26,7 @@
 #include "posix_file_system.h"
 #include "rename_pass.h"
 #include "support/listing_hook_file_system.h"
+#include "support/scratch_directory.h"
 
 namespace swaptide {
 namespace {
@@ -48,23 +47,6 @@ int RefuseFlag(int, const char*, int, const char*, unsigned int) {
 
 QDateTime FixedTime() { return QDateTime({2024, 3, 5}, {8, 15, 7}, QTimeZone::utc()); }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The names in `directory`, byte for byte.
-std::set<std::string> Names(const std::string& directory) {
-  std::set<std::string> names;
-  DIR* dir = opendir(directory.c_str());
-  while (const dirent* entry = dir ? readdir(dir) : nullptr) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  if (dir) closedir(dir);
-  return names;
-}
-
 // What `directory` holds whatever the names: each file by its content, each link by its target,
 // each FIFO and directory by its kind. Links are not followed.
 void CollectHoldings(const std::string& directory, std::vector<std::string>& holdings) {
@@ -81,22 +63,10 @@ void CollectHoldings(const std::string& directory, std::vector<std::string>& hol
       const ssize_t size = readlink(path.c_str(), target, sizeof(target));
       holdings.push_back("link " + std::string(target, std::size_t(std::max<ssize_t>(size, 0))));
     } else if (S_ISREG(status.st_mode)) {
-      holdings.push_back("file " + ReadFile(path));
+      holdings.push_back("file " + FileContent(path));
     } else {
       holdings.push_back("fifo");
     }
-  }
-}
-
-// Removes `path` and everything under it, names of any bytes included.
-void RemoveTree(const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0) return;
-  if (S_ISDIR(status.st_mode)) {
-    for (const std::string& name : Names(path)) RemoveTree(path + "/" + name);
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
   }
 }
 
@@ -255,7 +225,6 @@ class RenameSoakTest : public ::testing::Test {
   RenameSoakTest() : seed_(unsigned(::testing::UnitTest::GetInstance()->random_seed())) {
     random_.seed(seed_);
   }
-  ~RenameSoakTest() override { RemoveTree(root_); }
 
   std::string Path(const std::string& name) const { return received_ + "/" + name; }
 
@@ -437,8 +406,8 @@ class RenameSoakTest : public ::testing::Test {
 
   const unsigned seed_;
   std::mt19937_64 random_;
-  QTemporaryDir temporary_;
-  const std::string root_ = temporary_.path().toStdString();
+  const ScratchDirectory scratch_;
+  const std::string root_ = scratch_.Root();
   const std::string bin_ = root_ + "/bin";
   std::string received_;
   std::string satellites_[3];  // the round's two, and one no pass renames
