@@ -12,14 +12,13 @@
 #include "registry_data.h"
 #include "support/recording_hive.h"
 #include "support/scoped_registry_dir.h"
+#include "support/stored_values.h"
 #include "swaptide_form.h"
 
 namespace swaptide {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-const QString kKey = u"Software\\Merrowdale\\swaptide"_s;
 
 const QStringList kPlacementNames = {u"FormState"_s,       u"FormLeft"_s,   u"FormTop"_s,
                                      u"FormWidth"_s,       u"FormHeight"_s, u"FormClientWidth"_s,
@@ -47,16 +46,6 @@ class PersistenceTest : public ::testing::Test {
   static void Show(TFormRenameRSSfiles& form) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  }
-
-  void Put(const QString& name, const RegistryValue& value) {
-    CreateSystemHive(RootKey::kCurrentUser)->CreateKey(kKey)->WriteValue(name, value);
-  }
-
-  std::optional<RegistryValue> Stored(const QString& name) {
-    const auto key =
-        CreateSystemHive(RootKey::kCurrentUser)->OpenKey(kKey, RegistryHive::Access::kRead);
-    return key ? key->ReadValue(name) : std::nullopt;
   }
 
   std::optional<std::int32_t> StoredNumber(const QString& name) {

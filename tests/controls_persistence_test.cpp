@@ -11,27 +11,16 @@
 #include "pvk_labeled_edit.h"
 #include "registry_data.h"
 #include "support/scoped_registry_dir.h"
+#include "support/stored_values.h"
 
 namespace swaptide {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-const QString kKey = u"Software\\Merrowdale\\swaptide"_s;
-
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override { InitRegistryVariables(u"/usr/bin/swaptide"_s); }
-
-  void Put(const QString& name, const RegistryValue& value) {
-    CreateSystemHive(RootKey::kCurrentUser)->CreateKey(kKey)->WriteValue(name, value);
-  }
-
-  std::optional<RegistryValue> Stored(const QString& name) {
-    const auto key =
-        CreateSystemHive(RootKey::kCurrentUser)->OpenKey(kKey, RegistryHive::Access::kRead);
-    return key ? key->ReadValue(name) : std::nullopt;
-  }
 
   // A list as the window's layout makes it: four items, a name to keep the index under.
   static std::unique_ptr<TpvkComboBox> NewList(int layoutIndex) {

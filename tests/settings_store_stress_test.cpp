@@ -15,13 +15,12 @@
 #include "registry_variables.h"
 #include "sqlite_hive.h"
 #include "support/scoped_registry_dir.h"
+#include "support/stored_values.h"
 
 namespace swaptide {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-const QString kKey = u"Software\\Merrowdale\\swaptide"_s;
 
 class StoreStressTest : public ::testing::Test {
  protected:
@@ -29,7 +28,8 @@ class StoreStressTest : public ::testing::Test {
 
   // Read the way swaptide-reg query reads: a read-only open.
   std::optional<RegistryValue> Queried(const QString& name) {
-    const auto key = SqliteHive(dir_.CurrentUserFile()).OpenKey(kKey, RegistryHive::Access::kRead);
+    const auto key =
+        SqliteHive(dir_.CurrentUserFile()).OpenKey(kProgramKey, RegistryHive::Access::kRead);
     return key ? key->ReadValue(name) : std::nullopt;
   }
 
