@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <exception>
 
 namespace swaptide {
 
@@ -12,5 +13,15 @@ void ShowMessage(const QString& message, QMessageBox::Icon icon);
 
 // An exception that escaped a handler, shown the same way.
 inline void ShowException(const QString& message) { ShowMessage(message, QMessageBox::Critical); }
+
+// Runs `handler`; what it throws is shown by ShowException and the program goes on.
+template <typename Handler>
+void ShowingExceptions(Handler handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowException(QString::fromLocal8Bit(e.what()));
+  }
+}
 
 }  // namespace swaptide

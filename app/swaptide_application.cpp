@@ -1,7 +1,5 @@
 #include "swaptide_application.h"
 
-#include <exception>
-
 #include "exception_box.h"
 
 namespace swaptide {
@@ -9,12 +7,9 @@ namespace swaptide {
 SwaptideApplication::SwaptideApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool SwaptideApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& e) {
-    ShowException(QString::fromLocal8Bit(e.what()));
-    return false;
-  }
+  bool handled = false;
+  ShowingExceptions([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
 }
 
 }  // namespace swaptide

@@ -8,7 +8,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
-#include <exception>
 
 #include "command_line_switches.h"
 #include "exception_box.h"
@@ -22,17 +21,6 @@ namespace swaptide {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// FormCreate and FormShow are not called through the application's notify(), so what escapes
-// them is shown here the same way, and building or showing the window goes on.
-template <typename Handler>
-void ShowingExceptions(Handler handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    ShowException(QString::fromLocal8Bit(e.what()));
-  }
-}
 
 // QPlainTextEdit::setPlainText walks every block a second time to reapply its one insertion
 // format; on a backlog of 100,000 lines that walk is about a quarter of the pane's time. Filling
@@ -83,6 +71,8 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
   connect(LabeledEditSource, &TpvkLabeledEdit::MouseLeave, this,
           &TFormRenameRSSfiles::LabeledEditSourceMouseLeave);
 
+  // Not called through the application's notify(): what escapes is shown here, and building
+  // the window goes on.
   ShowingExceptions([this] { FormCreate(); });
 }
 
