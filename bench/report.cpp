@@ -93,14 +93,20 @@ std::vector<const ScenarioResult*> Backlogs(const std::vector<ScenarioResult>& r
   return backlogs;
 }
 
-// The plot reads the numeric rows of this table; its columns are the contenders in order.
-void PrintGrowth(std::ostream& out, const std::vector<std::string>& contenders,
-                 const std::vector<const ScenarioResult*>& backlogs) {
-  out << "### Growth: median wall ms per pass\n\n| matching |";
+// A growth table's heading: a row per backlog size, a column per contender.
+void PrintGrowthHeading(std::ostream& out, const char* title,
+                        const std::vector<std::string>& contenders) {
+  out << "### " << title << "\n\n| matching |";
   for (const std::string& name : contenders) out << " " << name << " |";
   out << "\n|---:|";
   for (std::size_t i = 0; i < contenders.size(); ++i) out << "---:|";
   out << "\n";
+}
+
+// The plot reads the numeric rows of this table; its columns are the contenders in order.
+void PrintGrowth(std::ostream& out, const std::vector<std::string>& contenders,
+                 const std::vector<const ScenarioResult*>& backlogs) {
+  PrintGrowthHeading(out, "Growth: median wall ms per pass", contenders);
   for (const ScenarioResult* backlog : backlogs) {
     out << "| " << backlog->scenario.matching << " |";
     for (std::size_t i = 0; i < contenders.size(); ++i)
@@ -114,11 +120,7 @@ void PrintGrowth(std::ostream& out, const std::vector<std::string>& contenders,
 // they share make it so.
 void PrintPerEntry(std::ostream& out, const std::vector<std::string>& contenders,
                    const std::vector<const ScenarioResult*>& backlogs) {
-  out << "### Per matching entry: median wall (CPU) microseconds\n\n| matching |";
-  for (const std::string& name : contenders) out << " " << name << " |";
-  out << "\n|---:|";
-  for (std::size_t i = 0; i < contenders.size(); ++i) out << "---:|";
-  out << "\n";
+  PrintGrowthHeading(out, "Per matching entry: median wall (CPU) microseconds", contenders);
   for (const ScenarioResult* backlog : backlogs) {
     const double entries = backlog->scenario.matching;
     out << "| " << backlog->scenario.matching << " |";
