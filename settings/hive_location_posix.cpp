@@ -1,36 +1,41 @@
-#include "hive_location.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
-#include <QDir>
+#include <cstdlib>
+
+#include "hive_location.h"
 
 namespace swaptide {
 namespace {
 
-QString HomeFolder() {
-  const QString home = qEnvironmentVariable("HOME");
-  if (!home.isEmpty()) return home;
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string HomeFolder() {
+  const std::string home = Environment("HOME");
+  if (!home.empty()) return home;
   const passwd* entry = getpwuid(getuid());
-  return entry ? QString::fromLocal8Bit(entry->pw_dir) : QString();
+  return entry ? entry->pw_dir : "";
 }
 
 // XDG: a relative XDG_CONFIG_HOME is invalid and is ignored like an unset one.
-QString UserConfigFolder() {
-  const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (QDir::isAbsolutePath(configured)) return configured;
-  return HomeFolder() + QStringLiteral("/.config");
+std::string UserConfigFolder() {
+  const std::string configured = Environment("XDG_CONFIG_HOME");
+  if (configured.starts_with('/')) return configured;
+  return HomeFolder() + "/.config";
 }
 
 }  // namespace
 
-QString HiveFilePath(RootKey root) {
-  const QString file = root == RootKey::kCurrentUser ? QStringLiteral("HKEY_CURRENT_USER.db")
-                                                     : QStringLiteral("HKEY_LOCAL_MACHINE.db");
-  const QString overridden = qEnvironmentVariable("SWAPTIDE_REGISTRY_DIR");
-  if (!overridden.isEmpty()) return overridden + u'/' + file;
-  if (root == RootKey::kLocalMachine) return QStringLiteral("/var/lib/swaptide/") + file;
-  return UserConfigFolder() + QStringLiteral("/swaptide/") + file;
+std::string HiveFilePath(RootKey root) {
+  const std::string file =
+      root == RootKey::kCurrentUser ? "HKEY_CURRENT_USER.db" : "HKEY_LOCAL_MACHINE.db";
+  const std::string overridden = Environment("SWAPTIDE_REGISTRY_DIR");
+  if (!overridden.empty()) return overridden + '/' + file;
+  if (root == RootKey::kLocalMachine) return "/var/lib/swaptide/" + file;
+  return UserConfigFolder() + "/swaptide/" + file;
 }
 
 }  // namespace swaptide

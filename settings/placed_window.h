@@ -9,6 +9,7 @@ struct WindowRect {
   int top;
   int width;
   int height;
+  bool operator==(const WindowRect&) const = default;
 };
 
 // States as stored: 0 normal, 1 minimised, 2 maximised.

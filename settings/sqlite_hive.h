@@ -2,7 +2,6 @@
 // The registry on Linux: one SQLite file per hive holding what the registry would hold.
 
 #include <string>
-#include <string_view>
 
 #include "registry_hive.h"
 
@@ -17,14 +16,12 @@ class SqliteHive : public RegistryHive {
   bool KeyExists(const std::string& path) override;
   std::unique_ptr<RegistryKey> OpenKey(const std::string& path, Access access) override;
   std::unique_ptr<RegistryKey> CreateKey(const std::string& path) override;
-  void SaveValue(const std::string& path, const std::string& name, const RegistryValue& value) override;
+  void SaveValue(const std::string& path, const std::string& name,
+                 const RegistryValue& value) override;
   bool DeleteKey(const std::string& path) override;
 
  private:
   std::string filePath_;
 };
-
-// `text` as the store compares it: every letter in its simple Unicode case folding.
-std::string FoldCase(std::string_view text);
 
 }  // namespace swaptide
