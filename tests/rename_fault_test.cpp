@@ -15,6 +15,7 @@
 #include "posix_file_system.h"
 #include "rename_pass.h"
 #include "support/listing_hook_file_system.h"
+#include "support/refusing_calls.h"
 #include "support/scratch_directory.h"
 
 namespace swaptide {
@@ -26,11 +27,6 @@ const std::string kA = "H-000-MSG2__-MSG2_RSS_a";
 const std::string kB = "H-000-MSG2__-MSG2_RSS_b";
 const std::string kNewA = "H-000-MSG3__-MSG3_RSS_a";
 const std::string kNewB = "H-000-MSG3__-MSG3_RSS_b";
-
-int RefuseFlag(int, const char*, int, const char*, unsigned int) {
-  errno = EINVAL;
-  return -1;
-}
 
 QDateTime FixedTime() { return QDateTime({2024, 3, 5}, {8, 15, 7}, QTimeZone::utc()); }
 
@@ -47,7 +43,7 @@ struct Flag {
   const char* name;
   RenameAtFunction renameNoReplace;
 };
-const Flag kFlags[] = {{"no-replace flag", ::renameat2}, {"flag refused", &RefuseFlag}};
+const Flag kFlags[] = {{"no-replace flag", ::renameat2}, {"flag refused", &RefuseFlag<EINVAL>}};
 
 TEST(RenameFaultTest, PathReplacedByALinkToAnotherDirectory) {
   for (const Flag& flag : kFlags) {
@@ -119,7 +115,7 @@ TEST(RenameFaultTest, FlagRefusedNeverReplacesADirectoryMadeOnTheNewName) {
     }
   });
   const std::unique_ptr<Directory> directory =
-      PosixFileSystem(&RefuseFlag).OpenDirectory(scratch.Root());
+      PosixFileSystem(&RefuseFlag<EINVAL>).OpenDirectory(scratch.Root());
   // Checking that the name is free before a plain rename loses this race within a few dozen
   // rounds. The time limit keeps a disk on which each directory removal costs milliseconds from
   // making a long test of it.
