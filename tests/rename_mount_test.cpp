@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         MountedFileSystem{"ExfatFuse", {"mkfs.exfat"}, {"mount.exfat-fuse"}, "claim"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(RenameMountTest, PassRenamesFilesDirectoriesAndOtherScriptsKeepingEveryByte) {
+TEST_P(RenameMountTest, PassRenamesFilesADirectoryAndANonAsciiNameKeepingEveryByte) {
   const std::string file = "20240305_0800.hrit", other = "20240305_0800.epi",
                     directory = "segments", foreign = "Zürich_東京_ε", taken = "taken";
   Write(kFrom + file, Bytes(1, 70000), kOldest);
