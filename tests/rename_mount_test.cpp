@@ -140,13 +140,13 @@ class RenameMountTest : public ::testing::TestWithParam<MountedFileSystem> {
   std::string received_;
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Mounts, RenameMountTest,
-    ::testing::Values(
-        MountedFileSystem{
-            "Ntfs3g", {"mkntfs", "--quiet", "--fast", "--force"}, {"ntfs-3g"}, "link"},
-        MountedFileSystem{"ExfatFuse", {"mkfs.exfat"}, {"mount.exfat-fuse"}, "claim"}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Where Debian installs the programs: a root shell's PATH may leave out the sbin folders.
+const MountedFileSystem kMounts[] = {
+    {"Ntfs3g", {"/usr/sbin/mkntfs", "--quiet", "--fast", "--force"}, {"/usr/bin/ntfs-3g"}, "link"},
+    {"ExfatFuse", {"/usr/sbin/mkfs.exfat"}, {"/usr/sbin/mount.exfat-fuse"}, "claim"},
+};
+INSTANTIATE_TEST_SUITE_P(Mounts, RenameMountTest, ::testing::ValuesIn(kMounts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(RenameMountTest, PassRenamesFilesADirectoryAndANonAsciiNameKeepingEveryByte) {
   const std::string file = "20240305_0800.hrit", other = "20240305_0800.epi",
