@@ -12,6 +12,8 @@ SWAPTIDE_PACKAGES+=(libqt6svg6)
 SWAPTIDE_PACKAGES+=(libicu-dev)
 # The locale sources localedef compiles the title tests' locales from.
 SWAPTIDE_PACKAGES+=(locales)
+# The rename tests mount NTFS and exFAT images through their FUSE drivers.
+SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {
