@@ -89,6 +89,14 @@ TEST(EntryOrderTest, LocaleOrdersOfNamesDifferingByCasePunctuationDigitsAndLette
   }
 }
 
+TEST(EntryOrderTest, LongNamesWithKeysBeyondTheUsualSizeSortByTheirEnds) {
+  // 170 CJK letters make a key of more than 512 bytes; by bytes alone "C" would come first.
+  std::string start;
+  for (int i = 0; i < 170; ++i) start += "\xe6\x97\xa5";
+  const std::vector<std::string> expected = {start + "a", start + "b", start + "C"};
+  EXPECT_EQ(SortedNames({{start + "C", 1}, {start + "b", 1}, {start + "a", 1}}, "en_US"), expected);
+}
+
 TEST(EntryOrderTest, UserLocaleIsTheOneThatSorts) {
   // LC_COLLATE ranks above LANG, and below LC_ALL; messages in another language change nothing.
   struct Case {
