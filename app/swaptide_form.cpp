@@ -25,8 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// UTF-8 converted for the pane at a time: a backlog's whole text in UTF-16 would stand beside
-// the UTF-8 and the document's own copy, twice the size of the first.
+// How much of the pass's UTF-8 is converted for the pane at a time: a backlog's whole text in
+// UTF-16 would stand beside the UTF-8 and the document's own copy, twice the size of the first.
 constexpr std::size_t kPaneSliceBytes = 1 << 20;
 
 // QPlainTextEdit::setPlainText walks every block a second time to reapply its one insertion
