@@ -8,6 +8,8 @@ SWAPTIDE_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsq
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 fonts-dejavu-core dpkg-dev)
 # Qt's SVG plugins draw the window icon.
 SWAPTIDE_PACKAGES+=(libqt6svg6)
+# The desktop test: an X server without a screen, a window manager that draws frames, keystrokes.
+SWAPTIDE_PACKAGES+=(xvfb openbox xdotool x11-utils)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {
@@ -26,9 +28,10 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# build_preset NAME: configures (once) and builds one preset of CMakePresets.json.
+# build_preset NAME [TARGET...]: configures (once) and builds one preset of CMakePresets.json,
+# only the targets named when there are any.
 build_preset() {
   cd "$SWAPTIDE_ROOT"
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  cmake --build --preset "$1" ${2:+--target "${@:2}"}
 }
