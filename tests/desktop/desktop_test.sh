@@ -22,7 +22,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
 
 # Keys a person could bind for the window manager's own maximise, minimise and move.
 cat >"$work/rc.xml" <<'EOF'
