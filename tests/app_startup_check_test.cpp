@@ -105,14 +105,15 @@ TEST_P(StartupCheckTest, HonoursTheSwitchesOnlyForAnExistingDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartupCheckTest,
-    ::testing::Values(
-        StartupCase{"Plain", Source::kDirectory, {}, false, false},
-        StartupCase{"Start", Source::kDirectory, {"-start"}, true, false},
-        StartupCase{"Min", Source::kDirectory, {"-min"}, false, true},
-        StartupCase{"MinAndStart", Source::kDirectory, {"/min", "/start"}, true, true},
-        StartupCase{"MissingDirectory", Source::kMissing, {"-start", "-min"}, false, false},
-        StartupCase{"FileNotDirectory", Source::kFile, {"-start"}, false, false},
-        StartupCase{"EmptySource", Source::kEmpty, {"-start", "-min"}, false, false}),
+    ::testing::Values(StartupCase{"Plain", Source::kDirectory, {}, false, false},
+                      StartupCase{"Start", Source::kDirectory, {"-start"}, true, false},
+                      StartupCase{"Min", Source::kDirectory, {"-min"}, false, true},
+                      StartupCase{"MinAndStart", Source::kDirectory, {"/min", "/start"}, true, true},
+                      StartupCase{"MissingDirectory", Source::kMissing, {"-start", "-min"}, false,
+                                  false},
+                      StartupCase{"FileNotDirectory", Source::kFile, {"-start"}, false, false},
+                      StartupCase{"EmptySource", Source::kEmpty, {"-start", "-min"}, false,
+                                  false}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
 
 TEST(StartupCheck, AStartLaunchRenamesRightAfterThePause) {
@@ -129,8 +130,7 @@ TEST(StartupCheck, AStartLaunchRenamesRightAfterThePause) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return QFile::exists(dir.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")); },
       5000));
-  EXPECT_TRUE(form.windowTitle().endsWith(" UTC - 1 files renamed"))
-      << form.windowTitle().toStdString();
+  EXPECT_TRUE(form.windowTitle().endsWith(" UTC - 1 files renamed")) << form.windowTitle().toStdString();
   EXPECT_FALSE(form.TimerStartup->isActive());
 }
 
