@@ -10,6 +10,8 @@ SWAPTIDE_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsq
 SWAPTIDE_PACKAGES+=(libqt6svg6)
 # The desktop test: an X server without a screen, a window manager that draws frames, keystrokes.
 SWAPTIDE_PACKAGES+=(xvfb openbox xdotool x11-utils)
+# The rename tests mount NTFS and exFAT images through their FUSE drivers.
+SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {
