@@ -88,14 +88,21 @@ close() {
 
 keys() { xdotool windowactivate --sync "$window" key --clearmodifiers --delay 100 "$@"; }
 
+# settle COMMAND...: waits up to ten seconds for the command to succeed.
+settle() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+title_says() { xdotool getwindowname "$window" | grep -q "$1"; }
+
 # Tab order. The pane has the focus at start; Shift+Tab goes back to Run, which starts a pass.
 start
 keys shift+Tab space
-for _ in $(seq 50); do
-  xdotool getwindowname "$window" | grep -q 'no files found' && break
-  sleep 0.1
-done
-xdotool getwindowname "$window" | grep -q 'no files found' || fail "Shift+Tab from the pane did not reach Run"
+settle title_says 'no files found' || fail "Shift+Tab from the pane did not reach Run"
 keys space
 # Tab from Run wraps to the pane, from the pane to the directory field with its text selected,
 # so typing replaces it; then From, To and on.
@@ -122,9 +129,8 @@ for position in "${positions[@]}"; do
 done
 start
 keys super+m
-sleep 0.5
+settle eval '[ "$(frame)" != "$first" ]' || fail "the window did not move"
 moved=$(frame)
-[ "$moved" != "$first" ] || fail "the window did not move"
 close
 [ "$(stored FormLeft),$(stored FormTop)" = "$(printf '0x%x,0x%x' ${moved/,/ })" ] ||
   fail "stored $(stored FormLeft),$(stored FormTop) after a move to $moved"
@@ -134,8 +140,10 @@ start
 # Minimised from maximised: state 1 with the normal placement.
 client_width=$(stored FormClientWidth)
 keys super+Up
-sleep 0.5
+settle eval 'xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED_HORZ' || fail "not maximised"
 keys super+Down
+settle eval 'xprop -id "$window" WM_STATE | grep -q Iconic' || fail "not minimised"
+# Qt reads the new state from the same property change; let it get there first.
 sleep 0.5
 kill -TERM "$pid"
 wait "$pid" || fail "exit code $? after SIGTERM"
@@ -150,16 +158,10 @@ wait "$pid" || fail "exit code $? after SIGTERM"
 "$reg" add "$key" /v RSSsource /t REG_SZ /d "$work/missing" /f >/dev/null
 "$reg" delete "$key" /v FormState /f >/dev/null
 start
-for _ in $(seq 50); do
-  xdotool search --pid "$pid" --name '^swaptide$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool search --pid "$pid" --name '^swaptide$' >/dev/null || fail "no start-up message box"
+settle eval 'xdotool search --pid "$pid" --name "^swaptide\$" >/dev/null 2>&1' ||
+  fail "no start-up message box"
 kill -TERM "$pid"
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the program while its message box was up"
+settle eval '! kill -0 "$pid" 2>/dev/null' ||
+  fail "SIGTERM did not end the program while its message box was up"
 wait "$pid" || fail "exit code $? after SIGTERM with the message box up"
 echo "desktop test passed"
