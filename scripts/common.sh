@@ -8,6 +8,9 @@ SWAPTIDE_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsq
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 fonts-dejavu-core dpkg-dev)
 # Qt's SVG plugins draw the window icon.
 SWAPTIDE_PACKAGES+=(libqt6svg6)
+# The package test checks the Debian package with Debian's own checker, the menu-entry and
+# AppStream validators and Debian's parser of machine-readable copyright files.
+SWAPTIDE_PACKAGES+=(lintian desktop-file-utils appstream python3-debian)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {
