@@ -11,6 +11,8 @@ SWAPTIDE_PACKAGES+=(libqt6svg6)
 # The package test checks the Debian package with Debian's own checker, the menu-entry and
 # AppStream validators and Debian's parser of machine-readable copyright files.
 SWAPTIDE_PACKAGES+=(lintian desktop-file-utils appstream python3-debian)
+# The rename tests mount NTFS and exFAT images through their FUSE drivers.
+SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {

@@ -26,6 +26,7 @@
 #include "posix_file_system.h"
 #include "rename_pass.h"
 #include "support/listing_hook_file_system.h"
+#include "support/refusing_calls.h"
 #include "support/scratch_directory.h"
 
 namespace swaptide {
@@ -39,11 +40,6 @@ constexpr int kMaxNameBytes = 255;
 const std::string kSatellites[] = {"MSG1", "MSG2", "MSG3", "MSG4"};
 // The other writer's names end in '#' and a number; generated names never hold a '#'.
 constexpr char kWriterMark = '#';
-
-int RefuseFlag(int, const char*, int, const char*, unsigned int) {
-  errno = EINVAL;
-  return -1;
-}
 
 QDateTime FixedTime() { return QDateTime({2024, 3, 5}, {8, 15, 7}, QTimeZone::utc()); }
 
@@ -421,7 +417,7 @@ TEST_F(RenameSoakTest, NothingLostNothingOverwrittenEverythingRenamable) {
                ": run again with --gtest_random_seed=" + std::to_string(seed_));
   ASSERT_EQ(mkdir(bin_.c_str(), 0755), 0);
   PosixFileSystem withFlag;
-  PosixFileSystem flagRefused(&RefuseFlag);
+  PosixFileSystem flagRefused(&RefuseFlag<EINVAL>);
   int passes = 0, renamed = 0, errors = 0;
   std::size_t listed = 0;
   QElapsedTimer timer;
