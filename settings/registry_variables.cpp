@@ -42,10 +42,12 @@ void SetHiveProvider(HiveProvider provider) {
   Provider() = provider ? std::move(provider) : HiveProvider(CreateSystemHive);
 }
 
+QString ProgramKeyPath() {
+  return QStringLiteral("\\Software\\") + RegistryVendor + u'\\' + executableBaseName;
+}
+
 TRegistryVariable::TRegistryVariable(const QString& name)
-    : FName(name),
-      FKeyPath(QStringLiteral("\\Software\\") + RegistryVendor + u'\\' + executableBaseName),
-      FRootKey(RegistryRoot) {}
+    : FName(name), FKeyPath(ProgramKeyPath()), FRootKey(RegistryRoot) {}
 
 std::optional<RegistryValue> TRegistryVariable::Load() const {
   try {

@@ -70,9 +70,16 @@ void MakeFileIfMissing(const QString& filePath) {
   }
 }
 
+// SQLite makes its journal beside the file, so in a folder that may not be written every
+// write would fail although the file itself may be.
+bool FolderWritable(const QString& filePath) {
+  return ::faccessat(AT_FDCWD, QFileInfo(filePath).path().toLocal8Bit().constData(), W_OK,
+                     AT_EACCESS) == 0;
+}
+
 std::unique_ptr<SqliteDb> Connect(const QString& filePath, RegistryHive::Access access) {
   auto db = std::make_unique<SqliteDb>(filePath);
-  if (access == RegistryHive::Access::kReadWrite && db->ReadOnly()) {
+  if (access == RegistryHive::Access::kReadWrite && (db->ReadOnly() || !FolderWritable(filePath))) {
     throw RegistryError(filePath.toStdString() + ": may be read but not written");
   }
   db->Exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL");

@@ -154,6 +154,29 @@ TEST_F(PersistenceTest, TheWindowReopensInTheStateAndPlaceItWasClosedIn) {
   }
 }
 
+// Minimised from maximised, the window returns to its normal placement, so that is what counts.
+TEST_F(PersistenceTest, MinimisedFromMaximisedStoresTheNormalPlacement) {
+  auto form = NewWindow();
+  Show(*form);
+  form->move(100, 120);
+  form->resize(600, 400);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == QSize(600, 400); }));
+  const QRect normalFrame = form->frameGeometry();
+  form->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() != QSize(600, 400); }));
+  form->showMinimized();
+  ASSERT_TRUE(form->isMinimized());
+  form.reset();
+
+  EXPECT_EQ(StoredNumber(u"FormState"_s), 1);
+  EXPECT_EQ(StoredNumber(u"FormLeft"_s), normalFrame.left());
+  EXPECT_EQ(StoredNumber(u"FormTop"_s), normalFrame.top());
+  EXPECT_EQ(StoredNumber(u"FormWidth"_s), normalFrame.width());
+  EXPECT_EQ(StoredNumber(u"FormHeight"_s), normalFrame.height());
+  EXPECT_EQ(StoredNumber(u"FormClientWidth"_s), 600);
+  EXPECT_EQ(StoredNumber(u"FormClientHeight"_s), 400);
+}
+
 TEST_F(PersistenceTest, APositionOffEveryScreenLeavesTheWindowWhereTheSystemPutsIt) {
   QPoint systemChoice;
   {
