@@ -12,6 +12,9 @@ SWAPTIDE_PACKAGES+=(libqt6svg6)
 SWAPTIDE_PACKAGES+=(libicu-dev)
 # The locale sources localedef compiles the title tests' locales from.
 SWAPTIDE_PACKAGES+=(locales)
+# The package test checks the Debian package with Debian's own checker, the menu-entry and
+# AppStream validators and Debian's parser of machine-readable copyright files.
+SWAPTIDE_PACKAGES+=(lintian desktop-file-utils appstream python3-debian)
 # The desktop test: an X server without a screen, a window manager that draws frames, keystrokes.
 SWAPTIDE_PACKAGES+=(xvfb openbox xdotool x11-utils)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.
