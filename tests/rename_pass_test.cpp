@@ -12,6 +12,7 @@
 
 #include "posix_file_system.h"
 #include "support/fake_file_system.h"
+#include "support/pass_inputs.h"
 #include "support/pass_lines.h"
 #include "support/scratch_directory.h"
 
@@ -22,15 +23,6 @@ using Lines = std::vector<std::string>;
 
 const std::string kStamp = "Swaptide  Mar-05 08:15:07";
 constexpr std::time_t kOldest = 1709626000;  // an even second: the start of a two-second slot
-
-UtcTime FixedTime() {
-  using namespace std::chrono;
-  return sys_days(2024y / 3 / 5) + 8h + 15min + 7s + 999ms;
-}
-
-std::string Received(const std::string& satellite, const std::string& rest) {
-  return "H-000-" + satellite + "__-" + satellite + "_RSS_" + rest;
-}
 
 class RenamePassTest : public ::testing::Test {
  protected:
