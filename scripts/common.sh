@@ -12,6 +12,8 @@ SWAPTIDE_PACKAGES+=(libqt6svg6)
 SWAPTIDE_PACKAGES+=(libicu-dev)
 # The locale sources localedef compiles the title tests' locales from.
 SWAPTIDE_PACKAGES+=(locales)
+# The rename tests mount NTFS and exFAT images through their FUSE drivers.
+SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 # The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
 SWAPTIDE_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
 

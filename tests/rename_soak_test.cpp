@@ -24,8 +24,10 @@
 #include "file_names.h"
 #include "posix_file_system.h"
 #include "rename_pass.h"
+#include "support/fixed_time.h"
 #include "support/listing_hook_file_system.h"
 #include "support/pass_lines.h"
+#include "support/refusing_calls.h"
 #include "support/scratch_directory.h"
 #include "utf8.h"
 
@@ -38,16 +40,6 @@ constexpr int kMaxNameBytes = 255;
 const std::string kSatellites[] = {"MSG1", "MSG2", "MSG3", "MSG4"};
 // The other writer's names end in '#' and a number; generated names never hold a '#'.
 constexpr char kWriterMark = '#';
-
-int RefuseFlag(int, const char*, int, const char*, unsigned int) {
-  errno = EINVAL;
-  return -1;
-}
-
-UtcTime FixedTime() {
-  using namespace std::chrono;
-  return sys_days(2024y / 3 / 5) + 8h + 15min + 7s;
-}
 
 // What `directory` holds whatever the names: each file by its content, each link by its target,
 // each FIFO and directory by its kind. Links are not followed.
@@ -421,7 +413,7 @@ TEST_F(RenameSoakTest, NothingLostNothingOverwrittenEverythingRenamable) {
                ": run again with --gtest_random_seed=" + std::to_string(seed_));
   ASSERT_EQ(mkdir(bin_.c_str(), 0755), 0);
   PosixFileSystem withFlag;
-  PosixFileSystem flagRefused(&RefuseFlag);
+  PosixFileSystem flagRefused(&RefuseFlag<EINVAL>);
   int passes = 0, renamed = 0, errors = 0;
   std::size_t listed = 0;
   const auto start = std::chrono::steady_clock::now();
