@@ -10,11 +10,14 @@
 #include <QTextDocument>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "command_line_switches.h"
+#include "directory_hint.h"
 #include "exception_box.h"
 #include "layout_scale.h"
+#include "screenless.h"
 
 // The icon lives in a static library, whose resources are linked in only when asked for by name.
 static void InitIconResource() { Q_INIT_RESOURCE(swaptide); }
@@ -153,6 +156,10 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
         u"Please select the directory where the RSS received data can be found e.g. "
         u"EUMETCast\\Received\\RSS"_s,
         QMessageBox::NoIcon);
+    if (IsScreenless()) {
+      std::fputs(qUtf8Printable(DirectoryHint()), stderr);
+      std::fflush(stderr);
+    }
     return;
   }
   if (FindCmdLineSwitch(arguments_, u"start"_s)) ButtonRunStop->click();

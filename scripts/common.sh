@@ -12,6 +12,11 @@ SWAPTIDE_PACKAGES+=(libqt6svg6)
 SWAPTIDE_PACKAGES+=(libicu-dev)
 # The locale sources localedef compiles the title tests' locales from.
 SWAPTIDE_PACKAGES+=(locales)
+# The package test checks the Debian package with Debian's own checker, the menu-entry and
+# AppStream validators and Debian's parser of machine-readable copyright files.
+SWAPTIDE_PACKAGES+=(lintian desktop-file-utils appstream python3-debian)
+# The desktop test: an X server without a screen, a window manager that draws frames, keystrokes.
+SWAPTIDE_PACKAGES+=(xvfb openbox xdotool x11-utils)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.
 SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 # The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
@@ -34,9 +39,10 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# build_preset NAME: configures (once) and builds one preset of CMakePresets.json.
+# build_preset NAME [TARGET...]: configures (once) and builds one preset of CMakePresets.json,
+# only the targets named when there are any.
 build_preset() {
   cd "$SWAPTIDE_ROOT"
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  cmake --build --preset "$1" ${2:+--target "${@:2}"}
 }

@@ -2,6 +2,7 @@
 // and real passes over a temporary directory.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -116,6 +117,27 @@ TEST_F(FormTest, ControlsCarryTheirLayoutSettings) {
     EXPECT_EQ(next, expectedChain[i + 1])
         << "after " << expectedChain[i]->objectName().toStdString();
   }
+}
+
+TEST_F(FormTest, TabMovesOnFromTheLogPaneAndNeverTypesIntoIt) {
+  form.LabeledEditSource->setText("/srv/received");
+  Show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(form.MemoActions->hasFocus());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form.LabeledEditSource);
+  EXPECT_EQ(form.LabeledEditSource->selectedText(), "/srv/received") << "reached by Tab";
+  const QWidget* forwards[] = {form.ComboBoxFrom, form.ComboBoxTo, form.ButtonRunStop,
+                               form.MemoActions};
+  for (const QWidget* next : forwards) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), form.ButtonRunStop);
+  EXPECT_EQ(form.MemoActions->toPlainText(), "Actions appear here");
 }
 
 TEST_F(FormTest, ControlsSitWhereTheLayoutPutsThem) {
