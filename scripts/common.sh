@@ -19,6 +19,8 @@ SWAPTIDE_PACKAGES+=(lintian desktop-file-utils appstream python3-debian)
 SWAPTIDE_PACKAGES+=(xvfb openbox xdotool x11-utils)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.
 SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
+# The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
+SWAPTIDE_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {
