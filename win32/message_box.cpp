@@ -1,0 +1,16 @@
+#include "message_box.h"
+
+#include "application_title.h"
+#include "wide_text.h"
+
+namespace swaptide {
+
+void ShowMessage(HWND owner, const std::wstring& message, UINT icon) {
+  MessageBoxW(owner, message.c_str(), ApplicationTitle(ExecutablePath()).c_str(), MB_OK | icon);
+}
+
+void ShowException(HWND owner, const std::exception& e) {
+  ShowMessage(owner, Utf16From(e.what()), MB_ICONERROR);
+}
+
+}  // namespace swaptide
