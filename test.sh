@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in the optimised build, once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build under Wine.
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${SWAPTIDE_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
@@ -14,3 +14,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$SWAPTIDE_ROOT/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --preset sanitize -j2
+
+# The Windows build, its tests run under Wine in a prefix of its own, made while the build runs.
+export WINEPREFIX="$SWAPTIDE_ROOT/build/windows/wine-prefix" WINEDEBUG=-all
+trap 'wineserver -k 2>/dev/null || true' EXIT
+"$SWAPTIDE_ROOT/scripts/wine_prefix.sh" &
+making_prefix=$!
+build_preset windows
+wait "$making_prefix"
+ctest --preset windows -j2

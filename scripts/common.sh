@@ -8,6 +8,8 @@ SWAPTIDE_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsq
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 fonts-dejavu-core dpkg-dev)
 # Qt's SVG plugins draw the window icon.
 SWAPTIDE_PACKAGES+=(libqt6svg6)
+# The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
+SWAPTIDE_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {

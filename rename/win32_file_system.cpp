@@ -1,0 +1,93 @@
+// The file system on Windows: a wildcard directory search and MoveFileW, on UTF-16 names that the
+// core holds as WTF-8.
+
+#include <windows.h>
+
+#include <memory>
+
+#include "dos_time_key.h"
+#include "file_system.h"
+#include "wtf8.h"
+
+namespace swaptide {
+namespace {
+
+// FILETIME counts 100-nanosecond ticks from 1601-01-01.
+std::int64_t SecondsSince1970(const FILETIME& time) {
+  const std::uint64_t ticks = std::uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+  return std::int64_t(ticks / 10'000'000) - 11'644'473'600;
+}
+
+// The last-write time shifted by the offset in force now, then DOS-packed.
+std::int32_t TimeKey(const FILETIME& lastWrite) {
+  FILETIME local;
+  if (!FileTimeToLocalFileTime(&lastWrite, &local)) local = lastWrite;
+  WORD date;
+  WORD time;
+  if (FileTimeToDosDateTime(&local, &date, &time)) {
+    return std::int32_t(std::uint32_t(date) << 16 | time);
+  }
+  // Before 1980 or after 2107 the layout holds nothing: the nearest instant it can, as on Linux.
+  return DosTimeKey(SecondsSince1970(local), 0);
+}
+
+struct SearchCloser {
+  void operator()(HANDLE search) const { FindClose(search); }
+};
+using Search = std::unique_ptr<void, SearchCloser>;
+
+class Win32Directory : public Directory {
+ public:
+  // `path` ends in a backslash; `handle` holds the directory open for the pass.
+  Win32Directory(std::wstring path, HANDLE handle) : path_(std::move(path)), handle_(handle) {}
+  ~Win32Directory() override { CloseHandle(handle_); }
+  Win32Directory(const Win32Directory&) = delete;
+  Win32Directory& operator=(const Win32Directory&) = delete;
+
+  void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) override {
+    // The system matches the mask, case-insensitively, as its file system does.
+    const std::wstring mask = path_ + Utf16FromWtf8(prefix) + L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE first =
+        FindFirstFileExW(mask.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                         FIND_FIRST_EX_LARGE_FETCH);
+    // Missing, unreadable or nothing matched: nothing to list either way.
+    if (first == INVALID_HANDLE_VALUE) return;
+    const Search search(first);
+    do {
+      list.push_back({Wtf8FromUtf16(found.cFileName), TimeKey(found.ftLastWriteTime)});
+    } while (FindNextFileW(search.get(), &found));
+  }
+
+  bool Rename(const std::string& from, const std::string& to) override {
+    // Never replaces an existing entry; onto its own name it succeeds.
+    return MoveFileW((path_ + Utf16FromWtf8(from)).c_str(), (path_ + Utf16FromWtf8(to)).c_str());
+  }
+
+ private:
+  std::wstring path_;
+  HANDLE handle_;
+};
+
+class Win32FileSystem : public FileSystem {
+ public:
+  std::unique_ptr<Directory> OpenDirectory(const std::string& path) override {
+    // An empty text names no directory; it is not taken as the current drive's root.
+    if (path.empty()) return nullptr;
+    std::wstring directory = Utf16FromWtf8(path);
+    if (directory.back() != L'\\') directory += L'\\';
+    // Open without FILE_SHARE_DELETE for the pass, the directory cannot be renamed or removed
+    // meanwhile, so the paths the search and the renames use keep naming it.
+    const HANDLE handle =
+        CreateFileW(directory.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32Directory>(std::move(directory), handle);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> CreateSystemFileSystem() { return std::make_unique<Win32FileSystem>(); }
+
+}  // namespace swaptide

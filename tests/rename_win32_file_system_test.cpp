@@ -1,0 +1,205 @@
+// The Windows directory search and rename on a real directory (under Wine, inside the prefix).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+
+#include "file_system.h"
+#include "support/win32_scratch_directory.h"
+#include "wtf8.h"
+
+namespace swaptide {
+namespace {
+
+const std::string kPrefix = "H-000-MSG2__-MSG2_RSS_";
+
+class Win32FileSystemTest : public ::testing::Test {
+ protected:
+  // What one pass's search in `path` finds, by name, with the time keys.
+  std::map<std::string, std::int32_t> Listed(const std::string& path) {
+    std::map<std::string, std::int32_t> listed;
+    if (const std::unique_ptr<Directory> directory = fileSystem_->OpenDirectory(path)) {
+      std::vector<FoundEntry> list;
+      directory->ListMatching(kPrefix, list);
+      for (const FoundEntry& entry : list) listed[entry.name] = entry.timeKey;
+    }
+    return listed;
+  }
+
+  std::set<std::string> ListedNames(const std::string& path) {
+    std::set<std::string> names;
+    for (const auto& [name, key] : Listed(path)) names.insert(name);
+    return names;
+  }
+
+  void SetLastWriteTime(const std::string& name, std::int64_t utcSeconds) {
+    const std::uint64_t ticks = std::uint64_t(utcSeconds + 11'644'473'600) * 10'000'000;
+    const FILETIME time{DWORD(ticks), DWORD(ticks >> 32)};
+    const HANDLE file = CreateFileW(scratch_.WidePath(name).c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time)) << name;
+    CloseHandle(file);
+  }
+
+  std::unique_ptr<FileSystem> fileSystem_ = CreateSystemFileSystem();
+  Win32ScratchDirectory scratch_;
+};
+
+TEST_F(Win32FileSystemTest, OpensAnExistingDirectoryHoweverItsTextEnds) {
+  scratch_.WriteFile(kPrefix + "a", "a");
+  scratch_.MakeDirectory("sub");
+  scratch_.WriteFile("sub\\" + kPrefix + "b", "b");
+  struct Case {
+    std::string path;
+    std::set<std::string> listed;  // empty: the directory does not open
+  };
+  const Case cases[] = {
+      {scratch_.Root(), {kPrefix + "a"}},
+      {scratch_.Root() + "\\", {kPrefix + "a"}},
+      {scratch_.Root() + "/", {kPrefix + "a"}},
+      {scratch_.Root() + "/sub", {kPrefix + "b"}},
+      {scratch_.Root() + "\\sub\\\\", {kPrefix + "b"}},
+      // Not the current drive's root, where nobody asked for a rename.
+      {"", {}},
+      {scratch_.Path("missing"), {}},
+      {scratch_.Path(kPrefix + "a"), {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fileSystem_->OpenDirectory(c.path) != nullptr, !c.listed.empty()) << c.path;
+    EXPECT_EQ(ListedNames(c.path), c.listed) << c.path;
+  }
+}
+
+TEST_F(Win32FileSystemTest, ListsEveryKindOfEntryThatMatchesIgnoringCase) {
+  scratch_.WriteFile(kPrefix + "file", "");
+  scratch_.MakeDirectory(kPrefix + "directory");
+  scratch_.WriteFile(kPrefix + "hidden", "", FILE_ATTRIBUTE_HIDDEN);
+  scratch_.WriteFile(kPrefix + "read-only", "", FILE_ATTRIBUTE_READONLY);
+  scratch_.WriteFile(kPrefix + "system", "", FILE_ATTRIBUTE_SYSTEM);
+  scratch_.WriteFile("h-000-msg2__-Msg2_rss_lower", "");
+  scratch_.WriteFile(kPrefix, "");
+  for (const char* other : {"H-000-MSG3__-MSG3_RSS_x", "xH-000-MSG2__-MSG2_RSS_",
+                            "H-000-MSG2__-MSG2_RSS", "H-000-MSG2__-MSG2_RS_"}) {
+    scratch_.WriteFile(other, "");
+  }
+  EXPECT_EQ(ListedNames(scratch_.Root()),
+            (std::set<std::string>{kPrefix + "file", kPrefix + "directory", kPrefix + "hidden",
+                                   kPrefix + "read-only", kPrefix + "system",
+                                   "h-000-msg2__-Msg2_rss_lower", kPrefix}));
+}
+
+// The test runs with TZ=IST-5:30 (UTC+5:30 all year), set where it is registered.
+TEST_F(Win32FileSystemTest, TimeKeyIsTheLastWriteTimeInLocalTimeDosPacked) {
+  struct Case {
+    const char* what;
+    std::int64_t utcSeconds;
+    std::uint32_t key;
+  };
+  const Case cases[] = {
+      {"odd second dropped", 1709626507, 0x58656da3},      // 2024-03-05 13:45:07 local
+      {"offset crosses a month", 1709236801, 0x58610bc0},  // to 2024-03-01 01:30:01
+      {"offset crosses a year", 1704052800, 0x58210bc0},   // to 2024-01-01 01:30:00
+      {"before 1980", 157766400, 0x00210000},              // 1975: the first key there is
+  };
+  for (const Case& c : cases) {
+    scratch_.WriteFile(kPrefix + c.what, "");
+    SetLastWriteTime(kPrefix + c.what, c.utcSeconds);
+  }
+  const std::map<std::string, std::int32_t> listed = Listed(scratch_.Root());
+  for (const Case& c : cases) {
+    ASSERT_TRUE(listed.contains(kPrefix + c.what)) << c.what;
+    EXPECT_EQ(listed.at(kPrefix + c.what), std::int32_t(c.key)) << c.what;
+  }
+}
+
+// Names with an unpaired surrogate, which NTFS holds, cannot be made under Wine (its names live
+// on a Unix file system as UTF-8): their conversion is tested in rename_wtf8_test, their trip
+// through the disk only on Windows.
+TEST_F(Win32FileSystemTest, NamesBeyondAsciiAndUcs2ComeBackExactly) {
+  struct Case {
+    std::wstring name;
+    std::string wtf8;
+  };
+  const std::wstring prefix(kPrefix.begin(), kPrefix.end());
+  const Case cases[] = {
+      {prefix + L"\xD83D\xDE00", kPrefix + "\xF0\x9F\x98\x80"},  // U+1F600
+      {prefix + L"caf\xE9", kPrefix + "caf\xC3\xA9"},
+      {prefix + L"\x6F22\x5B57", kPrefix + "\xE6\xBC\xA2\xE5\xAD\x97"},
+  };
+  std::set<std::string> expected;
+  std::set<std::wstring> renamed;
+  for (const Case& c : cases) {
+    const HANDLE file = CreateFileW((Utf16FromWtf8(scratch_.Root()) + L"\\" + c.name).c_str(),
+                                    GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << c.wtf8;
+    CloseHandle(file);
+    expected.insert(c.wtf8);
+    renamed.insert(L"H-000-MSG3" + c.name.substr(10));
+  }
+
+  const std::unique_ptr<Directory> directory = fileSystem_->OpenDirectory(scratch_.Root());
+  std::vector<FoundEntry> list;
+  directory->ListMatching(kPrefix, list);
+  std::set<std::string> listed;
+  for (const FoundEntry& entry : list) listed.insert(entry.name);
+  EXPECT_EQ(listed, expected);
+
+  for (const std::string& name : listed) {
+    EXPECT_TRUE(directory->Rename(name, "H-000-MSG3" + name.substr(10))) << name;
+  }
+  EXPECT_EQ(scratch_.WideNames(), renamed);
+}
+
+TEST_F(Win32FileSystemTest, RenameNeverReplacesAndFailsOnWhatIsGoneOrInUse) {
+  scratch_.WriteFile("a", "a");
+  scratch_.WriteFile("b", "b");
+  scratch_.WriteFile("read-only", "r", FILE_ATTRIBUTE_READONLY);
+  scratch_.MakeDirectory("directory");
+  scratch_.WriteFile("in use", "u");
+  // Held open without FILE_SHARE_DELETE, as a station still writing it would.
+  const HANDLE inUse = CreateFileW(scratch_.WidePath("in use").c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
+
+  // A rename that changes only letter case is left out: Windows renames the entry, Wine 8 reports
+  // success and keeps the old name. A pass never asks for one: From and To differ in a digit.
+  struct Case {
+    const char* from;
+    const char* to;
+    bool renamed;
+  };
+  const Case cases[] = {
+      {"a", "a2", true},
+      {"a2", "b", false},  // the new name is taken
+      {"b", "b", true},    // onto its own name
+      {"gone", "gone2", false},
+      {"read-only", "read-only2", true},
+      {"directory", "directory2", true},
+      {"in use", "in use2", false},
+  };
+  const std::unique_ptr<Directory> directory = fileSystem_->OpenDirectory(scratch_.Root());
+  for (const Case& c : cases) EXPECT_EQ(directory->Rename(c.from, c.to), c.renamed) << c.from;
+  CloseHandle(inUse);
+
+  EXPECT_EQ(scratch_.WideNames(),
+            (std::set<std::wstring>{L"a2", L"b", L"read-only2", L"directory2", L"in use"}));
+  EXPECT_EQ(scratch_.ReadFile("a2"), "a");
+  EXPECT_EQ(scratch_.ReadFile("b"), "b");
+  EXPECT_EQ(scratch_.ReadFile("read-only2"), "r");
+}
+
+TEST_F(Win32FileSystemTest, DirectoryCannotBeMovedWhileAPassHasItOpen) {
+  scratch_.MakeDirectory("watched");
+  const std::wstring moved = scratch_.WidePath("moved");
+  {
+    const std::unique_ptr<Directory> directory =
+        fileSystem_->OpenDirectory(scratch_.Path("watched"));
+    ASSERT_NE(directory, nullptr);
+    EXPECT_FALSE(MoveFileW(scratch_.WidePath("watched").c_str(), moved.c_str()));
+  }
+  EXPECT_TRUE(MoveFileW(scratch_.WidePath("watched").c_str(), moved.c_str()));
+}
+
+}  // namespace
+}  // namespace swaptide
