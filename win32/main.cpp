@@ -6,12 +6,12 @@
 #include "command_line.h"
 #include "registry_variables.h"
 #include "swaptide_form.h"
-#include "wide_text.h"
+#include "wtf8.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace swaptide;
   // The executable's name picks the settings key, before the window loads anything from it.
-  InitRegistryVariables(Utf8From(ExecutablePath()));
+  InitRegistryVariables(Wtf8FromUtf16(ExecutablePath()));
   auto form = std::make_unique<TFormRenameRSSfiles>(CreateSystemFileSystem(),
                                                     CommandLineArguments(GetCommandLineW()));
   form->Show();

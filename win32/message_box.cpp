@@ -1,7 +1,7 @@
 #include "message_box.h"
 
 #include "application_title.h"
-#include "wide_text.h"
+#include "wtf8.h"
 
 namespace swaptide {
 
@@ -10,7 +10,7 @@ void ShowMessage(HWND owner, const std::wstring& message, UINT icon) {
 }
 
 void ShowException(HWND owner, const std::exception& e) {
-  ShowMessage(owner, Utf16From(e.what()), MB_ICONERROR);
+  ShowMessage(owner, Utf16FromWtf8(e.what()), MB_ICONERROR);
 }
 
 }  // namespace swaptide

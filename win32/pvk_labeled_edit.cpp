@@ -1,7 +1,7 @@
 #include "pvk_labeled_edit.h"
 
 #include "static_label.h"
-#include "wide_text.h"
+#include "wtf8.h"
 #include "window_text.h"
 
 namespace swaptide {
@@ -31,14 +31,14 @@ void TpvkLabeledEdit::SetText(const std::wstring& text) { SetWindowTextW(handle_
 void TpvkLabeledEdit::Loaded() {
   if (FRegValue) return;
   if (NamedAs.empty()) NamedAs = name_;
-  FRegValue = std::make_unique<TRegistryString>(NamedAs, Utf8From(Text()));
+  FRegValue = std::make_unique<TRegistryString>(NamedAs, Wtf8FromUtf16(Text()));
   // An equal text raises no change.
-  const std::wstring stored = Utf16From(FRegValue->FValue);
+  const std::wstring stored = Utf16FromWtf8(FRegValue->FValue);
   if (stored != Text()) SetText(stored);
 }
 
 void TpvkLabeledEdit::Changed() {
-  if (FRegValue) FRegValue->FValue = Utf8From(Text());
+  if (FRegValue) FRegValue->FValue = Wtf8FromUtf16(Text());
 }
 
 void TpvkLabeledEdit::SaveValue() {

@@ -7,7 +7,7 @@
 #include "rename_pass.h"
 #include "resource_ids.h"
 #include "static_label.h"
-#include "wide_text.h"
+#include "wtf8.h"
 #include "window_text.h"
 
 namespace swaptide {
@@ -162,10 +162,10 @@ bool TFormRenameRSSfiles::IsNavigationMessage(MSG& message) {
 
 void TFormRenameRSSfiles::ScanAndRename() {
   const PassReport report =
-      RunRenamePass(*fileSystem_, Utf8From(LabeledEditSource->Text()),
-                    Utf8From(ComboBoxFrom->Text()), Utf8From(ComboBoxTo->Text()));
-  SetWindowTextW(MemoActions, Utf16From(report.text).c_str());
-  if (report.title) SetWindowTextW(handle_, Utf16From(*report.title).c_str());
+      RunRenamePass(*fileSystem_, Wtf8FromUtf16(LabeledEditSource->Text()),
+                    Wtf8FromUtf16(ComboBoxFrom->Text()), Wtf8FromUtf16(ComboBoxTo->Text()));
+  SetWindowTextW(MemoActions, Utf16FromWtf8(report.text).c_str());
+  if (report.title) SetWindowTextW(handle_, Utf16FromWtf8(*report.title).c_str());
 }
 
 void TFormRenameRSSfiles::ButtonRunStopClick() {

@@ -60,7 +60,7 @@ void Win32Placement::SetClientHeight(int height) {
   Place(now.left, now.top, now.clientWidth, height);
 }
 
-bool Win32Placement::IsOnAnyScreen(const PlacementRect& rect) const {
+bool Win32Placement::IsOnAnyScreen(const WindowRect& rect) const {
   const RECT r{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
   return MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != nullptr;
 }

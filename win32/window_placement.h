@@ -19,7 +19,7 @@ class Win32Placement : public PlacedWindow {
   void SetTop(int top) override;
   void SetClientWidth(int width) override;
   void SetClientHeight(int height) override;
-  bool IsOnAnyScreen(const PlacementRect& rect) const override;
+  bool IsOnAnyScreen(const WindowRect& rect) const override;
 
   // Shows the window for the first time, in the state noted.
   void Show();
