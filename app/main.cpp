@@ -1,5 +1,6 @@
 // Swaptide: the program entry. Runs the main window until it is closed, by the user, by the
 // session ending or by SIGTERM, SIGHUP or SIGINT; each way the window is destroyed before exit.
+#include <QFile>
 #include <cstdio>
 
 #include "pass_printer.h"
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
   swaptide::SwaptideApplication app(argc, argv);
   swaptide::TerminationSignals terminationSignals;
   // The executable's name picks the settings key, before the window loads anything from it.
-  swaptide::InitRegistryVariables(QCoreApplication::applicationFilePath());
+  swaptide::InitRegistryVariables(
+      QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
   swaptide::TFormRenameRSSfiles form;
 
   QObject::connect(&terminationSignals, &swaptide::TerminationSignals::Received, &form,
@@ -28,9 +30,7 @@ int main(int argc, char** argv) {
   if (swaptide::IsScreenless()) {
     QObject::connect(&form, &swaptide::TFormRenameRSSfiles::PassFinished,
                      [&printer, &form](const swaptide::PassReport& report) {
-                       std::fputs(qUtf8Printable(printer.TextFor(report, form.windowTitle())),
-                                  stdout);
-                       std::fflush(stdout);
+                       printer.Print(stdout, report, form.windowTitle().toStdString());
                      });
   }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What a pass prints on standard output when nobody can see the window.
 
-#include <QString>
+#include <cstdio>
+#include <string_view>
 
 #include "rename/rename_pass.h"
 
@@ -9,9 +10,10 @@ namespace swaptide {
 
 class PassPrinter {
  public:
-  // The pass's log lines and then `title`, one per line; empty for a pass that found nothing
-  // after one that found nothing too, so a quiet directory is reported once, not every pass.
-  QString TextFor(const PassReport& report, const QString& title);
+  // Writes the pass's text and then `title` (UTF-8) to `out`, one per line, and flushes it;
+  // nothing for a pass that found nothing after one that found nothing too, so a quiet directory
+  // is reported once, not every pass.
+  void Print(std::FILE* out, const PassReport& report, std::string_view title);
 
  private:
   bool lastFoundNothing_ = false;

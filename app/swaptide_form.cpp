@@ -1,5 +1,6 @@
 #include "swaptide_form.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -94,10 +95,11 @@ TFormRenameRSSfiles::~TFormRenameRSSfiles() {
 }
 
 void TFormRenameRSSfiles::ScanAndRename() {
-  const PassReport report = RunRenamePass(*fileSystem_, LabeledEditSource->text(),
-                                          ComboBoxFrom->currentText(), ComboBoxTo->currentText());
-  ReplacePlainText(*MemoActions, report.lines.join(u'\n'));
-  if (report.title) setWindowTitle(*report.title);
+  const PassReport report = RunRenamePass(
+      *fileSystem_, QFile::encodeName(LabeledEditSource->text()).toStdString(),
+      ComboBoxFrom->currentText().toStdString(), ComboBoxTo->currentText().toStdString());
+  ReplacePlainText(*MemoActions, QString::fromUtf8(report.text));
+  if (report.title) setWindowTitle(QString::fromStdString(*report.title));
   emit PassFinished(report);
 }
 

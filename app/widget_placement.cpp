@@ -30,9 +30,10 @@ void WidgetPlacement::SetClientHeight(int height) {
   Place(window_.pos(), {window_.width(), height});
 }
 
-bool WidgetPlacement::IsOnAnyScreen(const QRect& rect) const {
+bool WidgetPlacement::IsOnAnyScreen(const WindowRect& rect) const {
+  const QRect area(rect.left, rect.top, rect.width, rect.height);
   for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen->availableGeometry().intersects(rect)) return true;
+    if (screen->availableGeometry().intersects(area)) return true;
   }
   return false;
 }

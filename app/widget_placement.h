@@ -19,7 +19,7 @@ class WidgetPlacement : public PlacedWindow {
   void SetTop(int top) override;
   void SetClientWidth(int width) override;
   void SetClientHeight(int height) override;
-  bool IsOnAnyScreen(const QRect& rect) const override;
+  bool IsOnAnyScreen(const WindowRect& rect) const override;
 
  private:
   // Moves the frame to `framePos` and sizes the client area to `clientSize`.

@@ -2,7 +2,6 @@
 // default) and prints the figures as Markdown on standard output; progress goes to stderr.
 
 #include <QApplication>
-#include <QLocale>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -12,6 +11,7 @@
 #include "floor_pass.h"
 #include "machine.h"
 #include "peer_pass.h"
+#include "program_pass.h"
 #include "report.h"
 #include "scenario.h"
 #include "window_pass.h"
@@ -34,24 +34,37 @@ int main(int argc, char** argv) {
   WindowPass window;
   // The floor comes first: the report gives every time as a ratio to the first contender.
   const std::vector<Contender> contenders = {
-      {"floor", FloorPass},
-      {"engine", EnginePass},
-      {"window", std::ref(window)},
-      {"peer", PeerPass},
+      {"floor", Timed(FloorPass)},
+      {"engine", Timed(EnginePass)},
+      {"window", Timed(std::ref(window))},
+      {"peer", Timed(PeerPass)},
   };
-  std::vector<std::string> names;
-  for (const Contender& contender : contenders) names.push_back(contender.name);
+  const std::vector<PeakMeasure> engineMemory = {{"engine", EnginePeakRise}};
+  // The whole program takes seconds to start and stop, so it runs on the largest backlog alone.
+  ProgramPass program(SWAPTIDE_BINARY, SWAPTIDE_REG_BINARY);
+  const Scenario endToEnd{"end to end", 100000, 100000, 5, false};
+  const std::vector<Contender> endToEndContenders = {{"floor", Timed(FloorPass)},
+                                                     {"program", std::ref(program)}};
+  const std::vector<PeakMeasure> programMemory = {
+      {"program", [&program](const std::string& dir, std::string_view from, std::string_view to) {
+         return program.PeakRise(dir, from, to);
+       }}};
 
   try {
     const auto start = std::chrono::steady_clock::now();
     const BusyMeter busy;
     std::vector<ScenarioResult> results;
-    for (const Scenario& scenario : scenarios)
-      results.push_back(RunScenario(parent, scenario, contenders, EnginePass));
+    for (const Scenario& scenario : scenarios) {
+      results.push_back(
+          RunScenario(parent, scenario, contenders,
+                      scenario.isBacklog ? engineMemory : std::vector<PeakMeasure>{}));
+    }
+    results.push_back(RunScenario(parent, endToEnd, endToEndContenders, programMemory));
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    const RunFacts facts{DescribeMachine(parent), parent, QLocale::system().name().toStdString(),
+    const char* locale = std::getenv("LC_ALL");
+    const RunFacts facts{DescribeMachine(parent), parent, locale ? locale : "(LC_ALL unset)",
                          busy.OtherBusyCores(), wall.count()};
-    PrintReport(std::cout, facts, names, results);
+    PrintReport(std::cout, facts, results);
   } catch (const std::exception& error) {
     std::cerr << "swaptide-bench: " << error.what() << std::endl;
     return 1;

@@ -61,14 +61,14 @@ void PrintMachine(std::ostream& out, const RunFacts& facts) {
       << " cores busy on average during the " << Fixed(facts.wallSeconds, 0) << " s run\n\n";
 }
 
-void PrintTimes(std::ostream& out, const std::vector<std::string>& contenders,
-                const std::vector<ScenarioResult>& results) {
+void PrintTimes(std::ostream& out, const std::vector<ScenarioResult>& results) {
   out << "### Time per pass\n\n"
       << "| scenario | matching | others | runs | contender | wall ms median (min-max) | "
          "wall x floor | CPU ms median | CPU x floor |\n"
       << "|---|---:|---:|---:|---|---:|---:|---:|---:|\n";
   for (const ScenarioResult& result : results) {
     const Scenario& s = result.scenario;
+    const std::vector<std::string>& contenders = result.contenders;
     for (std::size_t i = 0; i < contenders.size(); ++i) {
       const Summary wall = Time(result, i, kWall);
       out << "| " << s.name << " | " << s.matching << " | " << s.others << " | " << s.repetitions
@@ -80,7 +80,9 @@ void PrintTimes(std::ostream& out, const std::vector<std::string>& contenders,
   }
   out << "\nx floor: the contender's time over the floor's in the same round; median (min-max) "
          "over the rounds. CPU: user and system time of the bench and of the processes it "
-         "started for the pass.\n\n";
+         "started for the pass. program: the launch on the scenario's directory less the launch "
+         "on an empty one, each timed to the title it prints; its CPU is the program's own, "
+         "from /proc at that moment (10 ms ticks).\n\n";
 }
 
 std::vector<const ScenarioResult*> Backlogs(const std::vector<ScenarioResult>& results) {
@@ -133,18 +135,29 @@ void PrintPerEntry(std::ostream& out, const std::vector<std::string>& contenders
   out << "\n";
 }
 
-void PrintMemory(std::ostream& out, const std::vector<const ScenarioResult*>& backlogs) {
-  out << "### Engine: peak memory above its baseline\n\n"
-      << "| matching | MB | bytes per matching entry |\n|---:|---:|---:|\n";
-  for (const ScenarioResult* backlog : backlogs) {
-    const double bytes = static_cast<double>(*backlog->peakBytes);
-    out << "| " << backlog->scenario.matching << " | " << Fixed(bytes / 1e6, 1) << " | "
-        << Fixed(bytes / backlog->scenario.matching, 0) << " |\n";
+void PrintMemory(std::ostream& out, const std::vector<ScenarioResult>& results) {
+  out << "### Peak memory above the baseline\n\n"
+      << "| scenario | matching | contender | MB | bytes per matching entry |\n"
+      << "|---|---:|---|---:|---:|\n";
+  for (const ScenarioResult& result : results) {
+    for (const auto& [name, peak] : result.peakBytes) {
+      const double bytes = static_cast<double>(peak);
+      out << "| " << result.scenario.name << " | " << result.scenario.matching << " | " << name
+          << " | " << Fixed(bytes / 1e6, 1) << " | " << Fixed(bytes / result.scenario.matching, 0)
+          << " |\n";
+    }
   }
-  out << "\nLargest of three passes, each in a forked child that first returns its free heap "
-         "(malloc_trim), maps in the file pages it shares with the bench (MADV_POPULATE_READ) "
-         "and resets its peak (/proc/self/clear_refs); the figure is VmHWM after the pass minus "
-         "VmHWM before it. MB = 10^6 bytes.\n\n";
+  out << "\nLargest of three passes. engine: each in a forked child that first returns its free "
+         "heap (malloc_trim), maps in the file pages it shares with the bench "
+         "(MADV_POPULATE_READ) and resets its peak (/proc/self/clear_refs); the figure is VmHWM "
+         "after the pass minus VmHWM before it. program: VmHWM of the program at its printed "
+         "title, less the same on an empty directory (its idle peak). MB = 10^6 bytes.\n\n";
+}
+
+const ScenarioResult* Named(const std::vector<ScenarioResult>& results, const std::string& name) {
+  const auto found = std::find_if(results.begin(), results.end(),
+                                  [&](const ScenarioResult& r) { return r.scenario.name == name; });
+  return found == results.end() ? nullptr : &*found;
 }
 
 // One row of the targets table; `met` is judged on the wall-clock figure.
@@ -154,14 +167,16 @@ void PrintTarget(std::ostream& out, const std::string& what, double wall, double
       << " | " << (met ? "met" : "MISSED") << " |\n";
 }
 
-void PrintTargets(std::ostream& out, const std::vector<std::string>& contenders,
-                  const std::vector<ScenarioResult>& results,
+void PrintTargets(std::ostream& out, const std::vector<ScenarioResult>& results,
                   const std::vector<const ScenarioResult*>& backlogs) {
+  if (backlogs.empty()) return;
+  const ScenarioResult& backlog = *backlogs.back();
+  const ScenarioResult& smallest = *backlogs.front();
+  const std::vector<std::string>& contenders = backlog.contenders;
   const auto engine = IndexOf(contenders, "engine");
   const auto window = IndexOf(contenders, "window");
   const auto peer = IndexOf(contenders, "peer");
-  if (!engine || backlogs.empty()) return;
-  const ScenarioResult& backlog = *backlogs.back();
+  if (!engine) return;
   const std::string& backlogName = backlog.scenario.name;
   out << "### Targets\n\n| target | wall | CPU | limit | |\n|---|---:|---:|---|---|\n";
   // `below` asks for a ratio under the limit, otherwise one at most as large.
@@ -173,11 +188,9 @@ void PrintTargets(std::ostream& out, const std::vector<std::string>& contenders,
                 (below ? "below " : "at most ") + Fixed(limit, 2),
                 below ? wall < limit : wall <= limit);
   };
-  for (const ScenarioResult& result : results) {
-    if (!result.scenario.isBacklog)
-      ratioTarget(result, *engine, 0, result.scenario.name + ": engine / floor", 1.2);
-  }
-  ratioTarget(backlog, *engine, 0, backlogName + ": engine / floor", 1.15);
+  if (const ScenarioResult* idle = Named(results, "idle"))
+    ratioTarget(*idle, *engine, 0, "idle: engine / floor", 1.2);
+  ratioTarget(backlog, *engine, 0, backlogName + ": engine / floor", 1.1);
   if (window) ratioTarget(backlog, *window, 0, backlogName + ": window / floor", 1.5);
   for (const auto contender : {engine, window}) {
     if (contender && peer) {
@@ -185,38 +198,55 @@ void PrintTargets(std::ostream& out, const std::vector<std::string>& contenders,
                   backlogName + ": " + contenders[*contender] + " / peer", 1, true);
     }
   }
+  const ScenarioResult* endToEnd = Named(results, "end to end");
+  const auto program = endToEnd ? IndexOf(endToEnd->contenders, "program") : std::nullopt;
+  if (program) ratioTarget(*endToEnd, *program, 0, "end to end: program / floor", 1.3);
 
-  const ScenarioResult& smallest = *backlogs.front();
-  const auto growth = [&](std::size_t contender, Clock clock) {
+  // Growth as the engine's share over the floor's, so that what the system calls alone grow by
+  // does not count against the engine.
+  const std::string sizes = std::to_string(backlog.scenario.matching) + " / at " +
+                            std::to_string(smallest.scenario.matching);
+  const auto growth = [&](Clock clock) {
+    return Ratio(backlog, *engine, 0, clock).median / Ratio(smallest, *engine, 0, clock).median;
+  };
+  PrintTarget(out, "growth: engine / floor at " + sizes, growth(kWall), growth(kCpu),
+              "at most 1.10", growth(kWall) <= 1.1);
+  // No target: how much the system calls alone grow per entry.
+  const auto floorGrowth = [&](Clock clock) {
     const auto perEntry = [&](const ScenarioResult& r) {
-      return Time(r, contender, clock).median / r.scenario.matching;
+      return Time(r, 0, clock).median / r.scenario.matching;
     };
     return perEntry(backlog) / perEntry(smallest);
   };
-  const std::string sizes = std::to_string(backlog.scenario.matching) + " / at " +
-                            std::to_string(smallest.scenario.matching);
-  PrintTarget(out, "growth: engine time per entry at " + sizes, growth(*engine, kWall),
-              growth(*engine, kCpu), "at most 1.30", growth(*engine, kWall) <= 1.3);
-  // No target: how much of that growth the system calls alone bring.
-  out << "| growth: floor time per entry at " << sizes << " | " << Fixed(growth(0, kWall), 2)
-      << " | " << Fixed(growth(0, kCpu), 2) << " | (reference) | |\n";
-  const double peakMb = static_cast<double>(*backlog.peakBytes) / 1e6;
-  out << "| " << backlogName << ": engine peak memory above baseline, MB | " << Fixed(peakMb, 1)
-      << " | | at most 40 | " << (peakMb <= 40 ? "met" : "MISSED") << " |\n\n";
+  out << "| growth: floor time per entry at " << sizes << " | " << Fixed(floorGrowth(kWall), 2)
+      << " | " << Fixed(floorGrowth(kCpu), 2) << " | (reference) | |\n";
+
+  const auto peakTarget = [&](const ScenarioResult& result, const std::string& what, double limit) {
+    for (const auto& [name, peak] : result.peakBytes) {
+      const double mb = static_cast<double>(peak) / 1e6;
+      out << "| " << result.scenario.name << ": " << name << " " << what << ", MB | "
+          << Fixed(mb, 1) << " | | at most " << Fixed(limit, 0) << " | "
+          << (mb <= limit ? "met" : "MISSED") << " |\n";
+    }
+  };
+  peakTarget(backlog, "peak memory above baseline", 40);
+  if (endToEnd) peakTarget(*endToEnd, "peak memory above its idle peak", 100);
+  out << "\n";
 }
 
 }  // namespace
 
 void PrintReport(std::ostream& out, const RunFacts& facts,
-                 const std::vector<std::string>& contenders,
                  const std::vector<ScenarioResult>& results) {
   const auto backlogs = Backlogs(results);
   PrintMachine(out, facts);
-  PrintTimes(out, contenders, results);
-  PrintGrowth(out, contenders, backlogs);
-  PrintPerEntry(out, contenders, backlogs);
-  PrintMemory(out, backlogs);
-  PrintTargets(out, contenders, results, backlogs);
+  PrintTimes(out, results);
+  if (!backlogs.empty()) {
+    PrintGrowth(out, backlogs.front()->contenders, backlogs);
+    PrintPerEntry(out, backlogs.front()->contenders, backlogs);
+  }
+  PrintMemory(out, results);
+  PrintTargets(out, results, backlogs);
 }
 
 }  // namespace swaptide::bench

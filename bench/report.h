@@ -14,7 +14,7 @@ namespace swaptide::bench {
 struct RunFacts {
   Machine machine;
   std::string benchParent;  // where the scenario directories were made
-  std::string locale;       // the locale the program's passes sorted names in
+  std::string locale;       // LC_ALL: the locale the program's passes sorted names in
   double otherBusyCores;    // how busy the rest of the machine was during the run
   double wallSeconds;
 };
@@ -22,7 +22,6 @@ struct RunFacts {
 // Prints the machine, the times of every contender in every scenario with their ratios to the
 // first contender (the floor), the growth series, the peak memory and the targets.
 void PrintReport(std::ostream& out, const RunFacts& facts,
-                 const std::vector<std::string>& contenders,
                  const std::vector<ScenarioResult>& results);
 
 }  // namespace swaptide::bench

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "peak_memory.h"
-
 namespace swaptide::bench {
 namespace {
 
@@ -14,7 +12,8 @@ constexpr int kMemoryMeasurements = 3;
 }  // namespace
 
 ScenarioResult RunScenario(const std::string& parent, const Scenario& scenario,
-                           const std::vector<Contender>& contenders, const Pass& memoryPass) {
+                           const std::vector<Contender>& contenders,
+                           const std::vector<PeakMeasure>& memory) {
   std::cerr << scenario.name << ": filling " << scenario.matching << " + " << scenario.others
             << " entries" << std::endl;
   SwingDirectory dir(parent, scenario.matching, scenario.others);
@@ -31,15 +30,17 @@ ScenarioResult RunScenario(const std::string& parent, const Scenario& scenario,
     }
   }
 
-  ScenarioResult result{scenario, std::move(samples), std::nullopt};
-  if (scenario.isBacklog) {
+  ScenarioResult result{scenario, {}, std::move(samples), {}};
+  for (const Contender& contender : contenders) result.contenders.push_back(contender.name);
+  for (const PeakMeasure& measure : memory) {
+    std::cerr << scenario.name << ": peak memory of " << measure.name << std::endl;
     long long peak = 0;
     for (int i = 0; i < kMemoryMeasurements; ++i) {
-      dir.RunPass([&](const std::string& path, std::string_view from, std::string_view to) {
-        peak = std::max(peak, PeakBytesAboveBaseline([&] { memoryPass(path, from, to); }));
-      });
+      dir.RunPass(Timed([&](const std::string& path, std::string_view from, std::string_view to) {
+        peak = std::max(peak, measure.peakRise(path, from, to));
+      }));
     }
-    result.peakBytes = peak;
+    result.peakBytes.emplace_back(measure.name, peak);
   }
   return result;
 }

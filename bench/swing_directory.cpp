@@ -70,12 +70,19 @@ SwingDirectory::~SwingDirectory() {
   rmdir(path_.c_str());
 }
 
-PassTime SwingDirectory::RunPass(const Pass& pass) {
+TimedPass Timed(Pass pass) {
+  return
+      [pass = std::move(pass)](const std::string& dir, std::string_view from, std::string_view to) {
+        const Stopwatch stopwatch;
+        pass(dir, from, to);
+        return stopwatch.Elapsed();
+      };
+}
+
+PassTime SwingDirectory::RunPass(const TimedPass& pass) {
   const std::string_view from = namedForA_ ? kSatelliteA : kSatelliteB;
   const std::string_view to = namedForA_ ? kSatelliteB : kSatelliteA;
-  const Stopwatch stopwatch;
-  pass(path_, from, to);
-  const PassTime took = stopwatch.Elapsed();
+  const PassTime took = pass(path_, from, to);
   namedForA_ = !namedForA_;
 
   const std::string fromPrefix = RapidScanPrefix(from);

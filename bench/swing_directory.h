@@ -14,6 +14,13 @@ namespace swaptide::bench {
 using Pass =
     std::function<void(const std::string& dir, std::string_view from, std::string_view to)>;
 
+// A pass that times itself, for one whose time is not simply how long the call takes.
+using TimedPass =
+    std::function<PassTime(const std::string& dir, std::string_view from, std::string_view to)>;
+
+// `pass`, timed as a whole.
+TimedPass Timed(Pass pass);
+
 class SwingDirectory {
  public:
   // Makes a new directory under `parent` holding `matching` rapid-scan entries, all in one
@@ -24,8 +31,8 @@ class SwingDirectory {
   SwingDirectory& operator=(const SwingDirectory&) = delete;
 
   // Runs `pass` once towards the other satellite, checks that it renamed every matching entry
-  // and nothing else, and returns its time. Only the pass itself is timed.
-  PassTime RunPass(const Pass& pass);
+  // and nothing else, and returns the time it gives.
+  PassTime RunPass(const TimedPass& pass);
 
  private:
   std::string path_;

@@ -15,7 +15,7 @@ TpvkComboBox::~TpvkComboBox() { FRegValue.reset(); }
 void TpvkComboBox::Loaded() {
   if (FRegValue) return;
   if (namedAs_.isEmpty()) namedAs_ = objectName();
-  FRegValue = std::make_unique<TRegistryInteger>(namedAs_, currentIndex());
+  FRegValue = std::make_unique<TRegistryInteger>(namedAs_.toStdString(), currentIndex());
   // Set by the program, so no `activated` is raised; an index that is no item selects nothing.
   setCurrentIndex(FRegValue->FValue);
 }

@@ -8,7 +8,7 @@ TpvkLabeledEdit::TpvkLabeledEdit(QWidget* parent)
   editLabel_->setBuddy(this);
   PlaceLabel();
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (FRegValue) FRegValue->FValue = text;
+    if (FRegValue) FRegValue->FValue = text.toStdString();
   });
 }
 
@@ -27,8 +27,8 @@ void TpvkLabeledEdit::setLabelText(const QString& text) {
 void TpvkLabeledEdit::Loaded() {
   if (FRegValue) return;
   if (namedAs_.isEmpty()) namedAs_ = objectName();
-  FRegValue = std::make_unique<TRegistryString>(namedAs_, text());
-  setText(FRegValue->FValue);
+  FRegValue = std::make_unique<TRegistryString>(namedAs_.toStdString(), text().toStdString());
+  setText(QString::fromStdString(FRegValue->FValue));
 }
 
 void TpvkLabeledEdit::SaveValue() {

@@ -2,55 +2,56 @@
 
 #include <algorithm>
 
+#include "utf8.h"
+
 namespace swaptide {
 namespace {
 
 bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7f; }
 
-bool BreaksLogLine(QChar c) {
-  switch (c.category()) {
-    case QChar::Other_Control:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-      return true;
-    default:
-      return false;
-  }
+// Control characters and the line and paragraph separators.
+bool BreaksLogLine(char32_t c) {
+  return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029;
 }
 
-QString Escaped(QChar c) {
-  switch (c.unicode()) {
-    case u'\n':
-      return QStringLiteral("\\n");
-    case u'\r':
-      return QStringLiteral("\\r");
-    case u'\t':
-      return QStringLiteral("\\t");
+void AppendEscaped(std::string& text, char32_t c) {
+  switch (c) {
+    case U'\n':
+      text += "\\n";
+      return;
+    case U'\r':
+      text += "\\r";
+      return;
+    case U'\t':
+      text += "\\t";
+      return;
   }
-  const bool ascii = c.unicode() < 0x80;
-  return (ascii ? QStringLiteral("\\x") : QStringLiteral("\\u")) +
-         QString::number(c.unicode(), 16).rightJustified(ascii ? 2 : 4, u'0');
+  static constexpr char kHex[] = "0123456789abcdef";
+  const int digits = c < 0x80 ? 2 : 4;
+  text += c < 0x80 ? "\\x" : "\\u";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += kHex[c >> shift & 0xF];
 }
 
 }  // namespace
 
-QString DisplayName(std::string_view name) {
-  QString text;
+std::string DisplayName(std::string_view name) {
+  std::string text;
   AppendDisplayName(text, name);
   return text;
 }
 
-void AppendDisplayName(QString& text, std::string_view name) {
+void AppendDisplayName(std::string& text, std::string_view name) {
   // Received files have plain ASCII names: they need neither decoding nor a look for controls.
   if (std::all_of(name.begin(), name.end(), IsPrintableAscii)) {
-    text += QLatin1StringView(name.data(), qsizetype(name.size()));
+    text += name;
     return;
   }
-  for (const QChar c : QString::fromUtf8(name.data(), qsizetype(name.size()))) {
+  for (std::size_t at = 0; at < name.size();) {
+    const char32_t c = NextCodePoint(name, at);
     if (BreaksLogLine(c)) {
-      text += Escaped(c);
+      AppendEscaped(text, c);
     } else {
-      text += c;
+      AppendUtf8(text, c);
     }
   }
 }

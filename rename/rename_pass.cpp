@@ -1,73 +1,74 @@
 #include "rename_pass.h"
 
-#include <QFile>
-
 #include "display_name.h"
 #include "entry_order.h"
 #include "file_names.h"
 #include "status_title.h"
 
 namespace swaptide {
-
-using namespace Qt::StringLiterals;
-
 namespace {
 
-// "name => new name", in one allocation: a backlog pass builds one per entry.
-QString RenameLine(std::string_view name, std::string_view newName) {
-  QString line;
-  line.reserve(qsizetype(name.size() + 4 + newName.size()));
-  AppendDisplayName(line, name);
-  line += " => "_L1;
-  AppendDisplayName(line, newName);
-  return line;
+// Appends "name => new name" to the pass's text, after a line break unless it is the first line.
+void AppendRenameLine(std::string& text, std::string_view prefix, std::string_view name,
+                      std::string_view newName) {
+  if (!text.empty()) text += '\n';
+  text += prefix;
+  AppendDisplayName(text, name);
+  text += " => ";
+  AppendDisplayName(text, newName);
+}
+
+// What the lines of `list` will take, so that the text is allocated once: an old and a new name
+// of much the same length and the separators, more only for names that need escaping.
+std::size_t ExpectedTextSize(const std::vector<FoundEntry>& list) {
+  std::size_t size = 0;
+  for (const FoundEntry& entry : list) size += 2 * entry.name.size() + 5;
+  return size;
 }
 
 }  // namespace
 
-QDateTime NowUTC() { return QDateTime::currentDateTimeUtc(); }
-
-std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const QString& sourceText,
-                                             const QString& from, std::vector<FoundEntry>& list) {
-  std::unique_ptr<Directory> directory =
-      fileSystem.OpenDirectory(QFile::encodeName(sourceText).toStdString());
-  if (directory) directory->ListMatching(SearchPrefix(from.toStdString()), list);
+std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const std::string& sourceText,
+                                             std::string_view from, std::vector<FoundEntry>& list) {
+  std::unique_ptr<Directory> directory = fileSystem.OpenDirectory(sourceText);
+  if (directory) directory->ListMatching(SearchPrefix(from), list);
   return directory;
 }
 
-PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, const QString& from,
-                         const QString& to, const UtcClock& clock, const QLocale& locale) {
+PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
+                         std::string_view from, std::string_view to, const UtcClock& clock,
+                         const std::string& locale) {
   std::vector<FoundEntry> found;
   const std::unique_ptr<Directory> directory =
       ListMatchingFiles(fileSystem, sourceText, from, found);
-  const std::string fromName = from.toStdString();
-  const std::string toName = to.toStdString();
   std::vector<FoundEntry> list;
   {
     // The collation keys have done their work once the list is in order; a backlog's keys take
     // as much memory as its log lines, so they go before the lines are made.
     std::vector<ListedEntry> ordered =
-        SortByTimeThenName(std::move(found), locale, SearchPrefix(fromName).size());
+        SortByTimeThenName(std::move(found), Collation(locale), SearchPrefix(from).size());
     list.reserve(ordered.size());
     for (ListedEntry& entry : ordered) list.push_back(std::move(entry.found));
   }
 
+  // Read once a pass, so that a locale changed meanwhile shows in the next pass's titles.
+  const TitleLocale titleLocale = TitleLocaleOf(locale);
   PassReport report;
   if (list.empty()) {
-    report.lines = QStringList{u"No files found"_s};
-    report.title = StatusTitle(clock(), locale, u" UTC - no files found"_s);
+    report.text = "No files found";
+    report.title = StatusTitle(clock(), titleLocale, " UTC - no files found");
     report.foundNothing = true;
     return report;
   }
 
-  report.lines.reserve(qsizetype(list.size()));
+  report.text.reserve(ExpectedTextSize(list));
   for (FoundEntry& entry : list) {
-    const std::string newName = RenamedName(entry.name, fromName, toName);
+    const std::string newName = RenamedName(entry.name, from, to);
     bool failed = true;
     try {
       if (directory->Rename(entry.name, newName)) {
         ++report.renamed;
-        report.lines.append(RenameLine(entry.name, newName));
+        AppendRenameLine(report.text, {}, entry.name, newName);
         failed = false;
       }
     } catch (...) {
@@ -75,15 +76,15 @@ PassReport RunRenamePass(FileSystem& fileSystem, const QString& sourceText, cons
     }
     // A refused rename is reported like a failed one, not shown as if it had happened.
     if (failed) {
-      report.lines.append(u"Error with: "_s + RenameLine(entry.name, newName));
-      report.title = StatusTitle(clock(), locale, u" UTC - error"_s);
+      AppendRenameLine(report.text, "Error with: ", entry.name, newName);
+      report.title = StatusTitle(clock(), titleLocale, " UTC - error");
     }
-    // Its line holds the name now: freed as the lines grow, the names never add to their peak.
+    // Its line holds the name now: freed as the text grows, the names never add to its peak.
     std::string().swap(entry.name);
   }
   if (report.renamed > 0) {
-    report.title = StatusTitle(
-        clock(), locale, u" UTC - "_s + QString::number(report.renamed) + u" files renamed"_s);
+    report.title = StatusTitle(clock(), titleLocale,
+                               " UTC - " + std::to_string(report.renamed) + " files renamed");
   }
   return report;
 }

@@ -1,46 +1,38 @@
 #include "status_title.h"
 
 namespace swaptide {
-
-using namespace Qt::StringLiterals;
 namespace {
 
-// The locale states no separator of its own; its short time format shows the one it uses: the
-// first character after the hour field that is neither a letter nor a quote.
-QChar TimeSeparator(const QLocale& locale) {
-  const QString format = locale.timeFormat(QLocale::ShortFormat);
-  bool quoted = false;
-  qsizetype i = 0;
-  for (; i < format.size(); ++i) {
-    const QChar c = format[i];
-    if (c == u'\'') {
-      quoted = !quoted;
-    } else if (!quoted && (c == u'h' || c == u'H')) {
-      break;
-    }
-  }
-  for (; i < format.size(); ++i) {
-    const QChar c = format[i];
-    if (!c.isLetter() && c != u'\'') return c;
-  }
-  return u':';
+// Days, hours, minutes and seconds all lie below 100.
+void AppendTwoDigits(std::string& text, long value) {
+  text += char('0' + value / 10);
+  text += char('0' + value % 10);
 }
-
-QString TwoDigits(int value) { return QString::number(value).rightJustified(2, u'0'); }
 
 }  // namespace
 
-QString TitleStamp(const QDateTime& utc, const QLocale& locale) {
-  const QDate date = utc.date();
-  const QTime time = utc.time();
-  const QChar separator = TimeSeparator(locale);
-  return locale.monthName(date.month(), QLocale::ShortFormat) + u'-' + TwoDigits(date.day()) +
-         u' ' + TwoDigits(time.hour()) + separator + TwoDigits(time.minute()) + separator +
-         TwoDigits(time.second());
+std::string TitleStamp(UtcTime utc, const TitleLocale& locale) {
+  using namespace std::chrono;
+  const sys_seconds second = floor<seconds>(round<milliseconds>(utc));
+  const sys_days day = floor<days>(second);
+  const hh_mm_ss time{second - day};
+  const year_month_day date{day};
+  std::string stamp = locale.monthAbbreviations[unsigned(date.month()) - 1];
+  stamp += '-';
+  AppendTwoDigits(stamp, unsigned(date.day()));
+  stamp += ' ';
+  AppendTwoDigits(stamp, time.hours().count());
+  stamp += locale.timeSeparator;
+  AppendTwoDigits(stamp, time.minutes().count());
+  stamp += locale.timeSeparator;
+  AppendTwoDigits(stamp, time.seconds().count());
+  return stamp;
 }
 
-QString StatusTitle(const QDateTime& utc, const QLocale& locale, const QString& ending) {
-  return u"Swaptide  "_s + TitleStamp(utc, locale) + ending;
+std::string StatusTitle(UtcTime utc, const TitleLocale& locale, std::string_view ending) {
+  std::string title = "Swaptide  " + TitleStamp(utc, locale);
+  title += ending;
+  return title;
 }
 
 }  // namespace swaptide

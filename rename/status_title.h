@@ -1,17 +1,20 @@
 #pragma once
 // The window title a pass reports its outcome in.
 
-#include <QDateTime>
-#include <QLocale>
-#include <QString>
+#include <string>
+#include <string_view>
+
+#include "title_locale.h"
+#include "utc_clock.h"
 
 namespace swaptide {
 
 // `utc` as the title shows it, e.g. "Apr-05 08:15:07": the locale's abbreviated month, the day,
-// then hours, minutes and seconds (truncated) joined by the locale's time separator.
-QString TitleStamp(const QDateTime& utc, const QLocale& locale);
+// then hours, minutes and seconds joined by the locale's time separator; the time is rounded to
+// the millisecond, then its seconds truncated.
+std::string TitleStamp(UtcTime utc, const TitleLocale& locale);
 
 // "Swaptide  " + TitleStamp(utc, locale) + `ending`.
-QString StatusTitle(const QDateTime& utc, const QLocale& locale, const QString& ending);
+std::string StatusTitle(UtcTime utc, const TitleLocale& locale, std::string_view ending);
 
 }  // namespace swaptide

@@ -1,7 +1,7 @@
 #pragma once
 // Where each hive's file lives.
 
-#include <QString>
+#include <string>
 
 #include "registry_hive.h"
 
@@ -9,6 +9,6 @@ namespace swaptide {
 
 // $SWAPTIDE_REGISTRY_DIR/<hive>.db when that is set; otherwise HKEY_CURRENT_USER under the
 // user's XDG configuration folder and HKEY_LOCAL_MACHINE under /var/lib/swaptide.
-QString HiveFilePath(RootKey root);
+std::string HiveFilePath(RootKey root);
 
 }  // namespace swaptide

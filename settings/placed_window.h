@@ -1,9 +1,16 @@
 #pragma once
 // What the placement record needs from its window, so that settings/ stays free of widgets.
 
-#include <QRect>
-
 namespace swaptide {
+
+// A rectangle in screen pixels.
+struct WindowRect {
+  int left;
+  int top;
+  int width;
+  int height;
+  bool operator==(const WindowRect&) const = default;
+};
 
 // States as stored: 0 normal, 1 minimised, 2 maximised.
 struct WindowPlacement {
@@ -34,7 +41,7 @@ class PlacedWindow {
   virtual void SetClientHeight(int height) = 0;
 
   // Whether `rect` overlaps the available area of any screen.
-  virtual bool IsOnAnyScreen(const QRect& rect) const = 0;
+  virtual bool IsOnAnyScreen(const WindowRect& rect) const = 0;
 };
 
 }  // namespace swaptide

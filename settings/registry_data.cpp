@@ -1,34 +1,45 @@
 #include "registry_data.h"
 
-#include <QtEndian>
+#include "utf8.h"
 
 namespace swaptide {
 
 RegistryValue DwordValue(std::int32_t number) {
-  QByteArray bytes(4, '\0');
-  qToLittleEndian<std::int32_t>(number, bytes.data());
+  const auto bits = static_cast<std::uint32_t>(number);
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = char(bits >> 8 * i & 0xFF);
   return {ValueType::kDword, bytes};
 }
 
-RegistryValue StringValue(const QString& text, ValueType type) {
-  QByteArray bytes((text.size() + 1) * 2, '\0');
-  qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+RegistryValue StringValue(std::string_view text, ValueType type) {
+  const std::u16string utf16 = Utf16FromUtf8(text);
+  std::string bytes;
+  bytes.reserve(2 * utf16.size() + 2);
+  for (const char16_t unit : utf16) {
+    bytes += char(unit & 0xFF);
+    bytes += char(unit >> 8);
+  }
+  bytes.append(2, '\0');
   return {type, bytes};
 }
 
 std::optional<std::int32_t> DwordFrom(const RegistryValue& value) {
   if (value.type != ValueType::kDword || value.data.size() != 4) return std::nullopt;
-  return qFromLittleEndian<std::int32_t>(value.data.constData());
+  std::uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= std::uint32_t(std::uint8_t(value.data[i])) << 8 * i;
+  return static_cast<std::int32_t>(bits);
 }
 
-std::optional<QString> StringFrom(const RegistryValue& value) {
-  if (value.data.isEmpty()) return QString();
+std::optional<std::string> StringFrom(const RegistryValue& value) {
+  if (value.data.empty()) return std::string();
   if (value.type != ValueType::kSz && value.type != ValueType::kExpandSz) return std::nullopt;
-  QString text(value.data.size() / 2, Qt::Uninitialized);
-  qFromLittleEndian<char16_t>(value.data.constData(), text.size(), text.data());
-  const qsizetype end = text.indexOf(QChar(u'\0'));
-  if (end >= 0) text.truncate(end);
-  return text;
+  std::u16string utf16;
+  for (std::size_t i = 0; i + 1 < value.data.size(); i += 2) {
+    const auto unit = char16_t(std::uint8_t(value.data[i]) | std::uint8_t(value.data[i + 1]) << 8);
+    if (unit == u'\0') break;
+    utf16 += unit;
+  }
+  return Utf8FromUtf16(utf16);
 }
 
 }  // namespace swaptide

@@ -4,15 +4,13 @@ namespace swaptide {
 
 TRegistryFormInfo::TRegistryFormInfo(PlacedWindow& form) : FForm(form) {
   const WindowPlacement now = FForm.Placement();
-  FState = std::make_unique<TRegistryInteger>(QStringLiteral("FormState"), now.state);
-  FLeft = std::make_unique<TRegistryInteger>(QStringLiteral("FormLeft"), now.left);
-  FTop = std::make_unique<TRegistryInteger>(QStringLiteral("FormTop"), now.top);
-  FWidth = std::make_unique<TRegistryInteger>(QStringLiteral("FormWidth"), now.width);
-  FHeight = std::make_unique<TRegistryInteger>(QStringLiteral("FormHeight"), now.height);
-  FClientWidth =
-      std::make_unique<TRegistryInteger>(QStringLiteral("FormClientWidth"), now.clientWidth);
-  FClientHeight =
-      std::make_unique<TRegistryInteger>(QStringLiteral("FormClientHeight"), now.clientHeight);
+  FState = std::make_unique<TRegistryInteger>("FormState", now.state);
+  FLeft = std::make_unique<TRegistryInteger>("FormLeft", now.left);
+  FTop = std::make_unique<TRegistryInteger>("FormTop", now.top);
+  FWidth = std::make_unique<TRegistryInteger>("FormWidth", now.width);
+  FHeight = std::make_unique<TRegistryInteger>("FormHeight", now.height);
+  FClientWidth = std::make_unique<TRegistryInteger>("FormClientWidth", now.clientWidth);
+  FClientHeight = std::make_unique<TRegistryInteger>("FormClientHeight", now.clientHeight);
 }
 
 TRegistryFormInfo::~TRegistryFormInfo() {
@@ -37,7 +35,7 @@ void TRegistryFormInfo::Restore() {
   if (wanted != FForm.Placement().state) FForm.SetState(wanted);
 
   // A position left on a screen that is gone would hide the window; keep the system's choice.
-  const QRect stored(FLeft->FValue, FTop->FValue, FClientWidth->FValue, FClientHeight->FValue);
+  const WindowRect stored{FLeft->FValue, FTop->FValue, FClientWidth->FValue, FClientHeight->FValue};
   if (FForm.IsOnAnyScreen(stored)) {
     if (FLeft->FValue != FForm.Placement().left) FForm.SetLeft(FLeft->FValue);
     if (FTop->FValue != FForm.Placement().top) FForm.SetTop(FTop->FValue);

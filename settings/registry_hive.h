@@ -2,14 +2,13 @@
 // The registry as the settings need it: hives holding keys by path, keys holding typed values.
 // One implementation per platform (sqlite_hive.cpp here); tests use an in-memory one.
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace swaptide {
 
@@ -21,7 +20,7 @@ enum class ValueType : std::uint32_t { kSz = 1, kExpandSz = 2, kBinary = 3, kDwo
 // A value exactly as the registry holds it: its type code and raw bytes.
 struct RegistryValue {
   ValueType type;
-  QByteArray data;
+  std::string data;
   bool operator==(const RegistryValue&) const = default;
 };
 
@@ -31,32 +30,33 @@ class RegistryError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// An open key. Value names compare without letter case; each call is complete on return.
+// An open key. Value names are UTF-8 and compare without letter case; each call is complete on
+// return.
 class RegistryKey {
  public:
   virtual ~RegistryKey() = default;
 
   // Whether a value of that name exists, of any type and size.
-  virtual bool HasValue(const QString& name) = 0;
+  virtual bool HasValue(const std::string& name) = 0;
 
   // The value's type and bytes; nullopt when there is none.
-  virtual std::optional<RegistryValue> ReadValue(const QString& name) = 0;
+  virtual std::optional<RegistryValue> ReadValue(const std::string& name) = 0;
 
   // Stores the value, replacing one of the same name. Throws RegistryError when refused.
-  virtual void WriteValue(const QString& name, const RegistryValue& value) = 0;
+  virtual void WriteValue(const std::string& name, const RegistryValue& value) = 0;
 
   // Removes the value; false when there was none. Throws RegistryError when refused.
-  virtual bool DeleteValue(const QString& name) = 0;
+  virtual bool DeleteValue(const std::string& name) = 0;
 
   // Names of the values, as first written, in the order they were created.
-  virtual QStringList ValueNames() = 0;
+  virtual std::vector<std::string> ValueNames() = 0;
 
   // Names of the direct subkeys, as created, in the order they were created.
-  virtual QStringList SubkeyNames() = 0;
+  virtual std::vector<std::string> SubkeyNames() = 0;
 };
 
-// One hive. Key paths are relative to it ("Software\Merrowdale\swaptide"), segments separated
-// by backslashes and compared without letter case; an empty path is refused.
+// One hive. Key paths are UTF-8, relative to it ("Software\Merrowdale\swaptide"), segments
+// separated by backslashes and compared without letter case; an empty path is refused.
 class RegistryHive {
  public:
   enum class Access { kRead, kReadWrite };
@@ -64,22 +64,22 @@ class RegistryHive {
   virtual ~RegistryHive() = default;
 
   // Whether the key exists. Throws RegistryError when the hive cannot be read.
-  virtual bool KeyExists(const QString& path) = 0;
+  virtual bool KeyExists(const std::string& path) = 0;
 
   // Opens an existing key; nullptr when it does not exist. Throws RegistryError when the hive
   // cannot be opened with that access (kReadWrite on a hive the user may only read, say).
-  virtual std::unique_ptr<RegistryKey> OpenKey(const QString& path, Access access) = 0;
+  virtual std::unique_ptr<RegistryKey> OpenKey(const std::string& path, Access access) = 0;
 
   // Opens the key, creating it and any missing parents. Throws RegistryError when refused.
-  virtual std::unique_ptr<RegistryKey> CreateKey(const QString& path) = 0;
+  virtual std::unique_ptr<RegistryKey> CreateKey(const std::string& path) = 0;
 
   // CreateKey and WriteValue as one change: both happen or neither. Throws RegistryError when
   // refused.
-  virtual void SaveValue(const QString& path, const QString& name, const RegistryValue& value) = 0;
+  virtual void SaveValue(const std::string& path, const std::string& name, const RegistryValue& value) = 0;
 
   // Deletes the key with its subkeys and values; false when it does not exist. Throws
   // RegistryError when refused.
-  virtual bool DeleteKey(const QString& path) = 0;
+  virtual bool DeleteKey(const std::string& path) = 0;
 };
 
 // The hive of this platform for `root`.

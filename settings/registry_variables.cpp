@@ -1,17 +1,17 @@
 #include "registry_variables.h"
 
-#include <QFileInfo>
+#include <filesystem>
 
 #include "registry_data.h"
 
 namespace swaptide {
 
-QString RegistryVendor = QStringLiteral("Merrowdale");
+std::string RegistryVendor = "Merrowdale";
 RootKey RegistryRoot = RootKey::kCurrentUser;
 
 namespace {
 
-QString executableBaseName;
+std::string executableBaseName;
 
 HiveProvider& Provider() {
   static HiveProvider provider = CreateSystemHive;
@@ -20,37 +20,36 @@ HiveProvider& Provider() {
 
 }  // namespace
 
-void InitRegistryVariables(const QString& executablePath) {
-  const QString fileName = QFileInfo(executablePath).fileName();
+void InitRegistryVariables(const std::string& executablePath) {
+  const std::string fileName = std::filesystem::path(executablePath).filename().string();
   // Only a to z are upper-cased; Linux binaries have no extension, so the bare name counts too.
-  QString upper = fileName;
-  for (QChar& c : upper) {
-    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+  std::string upper = fileName;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   }
-  if (upper == u"FELLGATE.EXE" || upper == u"FELLGATE") {
-    RegistryVendor = QStringLiteral("Tarnfield Works");
+  if (upper == "FELLGATE.EXE" || upper == "FELLGATE") {
+    RegistryVendor = "Tarnfield Works";
     RegistryRoot = RootKey::kLocalMachine;
   } else {
-    RegistryVendor = QStringLiteral("Merrowdale");
+    RegistryVendor = "Merrowdale";
     RegistryRoot = RootKey::kCurrentUser;
   }
-  const qsizetype dot = fileName.lastIndexOf(u'.');
-  executableBaseName = dot < 0 ? fileName : fileName.left(dot);
+  executableBaseName = fileName.substr(0, fileName.rfind('.'));
 }
 
 void SetHiveProvider(HiveProvider provider) {
   Provider() = provider ? std::move(provider) : HiveProvider(CreateSystemHive);
 }
 
-TRegistryVariable::TRegistryVariable(const QString& name)
+TRegistryVariable::TRegistryVariable(const std::string& name)
     : FName(name),
-      FKeyPath(QStringLiteral("\\Software\\") + RegistryVendor + u'\\' + executableBaseName),
+      FKeyPath("\\Software\\" + RegistryVendor + '\\' + executableBaseName),
       FRootKey(RegistryRoot) {}
 
 std::optional<RegistryValue> TRegistryVariable::Load() const {
   try {
     const std::shared_ptr<RegistryHive> hive = Provider()(FRootKey);
-    const QString path = FKeyPath.mid(1);
+    const std::string path = FKeyPath.substr(1);
     if (!hive->KeyExists(path)) return std::nullopt;
     // Read-write on purpose: a key the user may only read yields the defaults.
     const std::unique_ptr<RegistryKey> key = hive->OpenKey(path, RegistryHive::Access::kReadWrite);
@@ -62,13 +61,13 @@ std::optional<RegistryValue> TRegistryVariable::Load() const {
 
 void TRegistryVariable::Write(const RegistryValue& value) const {
   try {
-    Provider()(FRootKey)->SaveValue(FKeyPath.mid(1), FName, value);
+    Provider()(FRootKey)->SaveValue(FKeyPath.substr(1), FName, value);
   } catch (...) {
     // Settings that cannot be written are lost without a word.
   }
 }
 
-TRegistryInteger::TRegistryInteger(const QString& name, std::int32_t defaultValue)
+TRegistryInteger::TRegistryInteger(const std::string& name, std::int32_t defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
   if (const std::optional<RegistryValue> stored = Load()) {
     FValue = DwordFrom(*stored).value_or(FValue);
@@ -79,7 +78,7 @@ TRegistryInteger::~TRegistryInteger() { Save(); }
 
 void TRegistryInteger::Save() { Write(DwordValue(FValue)); }
 
-TRegistryString::TRegistryString(const QString& name, const QString& defaultValue)
+TRegistryString::TRegistryString(const std::string& name, const std::string& defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
   if (const std::optional<RegistryValue> stored = Load()) {
     FValue = StringFrom(*stored).value_or(FValue);

@@ -2,21 +2,21 @@
 // Typed values kept under the program's registry key: loaded when made, written by Save() and
 // when destroyed. Every registry failure is silent: a load keeps the default, a save is lost.
 
-#include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "registry_hive.h"
 
 namespace swaptide {
 
 // Fixed once by InitRegistryVariables, before any value exists.
-extern QString RegistryVendor;
+extern std::string RegistryVendor;
 extern RootKey RegistryRoot;
 
-// Takes the running executable's path (QCoreApplication::applicationFilePath()): its file name
-// picks vendor and hive, its base name ends the key path.
-void InitRegistryVariables(const QString& executablePath);
+// Takes the running executable's path: its file name picks vendor and hive, its base name ends
+// the key path.
+void InitRegistryVariables(const std::string& executablePath);
 
 // Where the values find their hive; tests install their own. An empty provider restores the
 // platform's hive.
@@ -24,7 +24,7 @@ void SetHiveProvider(HiveProvider provider);
 
 class TRegistryVariable {
  public:
-  explicit TRegistryVariable(const QString& name);
+  explicit TRegistryVariable(const std::string& name);
   virtual ~TRegistryVariable() = default;
   TRegistryVariable(const TRegistryVariable&) = delete;
   TRegistryVariable& operator=(const TRegistryVariable&) = delete;
@@ -37,14 +37,14 @@ class TRegistryVariable {
   std::optional<RegistryValue> Load() const;
   void Write(const RegistryValue& value) const;
 
-  QString FName;
-  QString FKeyPath;  // "\Software\<vendor>\<base name>"
+  std::string FName;
+  std::string FKeyPath;  // "\Software\<vendor>\<base name>"
   RootKey FRootKey;
 };
 
 class TRegistryInteger : public TRegistryVariable {
  public:
-  TRegistryInteger(const QString& name, std::int32_t defaultValue);
+  TRegistryInteger(const std::string& name, std::int32_t defaultValue);
   ~TRegistryInteger() override;
   void Save() override;
 
@@ -53,11 +53,11 @@ class TRegistryInteger : public TRegistryVariable {
 
 class TRegistryString : public TRegistryVariable {
  public:
-  TRegistryString(const QString& name, const QString& defaultValue);
+  TRegistryString(const std::string& name, const std::string& defaultValue);
   ~TRegistryString() override;
   void Save() override;
 
-  QString FValue;
+  std::string FValue;  // UTF-8
 };
 
 }  // namespace swaptide

@@ -24,20 +24,19 @@ void SqliteStatement::Check(int result) const {
   if (result != SQLITE_OK) Throw(db_, result);
 }
 
-SqliteStatement& SqliteStatement::Bind(int index, const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  Check(sqlite3_bind_text(statement_, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT));
+SqliteStatement& SqliteStatement::BindText(int index, std::string_view utf8) {
+  Check(sqlite3_bind_text(statement_, index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT));
   return *this;
 }
 
-SqliteStatement& SqliteStatement::Bind(int index, std::int64_t number) {
+SqliteStatement& SqliteStatement::BindInt(int index, std::int64_t number) {
   Check(sqlite3_bind_int64(statement_, index, number));
   return *this;
 }
 
-SqliteStatement& SqliteStatement::Bind(int index, const QByteArray& blob) {
+SqliteStatement& SqliteStatement::BindBlob(int index, std::string_view bytes) {
   // A zero-length blob must stay a blob, not become NULL.
-  Check(sqlite3_bind_blob(statement_, index, blob.isEmpty() ? "" : blob.constData(), blob.size(),
+  Check(sqlite3_bind_blob(statement_, index, bytes.empty() ? "" : bytes.data(), int(bytes.size()),
                           SQLITE_TRANSIENT));
   return *this;
 }
@@ -53,19 +52,19 @@ std::int64_t SqliteStatement::Int(int column) const {
   return sqlite3_column_int64(statement_, column);
 }
 
-QString SqliteStatement::Text(int column) const {
+std::string SqliteStatement::Text(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-  return QString::fromUtf8(text, sqlite3_column_bytes(statement_, column));
+  return std::string(text, sqlite3_column_bytes(statement_, column));
 }
 
-QByteArray SqliteStatement::Blob(int column) const {
+std::string SqliteStatement::Blob(int column) const {
+  // An empty blob comes back as a null pointer.
   const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
-  return QByteArray(data, sqlite3_column_bytes(statement_, column));
+  return data ? std::string(data, sqlite3_column_bytes(statement_, column)) : std::string();
 }
 
-SqliteDb::SqliteDb(const QString& path) {
-  const int result =
-      sqlite3_open_v2(path.toLocal8Bit().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+SqliteDb::SqliteDb(const std::string& path) {
+  const int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (result != SQLITE_OK) {
     const SqliteError error(sqlite3_errmsg(db_));
     sqlite3_close(db_);

@@ -1,10 +1,10 @@
 #pragma once
 // A thin owner of one SQLite connection and its statements. Every failure throws SqliteError.
 
-#include <QByteArray>
-#include <QString>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,17 +24,17 @@ class SqliteStatement {
   SqliteStatement& operator=(const SqliteStatement&) = delete;
 
   // Parameters are numbered from 1, as in SQLite.
-  SqliteStatement& Bind(int index, const QString& text);
-  SqliteStatement& Bind(int index, std::int64_t number);
-  SqliteStatement& Bind(int index, const QByteArray& blob);
+  SqliteStatement& BindText(int index, std::string_view utf8);
+  SqliteStatement& BindInt(int index, std::int64_t number);
+  SqliteStatement& BindBlob(int index, std::string_view bytes);
 
   // Advances to the next row; false when there is none.
   bool Step();
 
   // Columns of the current row, numbered from 0.
   std::int64_t Int(int column) const;
-  QString Text(int column) const;
-  QByteArray Blob(int column) const;
+  std::string Text(int column) const;
+  std::string Blob(int column) const;
 
  private:
   void Check(int result) const;
@@ -49,7 +49,7 @@ class SqliteDb {
   // downgrades to reading only when the file may not be written (see ReadOnly). Even a read
   // needs write access when a save was killed: only then can SQLite roll back the journal it
   // left, and until that is done nobody may read.
-  explicit SqliteDb(const QString& path);
+  explicit SqliteDb(const std::string& path);
   ~SqliteDb();
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;

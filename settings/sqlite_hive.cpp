@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
+#include "fold_case.h"
 #include "hive_location.h"
 #include "sqlite_db.h"
 
@@ -30,39 +31,51 @@ CREATE TABLE IF NOT EXISTS registry_values(
   PRIMARY KEY(key_id, folded));
 )sql";
 
-QString Fold(const QString& text) { return text.toCaseFolded(); }
+// The path's segments joined by single backslashes, without one at either end.
+std::string NormalPath(const std::string& path) {
+  std::string normal;
+  for (std::size_t start = 0; start < path.size();) {
+    const std::size_t end = std::min(path.find('\\', start), path.size());
+    if (end > start) {
+      if (!normal.empty()) normal += '\\';
+      normal.append(path, start, end - start);
+    }
+    start = end + 1;
+  }
+  if (normal.empty()) throw RegistryError("no key path given");
+  return normal;
+}
 
-QString NormalPath(const QString& path) {
-  const QStringList segments = path.split(u'\\', Qt::SkipEmptyParts);
-  if (segments.isEmpty()) throw RegistryError("no key path given");
-  return segments.join(u'\\');
+bool Exists(const std::string& filePath) {
+  std::error_code error;
+  return std::filesystem::exists(filePath, error);
 }
 
 // Runs `body`, giving any SQLite failure the file's name.
 template <typename Body>
-auto Guarded(const QString& filePath, Body body) {
+auto Guarded(const std::string& filePath, Body body) {
   try {
     return body();
   } catch (const SqliteError& error) {
-    throw RegistryError(filePath.toStdString() + ": " + error.what());
+    throw RegistryError(filePath + ": " + error.what());
   }
 }
 
-[[noreturn]] void ThrowErrno(const QString& what) {
-  throw RegistryError(what.toStdString() + ": " + std::strerror(errno));
+[[noreturn]] void ThrowErrno(const std::string& what) {
+  throw RegistryError(what + ": " + std::strerror(errno));
 }
 
 // mkdir -p, each new folder private to the user.
-void MakeFolder(const QString& folder) {
-  if (folder.isEmpty() || QFileInfo(folder).isDir()) return;
-  MakeFolder(QFileInfo(folder).path() == folder ? QString() : QFileInfo(folder).path());
-  if (::mkdir(folder.toLocal8Bit().constData(), 0700) != 0 && errno != EEXIST) ThrowErrno(folder);
+void MakeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (folder.empty() || std::filesystem::is_directory(folder, error)) return;
+  if (folder.parent_path() != folder) MakeFolder(folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(folder.string());
 }
 
 // Only a file made here starts empty; an existing one is left to SQLite to accept or refuse.
-void MakeFileIfMissing(const QString& filePath) {
-  const int fd =
-      ::open(filePath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+void MakeFileIfMissing(const std::string& filePath) {
+  const int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
     ::close(fd);
   } else if (errno != EEXIST) {
@@ -70,18 +83,18 @@ void MakeFileIfMissing(const QString& filePath) {
   }
 }
 
-std::unique_ptr<SqliteDb> Connect(const QString& filePath, RegistryHive::Access access) {
+std::unique_ptr<SqliteDb> Connect(const std::string& filePath, RegistryHive::Access access) {
   auto db = std::make_unique<SqliteDb>(filePath);
   if (access == RegistryHive::Access::kReadWrite && db->ReadOnly()) {
-    throw RegistryError(filePath.toStdString() + ": may be read but not written");
+    throw RegistryError(filePath + ": may be read but not written");
   }
   db->Exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL");
   return db;
 }
 
 // The first write makes the folder and the file.
-std::unique_ptr<SqliteDb> ConnectToWrite(const QString& filePath) {
-  MakeFolder(QFileInfo(filePath).path());
+std::unique_ptr<SqliteDb> ConnectToWrite(const std::string& filePath) {
+  MakeFolder(std::filesystem::path(filePath).parent_path());
   MakeFileIfMissing(filePath);
   return Connect(filePath, RegistryHive::Access::kReadWrite);
 }
@@ -94,64 +107,66 @@ bool HasSchema(SqliteDb& db) {
   return count.Int(0) == 2;
 }
 
-std::optional<std::int64_t> FindKey(SqliteDb& db, const QString& foldedPath) {
+std::optional<std::int64_t> FindKey(SqliteDb& db, const std::string& foldedPath) {
   SqliteStatement find = db.Prepare("SELECT id FROM registry_keys WHERE folded=?1");
-  find.Bind(1, foldedPath);
+  find.BindText(1, foldedPath);
   if (!find.Step()) return std::nullopt;
   return find.Int(0);
 }
 
 // Within a write transaction: the key's id, the key and every missing parent made first, each
 // segment spelled as given here.
-std::int64_t MakeKey(SqliteDb& db, const QString& normalPath) {
+std::int64_t MakeKey(SqliteDb& db, const std::string& normalPath) {
   db.Exec(kSchema);
-  for (qsizetype end = 0; end != -1;) {
-    end = normalPath.indexOf(u'\\', end + 1);
-    const QString prefix = normalPath.left(end);
+  for (std::size_t end = 0; end != std::string::npos;) {
+    end = normalPath.find('\\', end + 1);
+    const std::string prefix = normalPath.substr(0, end);
     db.Prepare("INSERT INTO registry_keys(path, folded) VALUES(?1, ?2) ON CONFLICT DO NOTHING")
-        .Bind(1, prefix)
-        .Bind(2, Fold(prefix))
+        .BindText(1, prefix)
+        .BindText(2, FoldCase(prefix))
         .Step();
   }
-  return *FindKey(db, Fold(normalPath));
+  return *FindKey(db, FoldCase(normalPath));
 }
 
 // Within a write transaction. Updating in place keeps the name's first spelling and the value's
 // place in the list; a key deleted since it was opened fails the foreign key.
-void PutValue(SqliteDb& db, std::int64_t keyId, const QString& name, const RegistryValue& value) {
+void PutValue(SqliteDb& db, std::int64_t keyId, const std::string& name,
+              const RegistryValue& value) {
   db.Prepare(
         "INSERT INTO registry_values(key_id, name, folded, type, data) "
         "VALUES(?1, ?2, ?3, ?4, ?5) "
         "ON CONFLICT(key_id, folded) DO UPDATE SET type=excluded.type, data=excluded.data")
-      .Bind(1, keyId)
-      .Bind(2, name)
-      .Bind(3, Fold(name))
-      .Bind(4, static_cast<std::int64_t>(value.type))
-      .Bind(5, value.data)
+      .BindInt(1, keyId)
+      .BindText(2, name)
+      .BindText(3, FoldCase(name))
+      .BindInt(4, static_cast<std::int64_t>(value.type))
+      .BindBlob(5, value.data)
       .Step();
 }
 
 class SqliteKey : public RegistryKey {
  public:
-  SqliteKey(QString filePath, std::unique_ptr<SqliteDb> db, std::int64_t id, QString foldedPath)
+  SqliteKey(std::string filePath, std::unique_ptr<SqliteDb> db, std::int64_t id,
+            std::string foldedPath)
       : filePath_(std::move(filePath)),
         db_(std::move(db)),
         id_(id),
         foldedPath_(std::move(foldedPath)) {}
 
-  bool HasValue(const QString& name) override { return ReadValue(name).has_value(); }
+  bool HasValue(const std::string& name) override { return ReadValue(name).has_value(); }
 
-  std::optional<RegistryValue> ReadValue(const QString& name) override {
+  std::optional<RegistryValue> ReadValue(const std::string& name) override {
     return Guarded(filePath_, [&]() -> std::optional<RegistryValue> {
       SqliteStatement read =
           db_->Prepare("SELECT type, data FROM registry_values WHERE key_id=?1 AND folded=?2");
-      read.Bind(1, id_).Bind(2, Fold(name));
+      read.BindInt(1, id_).BindText(2, FoldCase(name));
       if (!read.Step()) return std::nullopt;
       return RegistryValue{static_cast<ValueType>(read.Int(0)), read.Blob(1)};
     });
   }
 
-  void WriteValue(const QString& name, const RegistryValue& value) override {
+  void WriteValue(const std::string& name, const RegistryValue& value) override {
     Guarded(filePath_, [&] {
       SqliteWriteTransaction transaction(*db_);
       PutValue(*db_, id_, name, value);
@@ -159,12 +174,12 @@ class SqliteKey : public RegistryKey {
     });
   }
 
-  bool DeleteValue(const QString& name) override {
+  bool DeleteValue(const std::string& name) override {
     return Guarded(filePath_, [&] {
       SqliteWriteTransaction transaction(*db_);
       db_->Prepare("DELETE FROM registry_values WHERE key_id=?1 AND folded=?2")
-          .Bind(1, id_)
-          .Bind(2, Fold(name))
+          .BindInt(1, id_)
+          .BindText(2, FoldCase(name))
           .Step();
       const bool deleted = db_->Changes() > 0;
       transaction.Commit();
@@ -172,43 +187,48 @@ class SqliteKey : public RegistryKey {
     });
   }
 
-  QStringList ValueNames() override {
+  std::vector<std::string> ValueNames() override {
     return Guarded(filePath_, [&] {
       SqliteStatement list =
           db_->Prepare("SELECT name FROM registry_values WHERE key_id=?1 ORDER BY rowid");
-      list.Bind(1, id_);
-      QStringList names;
-      while (list.Step()) names.append(list.Text(0));
+      list.BindInt(1, id_);
+      std::vector<std::string> names;
+      while (list.Step()) names.push_back(list.Text(0));
       return names;
     });
   }
 
-  QStringList SubkeyNames() override {
+  std::vector<std::string> SubkeyNames() override {
     return Guarded(filePath_, [&] {
       SqliteStatement list = db_->Prepare(
           "SELECT path FROM registry_keys WHERE substr(folded, 1, length(?1))=?1 "
           "AND instr(substr(folded, length(?1) + 1), '\\')=0 ORDER BY id");
-      list.Bind(1, foldedPath_ + u'\\');
-      QStringList names;
-      while (list.Step()) names.append(list.Text(0).section(u'\\', -1));
+      list.BindText(1, foldedPath_ + '\\');
+      std::vector<std::string> names;
+      while (list.Step()) {
+        const std::string path = list.Text(0);
+        names.push_back(path.substr(path.rfind('\\') + 1));
+      }
       return names;
     });
   }
 
  private:
-  QString filePath_;
+  std::string filePath_;
   std::unique_ptr<SqliteDb> db_;
   std::int64_t id_;
-  QString foldedPath_;
+  std::string foldedPath_;
 };
 
 }  // namespace
 
-bool SqliteHive::KeyExists(const QString& path) { return OpenKey(path, Access::kRead) != nullptr; }
+bool SqliteHive::KeyExists(const std::string& path) {
+  return OpenKey(path, Access::kRead) != nullptr;
+}
 
-std::unique_ptr<RegistryKey> SqliteHive::OpenKey(const QString& path, Access access) {
-  const QString folded = Fold(NormalPath(path));
-  if (!QFileInfo::exists(filePath_)) return nullptr;
+std::unique_ptr<RegistryKey> SqliteHive::OpenKey(const std::string& path, Access access) {
+  const std::string folded = FoldCase(NormalPath(path));
+  if (!Exists(filePath_)) return nullptr;
   return Guarded(filePath_, [&]() -> std::unique_ptr<RegistryKey> {
     auto db = Connect(filePath_, access);
     if (!HasSchema(*db)) return nullptr;
@@ -218,19 +238,20 @@ std::unique_ptr<RegistryKey> SqliteHive::OpenKey(const QString& path, Access acc
   });
 }
 
-std::unique_ptr<RegistryKey> SqliteHive::CreateKey(const QString& path) {
-  const QString normal = NormalPath(path);
+std::unique_ptr<RegistryKey> SqliteHive::CreateKey(const std::string& path) {
+  const std::string normal = NormalPath(path);
   return Guarded(filePath_, [&]() -> std::unique_ptr<RegistryKey> {
     auto db = ConnectToWrite(filePath_);
     SqliteWriteTransaction transaction(*db);
     const std::int64_t id = MakeKey(*db, normal);
     transaction.Commit();
-    return std::make_unique<SqliteKey>(filePath_, std::move(db), id, Fold(normal));
+    return std::make_unique<SqliteKey>(filePath_, std::move(db), id, FoldCase(normal));
   });
 }
 
-void SqliteHive::SaveValue(const QString& path, const QString& name, const RegistryValue& value) {
-  const QString normal = NormalPath(path);
+void SqliteHive::SaveValue(const std::string& path, const std::string& name,
+                           const RegistryValue& value) {
+  const std::string normal = NormalPath(path);
   Guarded(filePath_, [&] {
     auto db = ConnectToWrite(filePath_);
     SqliteWriteTransaction transaction(*db);
@@ -239,16 +260,16 @@ void SqliteHive::SaveValue(const QString& path, const QString& name, const Regis
   });
 }
 
-bool SqliteHive::DeleteKey(const QString& path) {
-  const QString folded = Fold(NormalPath(path));
-  if (!QFileInfo::exists(filePath_)) return false;
+bool SqliteHive::DeleteKey(const std::string& path) {
+  const std::string folded = FoldCase(NormalPath(path));
+  if (!Exists(filePath_)) return false;
   return Guarded(filePath_, [&] {
     auto db = Connect(filePath_, Access::kReadWrite);
     if (!HasSchema(*db)) return false;
     SqliteWriteTransaction transaction(*db);
     db->Prepare("DELETE FROM registry_keys WHERE folded=?1 OR substr(folded, 1, length(?2))=?2")
-        .Bind(1, folded)
-        .Bind(2, folded + u'\\')
+        .BindText(1, folded)
+        .BindText(2, folded + '\\')
         .Step();
     const bool deleted = db->Changes() > 0;
     transaction.Commit();

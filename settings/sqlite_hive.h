@@ -1,7 +1,7 @@
 #pragma once
 // The registry on Linux: one SQLite file per hive holding what the registry would hold.
 
-#include <QString>
+#include <string>
 
 #include "registry_hive.h"
 
@@ -11,16 +11,17 @@ namespace swaptide {
 // write. A file SQLite does not accept is refused, never rewritten.
 class SqliteHive : public RegistryHive {
  public:
-  explicit SqliteHive(QString filePath) : filePath_(std::move(filePath)) {}
+  explicit SqliteHive(std::string filePath) : filePath_(std::move(filePath)) {}
 
-  bool KeyExists(const QString& path) override;
-  std::unique_ptr<RegistryKey> OpenKey(const QString& path, Access access) override;
-  std::unique_ptr<RegistryKey> CreateKey(const QString& path) override;
-  void SaveValue(const QString& path, const QString& name, const RegistryValue& value) override;
-  bool DeleteKey(const QString& path) override;
+  bool KeyExists(const std::string& path) override;
+  std::unique_ptr<RegistryKey> OpenKey(const std::string& path, Access access) override;
+  std::unique_ptr<RegistryKey> CreateKey(const std::string& path) override;
+  void SaveValue(const std::string& path, const std::string& name,
+                 const RegistryValue& value) override;
+  bool DeleteKey(const std::string& path) override;
 
  private:
-  QString filePath_;
+  std::string filePath_;
 };
 
 }  // namespace swaptide

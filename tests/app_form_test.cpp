@@ -215,7 +215,7 @@ TEST_F(FormTest, RunRenamesAfterTheShortWaitThenWaitsFortyFiveSeconds) {
           .match(form.windowTitle())
           .hasMatch())
       << form.windowTitle().toStdString();
-  EXPECT_EQ(reports.first().title, form.windowTitle());
+  EXPECT_EQ(reports.first().title, form.windowTitle().toStdString());
   EXPECT_TRUE(form.FRunning);
   EXPECT_EQ(form.ButtonRunStop->text(), "Stop");
   EXPECT_TRUE(form.TimerScan->isActive());

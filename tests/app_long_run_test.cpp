@@ -241,15 +241,15 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
   }
 
   // One pane line per entry of the final pass, in the pass's order, and nothing else.
+  EXPECT_EQ(form.MemoActions->toPlainText().toStdString(), last.text);
   const std::vector<std::string> pane = ToStd(form.MemoActions->toPlainText().split(u'\n'));
-  EXPECT_EQ(pane, ToStd(last.lines));
   std::vector<std::string> paneLines = pane;
   std::sort(paneLines.begin(), paneLines.end());
   std::sort(expectedLines.begin(), expectedLines.end());
   EXPECT_EQ(paneLines, expectedLines);
 
   ASSERT_TRUE(last.title.has_value());
-  EXPECT_EQ(form.windowTitle(), *last.title);
+  EXPECT_EQ(form.windowTitle().toStdString(), *last.title);
   const QString ending =
       waiting > 0 ? QString(" UTC - %1 files renamed").arg(waiting) : " UTC - error";
   EXPECT_TRUE(form.windowTitle().endsWith(ending)) << form.windowTitle().toStdString();

@@ -20,13 +20,13 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-const QStringList kPlacementNames = {u"FormState"_s,       u"FormLeft"_s,   u"FormTop"_s,
-                                     u"FormWidth"_s,       u"FormHeight"_s, u"FormClientWidth"_s,
-                                     u"FormClientHeight"_s};
+const QStringList kPlacementNames = {"FormState",       "FormLeft",   "FormTop",
+                                     "FormWidth",       "FormHeight", "FormClientWidth",
+                                     "FormClientHeight"};
 
 class PersistenceTest : public ::testing::Test {
  protected:
-  void SetUp() override { InitRegistryVariables(u"/usr/bin/swaptide"_s); }
+  void SetUp() override { InitRegistryVariables("/usr/bin/swaptide"); }
 
   void TearDown() override {
     SetHiveProvider({});
@@ -38,7 +38,7 @@ class PersistenceTest : public ::testing::Test {
   // A window as the program makes one, without its start-up check, which is tested elsewhere.
   static std::unique_ptr<TFormRenameRSSfiles> NewWindow() {
     auto form =
-        std::make_unique<TFormRenameRSSfiles>(CreateSystemFileSystem(), QStringList{u"swaptide"_s});
+        std::make_unique<TFormRenameRSSfiles>(CreateSystemFileSystem(), QStringList{"swaptide"});
     form->TimerStartup->stop();
     return form;
   }
@@ -48,7 +48,7 @@ class PersistenceTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   }
 
-  std::optional<std::int32_t> StoredNumber(const QString& name) {
+  std::optional<std::int32_t> StoredNumber(const std::string& name) {
     const auto value = Stored(name);
     return value ? DwordFrom(*value) : std::nullopt;
   }
@@ -63,32 +63,32 @@ TEST_F(PersistenceTest, FirstRunWritesTheDefaultsOfAllTenValuesOnClose) {
   form->close();
   form.reset();
 
-  EXPECT_EQ(StoredNumber(u"FromSatellite"_s), 1);
-  EXPECT_EQ(StoredNumber(u"ToSatellite"_s), 2);
-  EXPECT_EQ(Stored(u"RSSsource"_s), StringValue({}));
-  EXPECT_EQ(StoredNumber(u"FormState"_s), 0);
-  EXPECT_EQ(StoredNumber(u"FormClientWidth"_s), client.width());
-  EXPECT_EQ(StoredNumber(u"FormClientHeight"_s), client.height());
+  EXPECT_EQ(StoredNumber("FromSatellite"), 1);
+  EXPECT_EQ(StoredNumber("ToSatellite"), 2);
+  EXPECT_EQ(Stored("RSSsource"), StringValue({}));
+  EXPECT_EQ(StoredNumber("FormState"), 0);
+  EXPECT_EQ(StoredNumber("FormClientWidth"), client.width());
+  EXPECT_EQ(StoredNumber("FormClientHeight"), client.height());
   for (const QString& name : kPlacementNames) {
-    EXPECT_TRUE(StoredNumber(name).has_value()) << name.toStdString();
+    EXPECT_TRUE(StoredNumber(name.toStdString()).has_value()) << name.toStdString();
   }
 }
 
 TEST_F(PersistenceTest, StoredSettingsAreAppliedAsTheWindowLoads) {
-  Put(u"FromSatellite"_s, DwordValue(3));
-  Put(u"ToSatellite"_s, DwordValue(7));
-  Put(u"RSSsource"_s, StringValue(u"/srv/received"_s));
+  Put("FromSatellite", DwordValue(3));
+  Put("ToSatellite", DwordValue(7));
+  Put("RSSsource", StringValue("/srv/received"));
   auto form = NewWindow();
-  EXPECT_EQ(form->ComboBoxFrom->currentText(), u"MSG4"_s);
+  EXPECT_EQ(form->ComboBoxFrom->currentText(), "MSG4");
   EXPECT_EQ(form->ComboBoxTo->currentIndex(), -1) << "7 is no item";
-  EXPECT_EQ(form->LabeledEditSource->text(), u"/srv/received"_s);
+  EXPECT_EQ(form->LabeledEditSource->text(), "/srv/received");
 
   Show(*form);
-  EXPECT_EQ(form->ComboBoxFrom->currentText(), u"MSG4"_s);
-  EXPECT_EQ(form->ComboBoxTo->currentText(), u"MSG3"_s);
+  EXPECT_EQ(form->ComboBoxFrom->currentText(), "MSG4");
+  EXPECT_EQ(form->ComboBoxTo->currentText(), "MSG3");
   form.reset();
-  EXPECT_EQ(StoredNumber(u"FromSatellite"_s), 3);
-  EXPECT_EQ(StoredNumber(u"ToSatellite"_s), 2) << "the default shown is recorded";
+  EXPECT_EQ(StoredNumber("FromSatellite"), 3);
+  EXPECT_EQ(StoredNumber("ToSatellite"), 2) << "the default shown is recorded";
 }
 
 TEST_F(PersistenceTest, ClosingWritesThePlacementThenTheControlsInReverseOrderOfCreation) {
@@ -101,8 +101,9 @@ TEST_F(PersistenceTest, ClosingWritesThePlacementThenTheControlsInReverseOrderOf
   form.reset();
 
   QStringList names;
-  for (const RecordingHive::Write& write : hive->writes) names << write.name;
-  const QStringList controls = {u"ToSatellite"_s, u"FromSatellite"_s, u"RSSsource"_s};
+  for (const RecordingHive::Write& write : hive->writes)
+    names << QString::fromStdString(write.name);
+  const QStringList controls = {"ToSatellite", "FromSatellite", "RSSsource"};
   EXPECT_EQ(names, kPlacementNames + controls);
 }
 
@@ -128,10 +129,10 @@ TEST_F(PersistenceTest, TheWindowReopensInTheStateAndPlaceItWasClosedIn) {
     closing.reset();
 
     const int storedState = state == Qt::WindowMinimized ? 1 : state == Qt::WindowMaximized ? 2 : 0;
-    EXPECT_EQ(StoredNumber(u"FormState"_s), storedState);
-    EXPECT_EQ(StoredNumber(u"FormLeft"_s), closedFrame.left()) << storedState;
-    EXPECT_EQ(StoredNumber(u"FormTop"_s), closedFrame.top()) << storedState;
-    EXPECT_EQ(StoredNumber(u"FormWidth"_s), closedFrame.width()) << storedState;
+    EXPECT_EQ(StoredNumber("FormState"), storedState);
+    EXPECT_EQ(StoredNumber("FormLeft"), closedFrame.left()) << storedState;
+    EXPECT_EQ(StoredNumber("FormTop"), closedFrame.top()) << storedState;
+    EXPECT_EQ(StoredNumber("FormWidth"), closedFrame.width()) << storedState;
 
     auto reopened = NewWindow();
     const QSize designed = reopened->size();
@@ -147,9 +148,9 @@ TEST_F(PersistenceTest, TheWindowReopensInTheStateAndPlaceItWasClosedIn) {
     // Reopened as it was left, a normal window writes back what it read: no drift by the frame.
     if (state == Qt::WindowNoState) {
       reopened.reset();
-      EXPECT_EQ(StoredNumber(u"FormLeft"_s), placed.left());
-      EXPECT_EQ(StoredNumber(u"FormTop"_s), placed.top());
-      EXPECT_EQ(StoredNumber(u"FormClientWidth"_s), placed.width());
+      EXPECT_EQ(StoredNumber("FormLeft"), placed.left());
+      EXPECT_EQ(StoredNumber("FormTop"), placed.top());
+      EXPECT_EQ(StoredNumber("FormClientWidth"), placed.width());
     }
   }
 }
@@ -161,9 +162,9 @@ TEST_F(PersistenceTest, APositionOffEveryScreenLeavesTheWindowWhereTheSystemPuts
     Show(*form);
     systemChoice = form->pos();
   }
-  Put(u"FormLeft"_s, DwordValue(100000));
-  Put(u"FormTop"_s, DwordValue(50));
-  Put(u"FormClientWidth"_s, DwordValue(600));
+  Put("FormLeft", DwordValue(100000));
+  Put("FormTop", DwordValue(50));
+  Put("FormClientWidth", DwordValue(600));
   auto form = NewWindow();
   Show(*form);
   EXPECT_EQ(form->pos(), systemChoice);
@@ -177,25 +178,25 @@ TEST_F(PersistenceTest, ASelectionMadeWithTheKeyboardIsWrittenWithoutLeavingTheL
   form->ComboBoxFrom->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->ComboBoxFrom->hasFocus(); }));
   QTest::keyClick(form->ComboBoxFrom, Qt::Key_Down);
-  ASSERT_EQ(form->ComboBoxFrom->currentText(), u"MSG3"_s);
+  ASSERT_EQ(form->ComboBoxFrom->currentText(), "MSG3");
   form.reset();
-  EXPECT_EQ(StoredNumber(u"FromSatellite"_s), 2);
+  EXPECT_EQ(StoredNumber("FromSatellite"), 2);
 }
 
 TEST_F(PersistenceTest, OnlyTheMouseLeavingTheDirectoryFieldWritesBeforeClosing) {
   auto form = NewWindow();
   Show(*form);
-  QTest::keyClicks(form->LabeledEditSource, u"/srv/received"_s);
+  QTest::keyClicks(form->LabeledEditSource, "/srv/received");
   form->ComboBoxFrom->setCurrentIndex(3);
-  EXPECT_FALSE(Stored(u"RSSsource"_s).has_value()) << "typing alone writes nothing";
+  EXPECT_FALSE(Stored("RSSsource").has_value()) << "typing alone writes nothing";
 
   for (QWidget* control : std::initializer_list<QWidget*>{form->ComboBoxFrom, form->ComboBoxTo,
                                                           form->LabeledEditSource}) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(control, &leave);
   }
-  EXPECT_EQ(Stored(u"RSSsource"_s), StringValue(u"/srv/received"_s));
-  EXPECT_FALSE(Stored(u"FromSatellite"_s).has_value()) << "a list only records in memory";
+  EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/received"));
+  EXPECT_FALSE(Stored("FromSatellite").has_value()) << "a list only records in memory";
   EXPECT_EQ(form->ComboBoxFrom->FRegValue->FValue, 3);
 }
 
@@ -224,7 +225,7 @@ TEST_F(PersistenceTest, SwitchingToAnotherWindowIsNoExitFromTheList) {
 // A show handler that fails once it has done its work.
 class FailingShowWindow : public TFormRenameRSSfiles {
  public:
-  FailingShowWindow() : TFormRenameRSSfiles(CreateSystemFileSystem(), {u"swaptide"_s}) {
+  FailingShowWindow() : TFormRenameRSSfiles(CreateSystemFileSystem(), {"swaptide"}) {
     TimerStartup->stop();
   }
 
@@ -242,12 +243,12 @@ TEST_F(PersistenceTest, AFailureWhileShowingIsShownAndTheWindowStillShows) {
   const std::string err = testing::internal::GetCapturedStderr();
 
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.ComboBoxFrom->currentText(), u"MSG2"_s);
+  EXPECT_EQ(form.ComboBoxFrom->currentText(), "MSG2");
   EXPECT_NE(err.find("out of window handles"), std::string::npos) << err;
   bool boxShown = false;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     const auto* box = qobject_cast<QMessageBox*>(widget);
-    if (box && box->isVisible() && box->text() == u"out of window handles"_s) boxShown = true;
+    if (box && box->isVisible() && box->text() == "out of window handles") boxShown = true;
   }
   EXPECT_TRUE(boxShown);
 }

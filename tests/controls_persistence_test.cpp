@@ -20,15 +20,15 @@ using namespace Qt::Literals::StringLiterals;
 
 class ControlsTest : public ::testing::Test {
  protected:
-  void SetUp() override { InitRegistryVariables(u"/usr/bin/swaptide"_s); }
+  void SetUp() override { InitRegistryVariables("/usr/bin/swaptide"); }
 
   // A list as the window's layout makes it: four items, a name to keep the index under.
   static std::unique_ptr<TpvkComboBox> NewList(int layoutIndex) {
     auto list = std::make_unique<TpvkComboBox>();
-    list->setObjectName(u"ComboBoxFrom"_s);
-    list->addItems({u"MSG1"_s, u"MSG2"_s, u"MSG3"_s, u"MSG4"_s});
+    list->setObjectName("ComboBoxFrom");
+    list->addItems({"MSG1", "MSG2", "MSG3", "MSG4"});
     list->setCurrentIndex(layoutIndex);
-    list->setNamedAs(u"FromSatellite"_s);
+    list->setNamedAs("FromSatellite");
     return list;
   }
 
@@ -51,38 +51,38 @@ TEST_F(ControlsTest, ListAppliesTheStoredIndexWithoutAUserSelectionSignal) {
   };
   for (const Case& c : cases) {
     ScopedRegistryDir fresh;
-    if (c.stored) Put(u"FromSatellite"_s, DwordValue(*c.stored));
+    if (c.stored) Put("FromSatellite", DwordValue(*c.stored));
     auto list = NewList(c.layoutIndex);
     QSignalSpy activated(list.get(), &QComboBox::activated);
     list->Loaded();
     EXPECT_EQ(list->currentIndex(), c.shown) << c.stored.value_or(-99);
     EXPECT_EQ(activated.count(), 0);
     if (!c.stored) {
-      EXPECT_FALSE(Stored(u"FromSatellite"_s).has_value()) << "loading wrote";
+      EXPECT_FALSE(Stored("FromSatellite").has_value()) << "loading wrote";
     }
   }
 }
 
 TEST_F(ControlsTest, AnEmptyNamedAsKeepsTheValueUnderTheObjectName) {
-  Put(u"ComboBoxFrom"_s, DwordValue(3));
-  Put(u"LabeledEditSource"_s, StringValue(u"/srv/received"_s));
+  Put("ComboBoxFrom", DwordValue(3));
+  Put("LabeledEditSource", StringValue("/srv/received"));
   {
     auto list = NewList(-1);
     list->setNamedAs({});
     list->Loaded();
-    EXPECT_EQ(list->NamedAs(), u"ComboBoxFrom"_s);
+    EXPECT_EQ(list->NamedAs(), "ComboBoxFrom");
     EXPECT_EQ(list->currentIndex(), 3);
     list->setCurrentIndex(1);
 
     TpvkLabeledEdit edit;
-    edit.setObjectName(u"LabeledEditSource"_s);
+    edit.setObjectName("LabeledEditSource");
     edit.Loaded();
-    EXPECT_EQ(edit.NamedAs(), u"LabeledEditSource"_s);
-    EXPECT_EQ(edit.text(), u"/srv/received"_s);
-    edit.setText(u"/srv/other"_s);
+    EXPECT_EQ(edit.NamedAs(), "LabeledEditSource");
+    EXPECT_EQ(edit.text(), "/srv/received");
+    edit.setText("/srv/other");
   }
-  EXPECT_EQ(Stored(u"ComboBoxFrom"_s), DwordValue(1));
-  EXPECT_EQ(Stored(u"LabeledEditSource"_s), StringValue(u"/srv/other"_s));
+  EXPECT_EQ(Stored("ComboBoxFrom"), DwordValue(1));
+  EXPECT_EQ(Stored("LabeledEditSource"), StringValue("/srv/other"));
 }
 
 TEST_F(ControlsTest, ListRecordsOnExitButNotOnAWindowSwitchOrItsPopup) {
@@ -104,37 +104,37 @@ TEST_F(ControlsTest, ListRecordsOnExitButNotOnAWindowSwitchOrItsPopup) {
 }
 
 TEST_F(ControlsTest, FieldFollowsEveryChangeAndWritesOnSaveValueAndWhenDestroyed) {
-  Put(u"RSSsource"_s, StringValue(u"/srv/a"_s));
+  Put("RSSsource", StringValue("/srv/a"));
   {
     TpvkLabeledEdit edit;
-    edit.setNamedAs(u"RSSsource"_s);
+    edit.setNamedAs("RSSsource");
     edit.Loaded();
-    EXPECT_EQ(edit.text(), u"/srv/a"_s);
+    EXPECT_EQ(edit.text(), "/srv/a");
 
-    edit.setText(u"/srv/b"_s);
-    EXPECT_EQ(edit.FRegValue->FValue, u"/srv/b"_s);
-    EXPECT_EQ(Stored(u"RSSsource"_s), StringValue(u"/srv/a"_s)) << "a change alone writes nothing";
+    edit.setText("/srv/b");
+    EXPECT_EQ(edit.FRegValue->FValue, "/srv/b");
+    EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/a")) << "a change alone writes nothing";
 
     edit.SaveValue();
-    EXPECT_EQ(Stored(u"RSSsource"_s), StringValue(u"/srv/b"_s));
+    EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/b"));
 
-    edit.setText(u"/srv/c"_s);
+    edit.setText("/srv/c");
   }
-  EXPECT_EQ(Stored(u"RSSsource"_s), StringValue(u"/srv/c"_s));
+  EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/c"));
 }
 
 TEST_F(ControlsTest, NothingIsKeptBeforeLoading) {
   {
     auto list = NewList(2);
     TpvkLabeledEdit edit;
-    edit.setNamedAs(u"RSSsource"_s);
-    edit.setText(u"/srv/a"_s);
+    edit.setNamedAs("RSSsource");
+    edit.setText("/srv/a");
     edit.SaveValue();
     EXPECT_EQ(list->FRegValue, nullptr);
     EXPECT_EQ(edit.FRegValue, nullptr);
   }
-  EXPECT_FALSE(Stored(u"FromSatellite"_s).has_value());
-  EXPECT_FALSE(Stored(u"RSSsource"_s).has_value());
+  EXPECT_FALSE(Stored("FromSatellite").has_value());
+  EXPECT_FALSE(Stored("RSSsource").has_value());
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 #include <climits>
 
 #include "entry_order.h"
+#include "support/scoped_environment.h"
 
 namespace swaptide {
 namespace {
 
-std::vector<std::string> SortedNames(std::vector<FoundEntry> found, const QLocale& locale) {
+std::vector<std::string> SortedNames(std::vector<FoundEntry> found, const std::string& locale) {
   std::vector<std::string> names;
-  for (const ListedEntry& entry : SortByTimeThenName(std::move(found), locale, 0)) {
+  for (const ListedEntry& entry : SortByTimeThenName(std::move(found), Collation(locale), 0)) {
     names.push_back(entry.found.name);
   }
   return names;
@@ -22,19 +23,19 @@ TEST(EntryOrderTest, OlderKeysFirstComparedAsSignedWithoutOverflow) {
   const std::vector<FoundEntry> found = {
       {"max", INT32_MAX}, {"mid", 0x58410bc0}, {"negative", -0x7f000000}, {"min", INT32_MIN}};
   const std::vector<std::string> expected = {"min", "negative", "mid", "max"};
-  EXPECT_EQ(SortedNames(found, QLocale::c()), expected);
-  EXPECT_EQ(SortedNames({found.rbegin(), found.rend()}, QLocale::c()), expected);
+  EXPECT_EQ(SortedNames(found, "C"), expected);
+  EXPECT_EQ(SortedNames({found.rbegin(), found.rend()}, "C"), expected);
 }
 
 TEST(EntryOrderTest, EqualKeysSortByLocaleIgnoringCaseThenByBytes) {
   // Bytes alone would give "A", "C", "a", "b", "f", "\xc3\xa9" (é).
   struct Case {
-    QLocale locale;
+    std::string locale;
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {QLocale(QLocale::English, QLocale::UnitedStates), {"A", "a", "b", "C", "\xc3\xa9", "f"}},
-      {QLocale::c(), {"A", "a", "b", "C", "f", "\xc3\xa9"}},
+      {"en_US", {"A", "a", "b", "C", "\xc3\xa9", "f"}},
+      {"C", {"A", "a", "b", "C", "f", "\xc3\xa9"}},
   };
   const auto byName = [](const FoundEntry& x, const FoundEntry& y) { return x.name < y.name; };
   for (const Case& c : cases) {
@@ -42,18 +43,73 @@ TEST(EntryOrderTest, EqualKeysSortByLocaleIgnoringCaseThenByBytes) {
                                      {"a", 7}, {"\xc3\xa9", 7}, {"A", 7}};
     std::sort(found.begin(), found.end(), byName);
     do {
-      ASSERT_EQ(SortedNames(found, c.locale), c.expected) << c.locale.name().toStdString();
+      ASSERT_EQ(SortedNames(found, c.locale), c.expected) << c.locale;
     } while (std::next_permutation(found.begin(), found.end(), byName));
   }
 }
 
 TEST(EntryOrderTest, CompareIsZeroOnlyForTheSameName) {
   const std::vector<ListedEntry> list =
-      SortByTimeThenName({{"a", 1}, {"A", 1}, {"a", 1}}, QLocale::c(), 0);
+      SortByTimeThenName({{"a", 1}, {"A", 1}, {"a", 1}}, Collation("C"), 0);
   EXPECT_LT(CompareByTimeThenName(list[0], list[1]), 0);
   EXPECT_GT(CompareByTimeThenName(list[1], list[0]), 0);
   EXPECT_EQ(CompareByTimeThenName(list[1], list[2]), 0);
   EXPECT_EQ(list[0].found.name, "A");
+}
+
+// Names that differ only by letter case, punctuation, digits and letters beyond ASCII, in the
+// order each locale gives them; the orders are those the program gave before its collation was
+// its own.
+TEST(EntryOrderTest, LocaleOrdersOfNamesDifferingByCasePunctuationDigitsAndLetters) {
+  struct Case {
+    std::string locale;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"en_US", {"A",  "a",  "Å", "å", "Ä", "ä",  "a b", "a_b", "a-b", "a1", "a10", "a2",
+                 "ab", "ae", "Æ", "æ", "B", "b",  "e",   "É",   "é",   "I",  "i",   "ı",
+                 "o",  "Ö",  "ö", "Ø", "ø", "SS", "ss",  "ß",   "z",   "中", "日",  "本"}},
+      {"de_DE", {"A",  "a",  "Å", "å", "Ä", "ä",  "a b", "a_b", "a-b", "a1", "a10", "a2",
+                 "ab", "ae", "Æ", "æ", "B", "b",  "e",   "É",   "é",   "I",  "i",   "ı",
+                 "o",  "Ö",  "ö", "Ø", "ø", "SS", "ss",  "ß",   "z",   "中", "日",  "本"}},
+      {"sv_SE", {"A", "a", "a b", "a_b", "a-b", "a1", "a10", "a2", "ab", "ae", "B",  "b",
+                 "e", "É", "é",   "I",   "i",   "ı",  "o",   "SS", "ss", "ß",  "z",  "Å",
+                 "å", "Ä", "ä",   "Æ",   "æ",   "Ö",  "ö",   "Ø",  "ø",  "中", "日", "本"}},
+      {"C", {"A", "a", "a b", "a-b", "a1", "a10", "a2", "a_b", "ab", "ae", "B",  "b",
+             "e", "I", "i",   "o",   "SS", "ss",  "z",  "ß",   "Ä",  "ä",  "Å",  "å",
+             "Æ", "æ", "É",   "é",   "Ö",  "ö",   "Ø",  "ø",   "ı",  "中", "日", "本"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<FoundEntry> found;
+    // Bytes in reverse order, as far from any of the expected orders as the names allow.
+    std::vector<std::string> names = c.expected;
+    std::sort(names.rbegin(), names.rend());
+    for (const std::string& name : names) found.push_back({name, 7});
+    EXPECT_EQ(SortedNames(found, c.locale), c.expected) << c.locale;
+  }
+}
+
+TEST(EntryOrderTest, UserLocaleIsTheOneThatSorts) {
+  // LC_COLLATE ranks above LANG, and below LC_ALL; messages in another language change nothing.
+  struct Case {
+    const char* lcAll;
+    const char* lcCollate;
+    bool swedish;
+  };
+  const Case cases[] = {{nullptr, "sv_SE.UTF-8", true},
+                        {nullptr, nullptr, false},
+                        {"en_US.UTF-8", "sv_SE.UTF-8", false},
+                        {"sv_SE.UTF-8", nullptr, true}};
+  for (const Case& c : cases) {
+    const ScopedEnvironment lang("LANG", "en_US.UTF-8");
+    const ScopedEnvironment messages("LC_MESSAGES", "sv_SE.UTF-8");
+    const ScopedEnvironment all("LC_ALL", c.lcAll);
+    const ScopedEnvironment collate("LC_COLLATE", c.lcCollate);
+    const std::vector<std::string> swedish = {"z", "\xc3\xb6"};  // ö after z
+    const std::vector<std::string> english = {"\xc3\xb6", "z"};
+    EXPECT_EQ(SortedNames({{"z", 1}, {"\xc3\xb6", 1}}, ""), c.swedish ? swedish : english)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCollate ? c.lcCollate : "-");
+  }
 }
 
 }  // namespace

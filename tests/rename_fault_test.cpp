@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QTimeZone>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,12 +14,11 @@
 #include "posix_file_system.h"
 #include "rename_pass.h"
 #include "support/listing_hook_file_system.h"
+#include "support/pass_lines.h"
 #include "support/scratch_directory.h"
 
 namespace swaptide {
 namespace {
-
-using namespace Qt::StringLiterals;
 
 const std::string kA = "H-000-MSG2__-MSG2_RSS_a";
 const std::string kB = "H-000-MSG2__-MSG2_RSS_b";
@@ -32,15 +30,17 @@ int RefuseFlag(int, const char*, int, const char*, unsigned int) {
   return -1;
 }
 
-QDateTime FixedTime() { return QDateTime({2024, 3, 5}, {8, 15, 7}, QTimeZone::utc()); }
+UtcTime FixedTime() {
+  using namespace std::chrono;
+  return sys_days(2024y / 3 / 5) + 8h + 15min + 7s;
+}
 
 // One pass over "received" in `scratch`, with `swap` run between its listing and its renames.
 PassReport RunSwappedPass(const ScratchDirectory& scratch, RenameAtFunction renameNoReplace,
                           const std::function<void()>& swap) {
   PosixFileSystem real(renameNoReplace);
   ListingHookFileSystem fileSystem(real, [&](const std::vector<FoundEntry>&) { swap(); });
-  return RunRenamePass(fileSystem, QString::fromStdString(scratch.Path("received")), u"MSG2"_s,
-                       u"MSG3"_s, FixedTime, QLocale::c());
+  return RunRenamePass(fileSystem, scratch.Path("received"), "MSG2", "MSG3", FixedTime, "C");
 }
 
 struct Flag {
@@ -94,11 +94,9 @@ TEST(RenameFaultTest, DirectoryRemovedIsAnErrorForEachEntry) {
       ASSERT_EQ(rmdir(scratch.Path("received").c_str()), 0);
     });
 
-    EXPECT_EQ(report.lines, QStringList({u"Error with: "_s + QString::fromStdString(kA) +
-                                             u" => "_s + QString::fromStdString(kNewA),
-                                         u"Error with: "_s + QString::fromStdString(kB) +
-                                             u" => "_s + QString::fromStdString(kNewB)}));
-    EXPECT_EQ(report.title, u"Swaptide  Mar-05 08:15:07 UTC - error"_s);
+    EXPECT_EQ(LinesOf(report), (std::vector<std::string>{"Error with: " + kA + " => " + kNewA,
+                                                         "Error with: " + kB + " => " + kNewB}));
+    EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - error");
     for (const std::string& name : {kA, kB}) EXPECT_EQ(scratch.ReadFile("kept/" + name), name);
     EXPECT_FALSE(scratch.Exists("received"));
   }

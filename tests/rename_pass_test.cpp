@@ -7,23 +7,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QTimeZone>
 #include <fstream>
 #include <set>
 
 #include "posix_file_system.h"
 #include "support/fake_file_system.h"
+#include "support/pass_lines.h"
 #include "support/scratch_directory.h"
 
 namespace swaptide {
 namespace {
 
-using namespace Qt::StringLiterals;
+using Lines = std::vector<std::string>;
 
-const QString kStamp = u"Swaptide  Mar-05 08:15:07"_s;
+const std::string kStamp = "Swaptide  Mar-05 08:15:07";
 constexpr std::time_t kOldest = 1709626000;  // an even second: the start of a two-second slot
 
-QDateTime FixedTime() { return QDateTime({2024, 3, 5}, {8, 15, 7, 999}, QTimeZone::utc()); }
+UtcTime FixedTime() {
+  using namespace std::chrono;
+  return sys_days(2024y / 3 / 5) + 8h + 15min + 7s + 999ms;
+}
 
 std::string Received(const std::string& satellite, const std::string& rest) {
   return "H-000-" + satellite + "__-" + satellite + "_RSS_" + rest;
@@ -47,12 +50,12 @@ class RenamePassTest : public ::testing::Test {
     const std::set<std::string> names = swaptide::Names(root_);
     return {names.begin(), names.end()};
   }
-  QString Root() const { return QString::fromStdString(root_); }
-  PassReport Run(const QString& from = u"MSG2"_s, const QString& to = u"MSG3"_s) {
+  const std::string& Root() const { return root_; }
+  PassReport Run(const std::string& from = "MSG2", const std::string& to = "MSG3") {
     return Run(Root(), from, to);
   }
-  PassReport Run(const QString& source, const QString& from, const QString& to) {
-    return RunRenamePass(fileSystem_, source, from, to, FixedTime, QLocale::c());
+  PassReport Run(const std::string& source, const std::string& from, const std::string& to) {
+    return RunRenamePass(fileSystem_, source, from, to, FixedTime, "C");
   }
 
   const ScratchDirectory scratch_;
@@ -61,8 +64,8 @@ class RenamePassTest : public ::testing::Test {
 };
 
 TEST_F(RenamePassTest, RenamesOldestFirstAndReportsTheCount) {
-  for (const QString& suffix : {u""_s, u"/"_s}) {
-    SCOPED_TRACE(suffix.toStdString());
+  for (const std::string suffix : {"", "/"}) {
+    SCOPED_TRACE(suffix);
     const ScratchDirectory scratch;
     root_ = scratch.Root();
     WriteFile(Received("MSG2", "c-MSG2.bin"), kOldest + 4, "c");
@@ -71,14 +74,13 @@ TEST_F(RenamePassTest, RenamesOldestFirstAndReportsTheCount) {
     WriteFile(Received("MSG1", "a"), kOldest);
     WriteFile("unrelated-MSG2", kOldest);
 
-    const PassReport report = Run(Root() + suffix, u"MSG2"_s, u"MSG3"_s);
+    const PassReport report = Run(Root() + suffix, "MSG2", "MSG3");
 
-    EXPECT_EQ(
-        report.lines,
-        QStringList({u"H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b"_s,
-                     u"H-000-MSG2__-MSG2_RSS_c-MSG2.bin => H-000-MSG3__-MSG3_RSS_c-MSG3.bin"_s,
-                     u"H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"_s}));
-    EXPECT_EQ(report.title, kStamp + u" UTC - 3 files renamed"_s);
+    EXPECT_EQ(LinesOf(report),
+              Lines({"H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b",
+                     "H-000-MSG2__-MSG2_RSS_c-MSG2.bin => H-000-MSG3__-MSG3_RSS_c-MSG3.bin",
+                     "H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"}));
+    EXPECT_EQ(report.title, kStamp + " UTC - 3 files renamed");
     EXPECT_EQ(report.renamed, 3);
     EXPECT_FALSE(report.foundNothing);
     EXPECT_EQ(Names(), (std::vector<std::string>{
@@ -90,19 +92,20 @@ TEST_F(RenamePassTest, RenamesOldestFirstAndReportsTheCount) {
 
 TEST_F(RenamePassTest, OneFileIsStillFiles) {
   WriteFile(Received("MSG4", "x"), kOldest);
-  const PassReport report = Run(u"MSG4"_s, u"MSG1"_s);
-  EXPECT_EQ(report.title, kStamp + u" UTC - 1 files renamed"_s);
-  EXPECT_EQ(report.lines, QStringList(u"H-000-MSG4__-MSG4_RSS_x => H-000-MSG1__-MSG1_RSS_x"_s));
+  const PassReport report = Run("MSG4", "MSG1");
+  EXPECT_EQ(report.title, kStamp + " UTC - 1 files renamed");
+  EXPECT_EQ(LinesOf(report), Lines{"H-000-MSG4__-MSG4_RSS_x => H-000-MSG1__-MSG1_RSS_x"});
 }
 
 TEST_F(RenamePassTest, NothingToRenameReportsNoFilesFound) {
   WriteFile("plain", kOldest);
   WriteFile(Received("MSG1", "a"), kOldest);
   WriteFile("H-000-MSG2__-MSG2_RSS", kOldest);
-  for (const QString& source : {QString(), Root() + u"/missing"_s, Root() + u"/plain"_s, Root()}) {
-    const PassReport report = Run(source, u"MSG2"_s, u"MSG3"_s);
-    EXPECT_EQ(report.lines, QStringList(u"No files found"_s)) << source.toStdString();
-    EXPECT_EQ(report.title, kStamp + u" UTC - no files found"_s);
+  for (const std::string& source :
+       {std::string(), Root() + "/missing", Root() + "/plain", Root()}) {
+    const PassReport report = Run(source, "MSG2", "MSG3");
+    EXPECT_EQ(LinesOf(report), Lines{"No files found"}) << source;
+    EXPECT_EQ(report.title, kStamp + " UTC - no files found");
     EXPECT_EQ(report.renamed, 0);
     EXPECT_TRUE(report.foundNothing);
   }
@@ -113,21 +116,21 @@ TEST_F(RenamePassTest, NothingToRenameReportsNoFilesFound) {
 TEST_F(RenamePassTest, RefusedRenameIsAnErrorAndLosesNothing) {
   struct Case {
     bool laterSuccess;
-    QString title;
+    std::string title;
   };
-  for (const Case& c : {Case{false, kStamp + u" UTC - error"_s},
-                        Case{true, kStamp + u" UTC - 1 files renamed"_s}}) {
+  for (const Case& c :
+       {Case{false, kStamp + " UTC - error"}, Case{true, kStamp + " UTC - 1 files renamed"}}) {
     const ScratchDirectory scratch;
     root_ = scratch.Root();
     WriteFile(Received("MSG2", "a"), kOldest, "source");
     WriteFile(Received("MSG3", "a"), kOldest, "target");
     if (c.laterSuccess) WriteFile(Received("MSG2", "b"), kOldest + 2);
 
-    const PassReport report = Run(Root(), u"MSG2"_s, u"MSG3"_s);
+    const PassReport report = Run(Root(), "MSG2", "MSG3");
 
-    QStringList lines{u"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"_s};
-    if (c.laterSuccess) lines << u"H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b"_s;
-    EXPECT_EQ(report.lines, lines);
+    Lines lines{"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"};
+    if (c.laterSuccess) lines.push_back("H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b");
+    EXPECT_EQ(LinesOf(report), lines);
     EXPECT_EQ(report.title, c.title);
     EXPECT_EQ(report.renamed, c.laterSuccess ? 1 : 0);
     EXPECT_EQ(ReadFile(Received("MSG2", "a")), "source");
@@ -144,11 +147,12 @@ TEST_F(RenamePassTest, SameTwoSecondSlotSortsByNameIgnoringCase) {
 
   const PassReport report = Run();
 
-  QStringList renamed;
-  for (const QString& line : report.lines) renamed << line.section(u" => "_s, 1);
-  EXPECT_EQ(renamed, QStringList({u"H-000-MSG3__-MSG3_RSS_z"_s, u"H-000-MSG3__-MSG3_RSS_A"_s,
-                                  u"H-000-MSG3__-MSG3_RSS_b"_s, u"h-000-msg2__-msg2_rss_B"_s,
-                                  u"H-000-MSG3__-MSG3_RSS_C"_s}));
+  Lines renamed;
+  for (const std::string& line : LinesOf(report))
+    renamed.push_back(line.substr(line.find(" => ") + 4));
+  EXPECT_EQ(renamed,
+            Lines({"H-000-MSG3__-MSG3_RSS_z", "H-000-MSG3__-MSG3_RSS_A", "H-000-MSG3__-MSG3_RSS_b",
+                   "h-000-msg2__-msg2_rss_B", "H-000-MSG3__-MSG3_RSS_C"}));
 }
 
 TEST_F(RenamePassTest, RenamesDirectoriesLinksAndFifosThemselves) {
@@ -174,17 +178,16 @@ TEST_F(RenamePassTest, RenamesDirectoriesLinksAndFifosThemselves) {
 TEST_F(RenamePassTest, NameThatKeepsItsFromTextIsRenamedOntoItselfAndCounted) {
   struct Case {
     const char* name;
-    QString to;
+    std::string to;
   };
-  for (const Case& c : {Case{"h-000-msg2__-msg2_rss_lower", u"MSG3"_s},
-                        Case{"H-000-MSG2__-MSG2_RSS_same", u"MSG2"_s}}) {
+  for (const Case& c :
+       {Case{"h-000-msg2__-msg2_rss_lower", "MSG3"}, Case{"H-000-MSG2__-MSG2_RSS_same", "MSG2"}}) {
     const ScratchDirectory scratch;
     root_ = scratch.Root();
     WriteFile(c.name, kOldest);
-    const PassReport report = Run(Root(), u"MSG2"_s, c.to);
-    EXPECT_EQ(report.lines,
-              QStringList(QString::fromUtf8(c.name) + u" => "_s + QString::fromUtf8(c.name)));
-    EXPECT_EQ(report.title, kStamp + u" UTC - 1 files renamed"_s);
+    const PassReport report = Run(Root(), "MSG2", c.to);
+    EXPECT_EQ(LinesOf(report), Lines{std::string(c.name) + " => " + c.name});
+    EXPECT_EQ(report.title, kStamp + " UTC - 1 files renamed");
     EXPECT_EQ(Names(), std::vector<std::string>{c.name});
   }
 }
@@ -196,10 +199,9 @@ TEST_F(RenamePassTest, ByteNamesAreRenamedExactlyAndLoggedOnOneLineEach) {
   const PassReport report = Run();
 
   EXPECT_EQ(
-      report.lines,
-      QStringList(
-          {u"H-000-MSG2__-MSG2_RSS_\ufffd\ufffd.bin => H-000-MSG3__-MSG3_RSS_\ufffd\ufffd.bin"_s,
-           u"H-000-MSG2__-MSG2_RSS_two\\nlines\\x1b => H-000-MSG3__-MSG3_RSS_two\\nlines\\x1b"_s}));
+      LinesOf(report),
+      Lines({"H-000-MSG2__-MSG2_RSS_\uFFFD\uFFFD.bin => H-000-MSG3__-MSG3_RSS_\uFFFD\uFFFD.bin",
+             "H-000-MSG2__-MSG2_RSS_two\\nlines\\x1b => H-000-MSG3__-MSG3_RSS_two\\nlines\\x1b"}));
   EXPECT_EQ(ReadFile(Received("MSG3", "\xff\xfe.bin")), "latin");
   EXPECT_EQ(ReadFile(Received("MSG3", "two\nlines\x1b")), "newline");
   EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG3", "two\nlines\x1b"),
@@ -211,8 +213,8 @@ class FakeRenamePassTest : public ::testing::Test {
  protected:
   PassReport Run() {
     // Each title takes a new reading; they are a second apart.
-    auto clock = [this] { return FixedTime().addSecs(readings_++); };
-    return RunRenamePass(fileSystem_, u"/received"_s, u"MSG2"_s, u"MSG3"_s, clock, QLocale::c());
+    auto clock = [this] { return FixedTime() + std::chrono::seconds(readings_++); };
+    return RunRenamePass(fileSystem_, "/received", "MSG2", "MSG3", clock, "C");
   }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
@@ -231,10 +233,10 @@ TEST_F(FakeRenamePassTest, ThrowingRenameIsConfinedToItsEntry) {
 
   const PassReport report = Run();
 
-  EXPECT_EQ(report.lines,
-            QStringList({u"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"_s,
-                         u"H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b"_s}));
-  EXPECT_EQ(report.title, u"Swaptide  Mar-05 08:15:08 UTC - 1 files renamed"_s);
+  EXPECT_EQ(LinesOf(report),
+            Lines({"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a",
+                   "H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b"}));
+  EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:08 UTC - 1 files renamed");
   EXPECT_EQ(readings_, 2);
   EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG2", "a"), Received("MSG3", "b")}));
 }
@@ -245,9 +247,10 @@ TEST_F(FakeRenamePassTest, OnlyThrowingRenamesEndWithTheErrorTitle) {
 
   const PassReport report = Run();
 
-  EXPECT_EQ(report.lines.size(), 2);
-  EXPECT_TRUE(report.lines[0].startsWith(u"Error with: H-000-MSG2__-MSG2_RSS_a => "_s));
-  EXPECT_EQ(report.title, u"Swaptide  Mar-05 08:15:08 UTC - error"_s);
+  const Lines lines = LinesOf(report);
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].starts_with("Error with: H-000-MSG2__-MSG2_RSS_a => "));
+  EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:08 UTC - error");
   EXPECT_EQ(report.renamed, 0);
   EXPECT_FALSE(report.foundNothing);
 }
@@ -261,9 +264,9 @@ TEST_F(FakeRenamePassTest, ListingThatFailsPartWayRenamesWhatItFound) {
 
   const PassReport report = Run();
 
-  EXPECT_EQ(report.lines, QStringList({u"H-000-MSG2__-MSG2_RSS_c => H-000-MSG3__-MSG3_RSS_c"_s,
-                                       u"H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"_s}));
-  EXPECT_EQ(report.title, u"Swaptide  Mar-05 08:15:07 UTC - 2 files renamed"_s);
+  EXPECT_EQ(LinesOf(report), Lines({"H-000-MSG2__-MSG2_RSS_c => H-000-MSG3__-MSG3_RSS_c",
+                                    "H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"}));
+  EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - 2 files renamed");
   EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG3", "c"), "other",
                                                Received("MSG3", "a"), Received("MSG2", "b")}));
 }

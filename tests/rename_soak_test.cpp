@@ -7,10 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
-#include <QTimeZone>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <iostream>
@@ -26,12 +25,12 @@
 #include "posix_file_system.h"
 #include "rename_pass.h"
 #include "support/listing_hook_file_system.h"
+#include "support/pass_lines.h"
 #include "support/scratch_directory.h"
+#include "utf8.h"
 
 namespace swaptide {
 namespace {
-
-using namespace Qt::StringLiterals;
 
 constexpr int kRounds = 100;  // a fresh directory each
 constexpr int kPassesPerRound = 10;
@@ -45,7 +44,10 @@ int RefuseFlag(int, const char*, int, const char*, unsigned int) {
   return -1;
 }
 
-QDateTime FixedTime() { return QDateTime({2024, 3, 5}, {8, 15, 7}, QTimeZone::utc()); }
+UtcTime FixedTime() {
+  using namespace std::chrono;
+  return sys_days(2024y / 3 / 5) + 8h + 15min + 7s;
+}
 
 // What `directory` holds whatever the names: each file by its content, each link by its target,
 // each FIFO and directory by its kind. Links are not followed.
@@ -339,18 +341,16 @@ class RenameSoakTest : public ::testing::Test {
 
   void CheckLog(const PassReport& report, std::size_t listed) {
     if (listed == 0) {
-      EXPECT_EQ(report.lines, QStringList(u"No files found"_s));
+      EXPECT_EQ(report.text, "No files found");
       return;
     }
-    EXPECT_EQ(std::size_t(report.lines.size()), listed);
-    EXPECT_EQ(report.lines.join(u'\n').split(u'\n').size(), report.lines.size());
-    for (const QString& line : report.lines) {
-      for (const QChar c : line) {
-        const bool breaks = c.category() == QChar::Other_Control ||
-                            c.category() == QChar::Separator_Line ||
-                            c.category() == QChar::Separator_Paragraph;
-        ASSERT_FALSE(breaks) << "U+" << std::hex << int(c.unicode()) << " in "
-                             << line.toStdString();
+    const std::vector<std::string> lines = LinesOf(report);
+    EXPECT_EQ(lines.size(), listed);
+    for (const std::string& line : lines) {
+      for (std::size_t at = 0; at < line.size();) {
+        const char32_t c = NextCodePoint(line, at);
+        const bool breaks = c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029;
+        ASSERT_FALSE(breaks) << "U+" << std::hex << int(c) << " in " << line;
       }
     }
   }
@@ -424,8 +424,7 @@ TEST_F(RenameSoakTest, NothingLostNothingOverwrittenEverythingRenamable) {
   PosixFileSystem flagRefused(&RefuseFlag);
   int passes = 0, renamed = 0, errors = 0;
   std::size_t listed = 0;
-  QElapsedTimer timer;
-  timer.start();
+  const auto start = std::chrono::steady_clock::now();
 
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     received_ = root_ + "/received " + std::to_string(round);
@@ -452,9 +451,7 @@ TEST_F(RenameSoakTest, NothingLostNothingOverwrittenEverythingRenamable) {
           real, [&](const std::vector<FoundEntry>& list) { listedNow = list.size(); });
       writer_.Begin(
           {received_, bin_, {satellites_[0], satellites_[1]}, RenameTargets(from, to), from, to});
-      const PassReport report =
-          RunRenamePass(fileSystem, QString::fromStdString(received_), QString::fromStdString(from),
-                        QString::fromStdString(to), FixedTime, QLocale::c());
+      const PassReport report = RunRenamePass(fileSystem, received_, from, to, FixedTime, "C");
       const std::set<std::string> touched = writer_.End();
       const std::vector<std::string> created = writer_.TakeCreated();
       expected_.insert(expected_.end(), created.begin(), created.end());
@@ -475,7 +472,11 @@ TEST_F(RenameSoakTest, NothingLostNothingOverwrittenEverythingRenamable) {
   std::cout << "soak: " << passes << " passes, " << listed << " entries listed, " << renamed
             << " renamed, " << errors << " refused, " << collisions_ << " collisions planted, "
             << writer_.collisions() << " tried by the other writer (" << writer_.operations()
-            << " operations), " << timer.elapsed() << " ms, seed " << seed_ << "\n";
+            << " operations), "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+                   .count()
+            << " ms, seed " << seed_ << "\n";
 }
 
 }  // namespace

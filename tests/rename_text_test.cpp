@@ -1,67 +1,109 @@
 // The texts of a pass for people: log names and title stamps.
 #include <gtest/gtest.h>
 
-#include <QTimeZone>
-
 #include "display_name.h"
 #include "status_title.h"
+#include "support/generated_locales.h"
 
 namespace swaptide {
 namespace {
 
-using namespace Qt::StringLiterals;
-
 TEST(DisplayNameTest, OneReadableLinePerName) {
   struct Case {
     std::string_view name;
-    QString shown;
+    std::string shown;
   };
   const Case cases[] = {
-      {"H-000-MSG2__-MSG2_RSS_a.txt", u"H-000-MSG2__-MSG2_RSS_a.txt"_s},
-      {"caf\xc3\xa9", u"caf\u00e9"_s},
+      {"H-000-MSG2__-MSG2_RSS_a.txt", "H-000-MSG2__-MSG2_RSS_a.txt"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"\xe6\x97\xa5\xf0\x9f\x9b\xb0", "\xe6\x97\xa5\xf0\x9f\x9b\xb0"},  // 日, a satellite
       {"a\xff"
        "b",
-       u"a\ufffdb"_s},
-      {"a\xc3", u"a\ufffd"_s},  // cut-off sequence
-      {"a\nb\tc\rd", u"a\\nb\\tc\\rd"_s},
-      {"a\x1b[31m\x7f", u"a\\x1b[31m\\x7f"_s},
+       "a\xef\xbf\xbd"
+       "b"},
+      {"a\xc3", "a\xef\xbf\xbd"},    // cut-off sequence
+      {"a\xc3(", "a\xef\xbf\xbd("},  // a cut-off sequence does not take the next character
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // overlong '/'
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+      {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+      {"a\x1b[31m\x7f", "a\\x1b[31m\\x7f"},
       {"a\xc2\x85"
        "b\xe2\x80\xa8"
        "c\xe2\x80\xa9",
-       u"a\\u0085b\\u2028c\\u2029"_s},
-      {"back\\slash\\n", u"back\\slash\\n"_s},
+       "a\\u0085b\\u2028c\\u2029"},
+      {"back\\slash\\n", "back\\slash\\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayName(c.name), c.shown) << c.name;
   }
 }
 
-TEST(StatusTitleTest, StampUsesTheLocalesMonthAndTimeSeparator) {
+UtcTime Utc(int year, unsigned month, unsigned day, std::chrono::nanoseconds time) {
+  using namespace std::chrono;
+  return UtcTime(sys_days(std::chrono::year(year) / month / day) +
+                 duration_cast<UtcTime::duration>(time));
+}
+
+// One compilation for every test below: localedef takes seconds a locale.
+class StatusTitleTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { locales_ = new GeneratedLocales({"de_DE", "sv_SE", "fi_FI"}); }
+  static void TearDownTestSuite() { delete locales_; }
+
+ private:
+  static GeneratedLocales* locales_;
+};
+
+GeneratedLocales* StatusTitleTest::locales_ = nullptr;
+
+TEST_F(StatusTitleTest, StampUsesTheLocalesMonthAndTimeSeparator) {
+  using namespace std::chrono_literals;
   struct Case {
-    QLocale locale;
-    QDateTime utc;
-    QString stamp;
+    std::string locale;
+    UtcTime utc;
+    std::string stamp;
   };
-  const QTimeZone utc = QTimeZone::utc();
   const Case cases[] = {
-      {QLocale::c(), QDateTime({2024, 4, 5}, {8, 15, 7, 999}, utc), u"Apr-05 08:15:07"_s},
-      {QLocale::c(), QDateTime({2024, 12, 31}, {0, 0, 0}, utc), u"Dec-31 00:00:00"_s},
-      {QLocale(QLocale::English, QLocale::UnitedStates),
-       QDateTime({2024, 1, 9}, {20, 5, 59, 500}, utc), u"Jan-09 20:05:59"_s},
-      {QLocale(QLocale::German, QLocale::Germany), QDateTime({2024, 12, 5}, {8, 15, 7}, utc),
-       u"Dez.-05 08:15:07"_s},
-      {QLocale(QLocale::Finnish, QLocale::Finland), QDateTime({2024, 5, 5}, {23, 4, 1}, utc),
-       u"toukok.-05 23.04.01"_s},
+      {"C", Utc(2024, 4, 5, 8h + 15min + 7s + 999ms), "Apr-05 08:15:07"},
+      {"C", Utc(2024, 4, 5, 8h + 15min + 7s + 999499us), "Apr-05 08:15:07"},
+      {"C", Utc(2024, 4, 5, 8h + 15min + 7s + 999500us), "Apr-05 08:15:08"},  // rounded first
+      {"C", Utc(2024, 12, 31, 23h + 59min + 59s + 999600us), "Jan-01 00:00:00"},
+      {"C", Utc(2024, 12, 31, 0s), "Dec-31 00:00:00"},
+      {"de_DE.UTF-8", Utc(2024, 12, 5, 8h + 15min + 7s), "Dez-05 08:15:07"},
+      {"de_DE.UTF-8", Utc(2024, 3, 1, 0s), "M\xc3\xa4r-01 00:00:00"},  // time format "%T"
+      {"sv_SE.UTF-8", Utc(2024, 12, 15, 8h + 15min + 7s), "dec-15 08:15:07"},
+      {"fi_FI.UTF-8", Utc(2024, 5, 5, 23h + 4min + 1s), "touko-05 23.04.01"},
+      {"xx_XX.UTF-8", Utc(2024, 12, 5, 8h), "Dec-05 08:00:00"},  // no such locale
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TitleStamp(c.utc, c.locale), c.stamp) << c.locale.name().toStdString();
+    EXPECT_EQ(TitleStamp(c.utc, TitleLocaleOf(c.locale)), c.stamp) << c.locale;
   }
 }
 
-TEST(StatusTitleTest, TitleIsPrefixStampAndEnding) {
-  EXPECT_EQ(StatusTitle(QDateTime({2024, 4, 5}, {8, 15, 7}, QTimeZone::utc()), QLocale::c(),
-                        u" UTC - error"_s),
-            u"Swaptide  Apr-05 08:15:07 UTC - error"_s);
+TEST_F(StatusTitleTest, UserLocaleIsTheOneForTimes) {
+  // LC_TIME ranks above LANG and below LC_ALL; messages in another language change nothing.
+  struct Case {
+    const char* lcAll;
+    const char* lcTime;
+    const char* december;
+  };
+  const Case cases[] = {{nullptr, "sv_SE.UTF-8", "dec"},
+                        {nullptr, nullptr, "Dez"},
+                        {"fi_FI.UTF-8", "sv_SE.UTF-8", "joulu"}};
+  for (const Case& c : cases) {
+    const ScopedEnvironment lang("LANG", "de_DE.UTF-8");
+    const ScopedEnvironment messages("LC_MESSAGES", "fi_FI.UTF-8");
+    const ScopedEnvironment all("LC_ALL", c.lcAll);
+    const ScopedEnvironment time("LC_TIME", c.lcTime);
+    EXPECT_EQ(TitleLocaleOf("").monthAbbreviations[11], c.december)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcTime ? c.lcTime : "-");
+  }
+}
+
+TEST_F(StatusTitleTest, TitleIsPrefixStampAndEnding) {
+  using namespace std::chrono_literals;
+  EXPECT_EQ(StatusTitle(Utc(2024, 4, 5, 8h + 15min + 7s), TitleLocaleOf("C"), " UTC - error"),
+            "Swaptide  Apr-05 08:15:07 UTC - error");
 }
 
 }  // namespace

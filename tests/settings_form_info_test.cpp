@@ -9,11 +9,15 @@
 #include "support/recording_hive.h"
 
 namespace swaptide {
+
+// Found by gtest through the rectangle's namespace, for readable failures.
+void PrintTo(const WindowRect& r, std::ostream* os) {
+  *os << r.left << "," << r.top << " " << r.width << "x" << r.height;
+}
+
 namespace {
 
-using namespace Qt::Literals::StringLiterals;
-
-const QString kKey = u"Software\\Merrowdale\\swaptide"_s;
+const std::string kKey = "Software\\Merrowdale\\swaptide";
 
 // A window with a fixed frame on one 1920x1050 screen. Rectangles are client areas at the
 // window's outer left/top; the normal one doubles as the restore rectangle when minimised.
@@ -23,14 +27,14 @@ class FakeWindow : public PlacedWindow {
   static constexpr int kFrameHeight = 30;
 
   int state = 0;
-  QRect normal{10, 10, 884, 497};  // where the system puts a new window, designed size
-  QRect maximised{0, 0, 1912, 1020};
+  WindowRect normal{10, 10, 884, 497};  // where the system puts a new window, designed size
+  WindowRect maximised{0, 0, 1912, 1020};
   std::vector<std::string> calls;
 
   WindowPlacement Placement() const override {
-    const QRect& r = state == 2 ? maximised : normal;
-    return {state,     r.left(),  r.top(), r.width() + kFrameWidth, r.height() + kFrameHeight,
-            r.width(), r.height()};
+    const WindowRect& r = state == 2 ? maximised : normal;
+    return {state,   r.left,  r.top, r.width + kFrameWidth, r.height + kFrameHeight,
+            r.width, r.height};
   }
   void SetState(int newState) override {
     calls.push_back("state " + std::to_string(newState));
@@ -38,26 +42,27 @@ class FakeWindow : public PlacedWindow {
   }
   void SetLeft(int left) override {
     calls.push_back("left");
-    Current().moveLeft(left);
+    Current().left = left;
   }
   void SetTop(int top) override {
     calls.push_back("top");
-    Current().moveTop(top);
+    Current().top = top;
   }
   void SetClientWidth(int width) override {
     calls.push_back("client width");
-    Current().setWidth(width);
+    Current().width = width;
   }
   void SetClientHeight(int height) override {
     calls.push_back("client height");
-    Current().setHeight(height);
+    Current().height = height;
   }
-  bool IsOnAnyScreen(const QRect& rect) const override {
-    return QRect(0, 0, 1920, 1050).intersects(rect);
+  bool IsOnAnyScreen(const WindowRect& rect) const override {
+    return rect.left < 1920 && rect.left + rect.width > 0 && rect.top < 1050 &&
+           rect.top + rect.height > 0;
   }
 
  private:
-  QRect& Current() { return state == 2 ? maximised : normal; }
+  WindowRect& Current() { return state == 2 ? maximised : normal; }
 };
 
 class FormInfoTest : public ::testing::Test {
@@ -68,7 +73,7 @@ class FormInfoTest : public ::testing::Test {
   }
   void TearDown() override { SetHiveProvider({}); }
 
-  std::optional<std::int32_t> Stored(const QString& name) const {
+  std::optional<std::int32_t> Stored(const std::string& name) const {
     const auto value = hive_->Get(kKey, name);
     return value ? DwordFrom(*value) : std::nullopt;
   }
@@ -83,12 +88,11 @@ TEST_F(FormInfoTest, FirstRunChangesNothingAndWritesSevenValuesInOrderWhenFreed)
     info.Restore();
     EXPECT_TRUE(window.calls.empty());
     EXPECT_TRUE(hive_->writes.empty());
-    window.normal = QRect(100, 120, 600, 400);
+    window.normal = {100, 120, 600, 400};
   }
-  const std::pair<QString, std::int32_t> expected[] = {
-      {u"FormState"_s, 0},          {u"FormLeft"_s, 100},   {u"FormTop"_s, 120},
-      {u"FormWidth"_s, 608},        {u"FormHeight"_s, 430}, {u"FormClientWidth"_s, 600},
-      {u"FormClientHeight"_s, 400},
+  const std::pair<std::string, std::int32_t> expected[] = {
+      {"FormState", 0},    {"FormLeft", 100},        {"FormTop", 120},          {"FormWidth", 608},
+      {"FormHeight", 430}, {"FormClientWidth", 600}, {"FormClientHeight", 400},
   };
   ASSERT_EQ(hive_->writes.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -100,11 +104,11 @@ TEST_F(FormInfoTest, FirstRunChangesNothingAndWritesSevenValuesInOrderWhenFreed)
 TEST_F(FormInfoTest, ReopensInTheStateAndPlaceItWasClosedIn) {
   struct Case {
     int state;
-    QRect storedRect;      // what the seven values should hold as client rectangle
-    QRect reopenedNormal;  // the new window's normal (restore) rectangle after Restore
+    WindowRect storedRect;      // what the seven values should hold as client rectangle
+    WindowRect reopenedNormal;  // the new window's normal (restore) rectangle after Restore
   };
-  const QRect placed(100, 120, 600, 400);
-  const QRect systemChoice = FakeWindow().normal;
+  const WindowRect placed{100, 120, 600, 400};
+  const WindowRect systemChoice = FakeWindow().normal;
   const Case cases[] = {
       {0, placed, placed},
       // Minimised: the restore rectangle is kept and restored.
@@ -121,9 +125,9 @@ TEST_F(FormInfoTest, ReopensInTheStateAndPlaceItWasClosedIn) {
       closing.normal = placed;
       closing.state = c.state;
     }
-    EXPECT_EQ(Stored(u"FormState"_s), c.state);
-    EXPECT_EQ(Stored(u"FormLeft"_s), c.storedRect.left());
-    EXPECT_EQ(Stored(u"FormClientWidth"_s), c.storedRect.width());
+    EXPECT_EQ(Stored("FormState"), c.state);
+    EXPECT_EQ(Stored("FormLeft"), c.storedRect.left);
+    EXPECT_EQ(Stored("FormClientWidth"), c.storedRect.width);
 
     FakeWindow reopened;
     TRegistryFormInfo info(reopened);
@@ -140,7 +144,7 @@ TEST_F(FormInfoTest, OnlyTheLowEightBitsOfTheStateCountAndUnknownStatesMeanNorma
   const std::pair<std::int32_t, int> cases[] = {
       {0x101, 1}, {0x202, 2}, {7, 0}, {-1, 0}, {0x100, 0}};
   for (const auto& [stored, expected] : cases) {
-    hive_->Put(kKey, u"FormState"_s, DwordValue(stored));
+    hive_->Put(kKey, "FormState", DwordValue(stored));
     FakeWindow window;
     window.state = 2;  // as asked by whoever started the program
     TRegistryFormInfo(window).Restore();
@@ -152,24 +156,26 @@ TEST_F(FormInfoTest, SizeComesFromTheClientValuesAndOffScreenPositionsAreNotAppl
   struct Case {
     int left;
     int top;
-    QPoint expectedPosition;
+    int expectedLeft;
+    int expectedTop;
   };
   const Case cases[] = {
-      {300, 200, {300, 200}},
-      {-500, 200, {-500, 200}},  // partly on the screen
-      {-5000, 200, {10, 10}},    // the outer width would reach the screen, the client does not
-      {300, 3000, {10, 10}},
+      {300, 200, 300, 200},
+      {-500, 200, -500, 200},  // partly on the screen
+      {-5000, 200, 10, 10},    // the outer width would reach the screen, the client does not
+      {300, 3000, 10, 10},
   };
   for (const Case& c : cases) {
-    hive_->Put(kKey, u"FormLeft"_s, DwordValue(c.left));
-    hive_->Put(kKey, u"FormTop"_s, DwordValue(c.top));
-    hive_->Put(kKey, u"FormWidth"_s, DwordValue(9999));
-    hive_->Put(kKey, u"FormHeight"_s, DwordValue(9999));
-    hive_->Put(kKey, u"FormClientWidth"_s, DwordValue(600));
-    hive_->Put(kKey, u"FormClientHeight"_s, DwordValue(400));
+    hive_->Put(kKey, "FormLeft", DwordValue(c.left));
+    hive_->Put(kKey, "FormTop", DwordValue(c.top));
+    hive_->Put(kKey, "FormWidth", DwordValue(9999));
+    hive_->Put(kKey, "FormHeight", DwordValue(9999));
+    hive_->Put(kKey, "FormClientWidth", DwordValue(600));
+    hive_->Put(kKey, "FormClientHeight", DwordValue(400));
     FakeWindow window;
     TRegistryFormInfo(window).Restore();
-    EXPECT_EQ(window.normal, QRect(c.expectedPosition, QSize(600, 400))) << c.left << "," << c.top;
+    EXPECT_EQ(window.normal, (WindowRect{c.expectedLeft, c.expectedTop, 600, 400}))
+        << c.left << "," << c.top;
   }
 }
 

@@ -26,7 +26,7 @@ namespace {
 using Access = RegistryHive::Access;
 using namespace Qt::Literals::StringLiterals;
 
-const QString kKey = u"Software\\Merrowdale\\swaptide"_s;
+const std::string kKey = "Software\\Merrowdale\\swaptide";
 
 struct ChildResult {
   int status;  // the body's result; -1 when the child died or could not become nobody
@@ -57,7 +57,7 @@ ChildResult InChild(bool asUser, const std::function<int()>& body) {
 
 // Saves `value` under `name` the way the program does: a value object set and destroyed.
 template <typename Variable, typename Value>
-void SaveAs(const QString& name, const Value& value) {
+void SaveAs(const std::string& name, const Value& value) {
   Variable variable(name, value);
   variable.FValue = value;
 }
@@ -71,13 +71,13 @@ class RegistryVariablesTest : public ::testing::Test {
  protected:
   void SetUp() override { InitRegistryVariables("/usr/bin/swaptide"); }
 
-  std::optional<RegistryValue> Stored(const QString& name) {
-    const auto key = SqliteHive(dir_.CurrentUserFile()).OpenKey(kKey, Access::kRead);
+  std::optional<RegistryValue> Stored(const std::string& name) {
+    const auto key = SqliteHive(dir_.CurrentUserFile().toStdString()).OpenKey(kKey, Access::kRead);
     return key ? key->ReadValue(name) : std::nullopt;
   }
 
-  void Store(const QString& name, const RegistryValue& value) {
-    SqliteHive(dir_.CurrentUserFile()).CreateKey(kKey)->WriteValue(name, value);
+  void Store(const std::string& name, const RegistryValue& value) {
+    SqliteHive(dir_.CurrentUserFile().toStdString()).CreateKey(kKey)->WriteValue(name, value);
   }
 
   ScopedRegistryDir dir_;
@@ -85,29 +85,29 @@ class RegistryVariablesTest : public ::testing::Test {
 
 TEST_F(RegistryVariablesTest, FirstRunHoldsDefaultsAndWritesOnlyOnSave) {
   {
-    TRegistryInteger from(u"FromSatellite"_s, -1);
-    TRegistryString source(u"RSSsource"_s, u"ab"_s);
+    TRegistryInteger from("FromSatellite", -1);
+    TRegistryString source("RSSsource", "ab");
     EXPECT_EQ(from.FValue, -1);
-    EXPECT_EQ(source.FValue, u"ab"_s);
+    EXPECT_EQ(source.FValue, "ab");
     EXPECT_FALSE(QFile::exists(dir_.CurrentUserFile()));
     source.Save();
-    EXPECT_EQ(Stored(u"RSSsource"_s), (RegistryValue{ValueType::kSz, QByteArray("a\0b\0\0\0", 6)}));
-    EXPECT_FALSE(Stored(u"FromSatellite"_s));
+    EXPECT_EQ(Stored("RSSsource"), (RegistryValue{ValueType::kSz, std::string("a\0b\0\0\0", 6)}));
+    EXPECT_FALSE(Stored("FromSatellite"));
   }
-  EXPECT_EQ(Stored(u"FromSatellite"_s), (RegistryValue{ValueType::kDword, QByteArray(4, '\xff')}));
+  EXPECT_EQ(Stored("FromSatellite"), (RegistryValue{ValueType::kDword, std::string(4, '\xff')}));
 }
 
 TEST_F(RegistryVariablesTest, ValuesComeBackAsSaved) {
   const std::int32_t numbers[] = {0, 3, -1, INT_MIN, INT_MAX};
-  const QString texts[] = {u""_s, u"/srv/received"_s, u"EUMETCast\\Received\\RSS"_s,
-                           u"Empfänge 受信 \U0001D11E"_s};
+  const std::string texts[] = {"", "/srv/received", "EUMETCast\\Received\\RSS",
+                               "Empfänge 受信 \U0001D11E"};
   for (const std::int32_t number : numbers) {
-    SaveAs<TRegistryInteger>(u"FromSatellite"_s, number);
-    EXPECT_EQ(TRegistryInteger(u"FromSatellite"_s, 42).FValue, number);
+    SaveAs<TRegistryInteger>("FromSatellite", number);
+    EXPECT_EQ(TRegistryInteger("FromSatellite", 42).FValue, number);
   }
-  for (const QString& text : texts) {
-    SaveAs<TRegistryString>(u"RSSsource"_s, text);
-    EXPECT_EQ(TRegistryString(u"RSSsource"_s, u"default"_s).FValue, text);
+  for (const std::string& text : texts) {
+    SaveAs<TRegistryString>("RSSsource", text);
+    EXPECT_EQ(TRegistryString("RSSsource", "default").FValue, text);
   }
 }
 
@@ -115,81 +115,83 @@ TEST_F(RegistryVariablesTest, LoadsOnlyWhatFitsTheType) {
   struct Case {
     RegistryValue stored;
     std::optional<std::int32_t> asInteger;  // nullopt: the default stays
-    std::optional<QString> asString;
+    std::optional<std::string> asString;
   };
   const Case cases[] = {
       {DwordValue(3), 3, {}},
-      {{ValueType::kDword, QByteArray("\1\0\0", 3)}, {}, {}},
-      {{ValueType::kDword, QByteArray("\1\0\0\0\0", 5)}, {}, {}},
-      {{ValueType::kDword, QByteArray()}, {}, u""_s},
-      {{ValueType::kBinary, QByteArray("\1\0\0\0", 4)}, {}, {}},
-      {{ValueType::kBinary, QByteArray()}, {}, u""_s},
-      {StringValue(u"3"_s), {}, u"3"_s},
-      {StringValue(u""_s), {}, u""_s},
-      {StringValue(u"$HOME/rss"_s, ValueType::kExpandSz), {}, u"$HOME/rss"_s},
-      {{ValueType::kSz, QByteArray("a\0b\0\0\0c\0\0\0", 10)}, {}, u"ab"_s},
-      {{ValueType::kSz, QByteArray("a\0b\0", 4)}, {}, u"ab"_s},
-      {{ValueType::kSz, QByteArray("a\0b\0c", 5)}, {}, u"ab"_s},
-      {{static_cast<ValueType>(7), QByteArray("a\0\0\0", 4)}, {}, {}},
+      {{ValueType::kDword, std::string("\1\0\0", 3)}, {}, {}},
+      {{ValueType::kDword, std::string("\1\0\0\0\0", 5)}, {}, {}},
+      {{ValueType::kDword, std::string()}, {}, ""},
+      {{ValueType::kBinary, std::string("\1\0\0\0", 4)}, {}, {}},
+      {{ValueType::kBinary, std::string()}, {}, ""},
+      {StringValue("3"), {}, "3"},
+      {StringValue(""), {}, ""},
+      {StringValue("$HOME/rss", ValueType::kExpandSz), {}, "$HOME/rss"},
+      {{ValueType::kSz, std::string("a\0b\0\0\0c\0\0\0", 10)}, {}, "ab"},
+      {{ValueType::kSz, std::string("a\0b\0", 4)}, {}, "ab"},
+      {{ValueType::kSz, std::string("a\0b\0c", 5)}, {}, "ab"},
+      {{static_cast<ValueType>(7), std::string("a\0\0\0", 4)}, {}, {}},
   };
   for (const Case& c : cases) {
-    const QByteArray shown =
-        c.stored.data.toHex() + " type " + QByteArray::number(static_cast<int>(c.stored.type));
-    Store(u"I"_s, c.stored);
-    Store(u"S"_s, c.stored);
-    EXPECT_EQ(TRegistryInteger(u"I"_s, 42).FValue, c.asInteger.value_or(42)) << shown.data();
-    EXPECT_EQ(TRegistryString(u"S"_s, u"default"_s).FValue, c.asString.value_or(u"default"_s))
+    const QByteArray shown = QByteArray::fromStdString(c.stored.data).toHex() + " type " +
+                             QByteArray::number(static_cast<int>(c.stored.type));
+    Store("I", c.stored);
+    Store("S", c.stored);
+    EXPECT_EQ(TRegistryInteger("I", 42).FValue, c.asInteger.value_or(42)) << shown.data();
+    EXPECT_EQ(TRegistryString("S", "default").FValue, c.asString.value_or(std::string("default")))
         << shown.data();
   }
 }
 
 TEST_F(RegistryVariablesTest, AStringWhereANumberBelongsKeepsTheDefaultUntilTheNextSave) {
-  Store(u"FromSatellite"_s, StringValue(u"3"_s));
+  Store("FromSatellite", StringValue("3"));
   {
-    TRegistryInteger from(u"FromSatellite"_s, 1);
+    TRegistryInteger from("FromSatellite", 1);
     EXPECT_EQ(from.FValue, 1);
   }
-  EXPECT_EQ(Stored(u"FromSatellite"_s), DwordValue(1));
+  EXPECT_EQ(Stored("FromSatellite"), DwordValue(1));
 }
 
 TEST_F(RegistryVariablesTest, VendorAndHiveFollowTheExecutableName) {
   struct Case {
     const char* executable;
     RootKey root;
-    QString key;
+    std::string key;
   };
   const Case cases[] = {
       {"/usr/bin/swaptide", RootKey::kCurrentUser, kKey},
-      {"/opt/Swaptide.exe", RootKey::kCurrentUser, u"Software\\Merrowdale\\Swaptide"_s},
-      {"/usr/local/bin/fellgate", RootKey::kLocalMachine, u"Software\\Tarnfield Works\\fellgate"_s},
-      {"/mnt/c/FellGate.EXE", RootKey::kLocalMachine, u"Software\\Tarnfield Works\\FellGate"_s},
-      {"/usr/bin/fellgate.sh", RootKey::kCurrentUser, u"Software\\Merrowdale\\fellgate"_s},
-      {"/usr/bin/other", RootKey::kCurrentUser, u"Software\\Merrowdale\\other"_s},
+      {"/opt/Swaptide.exe", RootKey::kCurrentUser, "Software\\Merrowdale\\Swaptide"},
+      {"/usr/local/bin/fellgate", RootKey::kLocalMachine, "Software\\Tarnfield Works\\fellgate"},
+      {"/mnt/c/FellGate.EXE", RootKey::kLocalMachine, "Software\\Tarnfield Works\\FellGate"},
+      {"/usr/bin/fellgate.sh", RootKey::kCurrentUser, "Software\\Merrowdale\\fellgate"},
+      {"/usr/bin/other", RootKey::kCurrentUser, "Software\\Merrowdale\\other"},
   };
   for (const Case& c : cases) {
     // A store each: names differing only in letter case are one key.
     const ScopedRegistryDir fresh;
     InitRegistryVariables(c.executable);
-    SaveAs<TRegistryInteger>(u"FromSatellite"_s, 2);
-    SqliteHive hive(c.root == RootKey::kLocalMachine ? fresh.LocalMachineFile()
-                                                     : fresh.CurrentUserFile());
+    SaveAs<TRegistryInteger>("FromSatellite", 2);
+    SqliteHive hive(
+        (c.root == RootKey::kLocalMachine ? fresh.LocalMachineFile() : fresh.CurrentUserFile())
+            .toStdString());
     const auto key = hive.OpenKey(c.key, Access::kRead);
     ASSERT_NE(key, nullptr) << c.executable;
-    EXPECT_EQ(key->ReadValue(u"FromSatellite"_s), DwordValue(2)) << c.executable;
+    EXPECT_EQ(key->ReadValue("FromSatellite"), DwordValue(2)) << c.executable;
     // The key is named as the file is.
-    EXPECT_EQ(hive.OpenKey(c.key.section(u'\\', 0, -2), Access::kRead)->SubkeyNames(),
-              QStringList{c.key.section(u'\\', -1)})
+    const std::size_t lastSegment = c.key.rfind('\\');
+    EXPECT_EQ(hive.OpenKey(c.key.substr(0, lastSegment), Access::kRead)->SubkeyNames(),
+              std::vector<std::string>{c.key.substr(lastSegment + 1)})
         << c.executable;
     EXPECT_EQ(QDir(fresh.Path()).entryList(QDir::Files).size(), 1) << c.executable;
   }
 }
 
 TEST_F(RegistryVariablesTest, AnotherExecutableNameKeepsItsOwnValues) {
-  SaveAs<TRegistryInteger>(u"FromSatellite"_s, 3);
+  SaveAs<TRegistryInteger>("FromSatellite", 3);
   InitRegistryVariables("/usr/bin/other");
-  EXPECT_EQ(TRegistryInteger(u"FromSatellite"_s, 0).FValue, 0);
+  EXPECT_EQ(TRegistryInteger("FromSatellite", 0).FValue, 0);
   InitRegistryVariables("/usr/bin/swaptide");
-  EXPECT_EQ(TRegistryInteger(u"FromSatellite"_s, 0).FValue, 3);
+  EXPECT_EQ(TRegistryInteger("FromSatellite", 0).FValue, 3);
 }
 
 // Every entry below `root` with its kind, size, change time and a digest of its content.
@@ -263,7 +265,7 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsSilentlyAndAreLeftAlone) {
     SCOPED_TRACE(c.what);
     const ScopedRegistryDir dir;
     ASSERT_EQ(chmod(dir.Path().toLocal8Bit().constData(), 0755), 0);
-    SaveAs<TRegistryString>(u"RSSsource"_s, u"/srv/received"_s);
+    SaveAs<TRegistryString>("RSSsource", "/srv/received");
     c.breakStore(dir);
     const QStringList before = Tree(dir.Path());
 
@@ -271,14 +273,14 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsSilentlyAndAreLeftAlone) {
       bool toolReads = false;
       try {
         const auto key = CreateSystemHive(RootKey::kCurrentUser)->OpenKey(kKey, Access::kRead);
-        toolReads = key && key->ReadValue(u"RSSsource"_s) == StringValue(u"/srv/received"_s);
+        toolReads = key && key->ReadValue("RSSsource") == StringValue("/srv/received");
       } catch (const RegistryError&) {
       }
       if (toolReads != c.toolReads) return 11;
-      TRegistryString source(u"RSSsource"_s, u"default"_s);
-      TRegistryInteger from(u"FromSatellite"_s, 7);
-      if (source.FValue != u"default"_s || from.FValue != 7) return 12;
-      source.FValue = u"/elsewhere"_s;
+      TRegistryString source("RSSsource", "default");
+      TRegistryInteger from("FromSatellite", 7);
+      if (source.FValue != "default" || from.FValue != 7) return 12;
+      source.FValue = "/elsewhere";
       source.Save();
       from.FValue = 1;
       return 0;  // `from` saves itself on the way out

@@ -13,6 +13,7 @@
 #include "registry_data.h"
 #include "sqlite_hive.h"
 #include "support/qstring_printer.h"
+#include "support/scoped_environment.h"
 #include "support/scoped_registry_dir.h"
 
 namespace swaptide {
@@ -21,28 +22,13 @@ namespace {
 using Access = RegistryHive::Access;
 using namespace Qt::Literals::StringLiterals;
 
-// Sets or clears one environment variable for the length of a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value)
-      : name_(name), had_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name)) {
-    value ? qputenv(name, value) : qunsetenv(name);
-  }
-  ~ScopedEnv() { had_ ? qputenv(name_, previous_) : qunsetenv(name_); }
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray previous_;
-};
-
 TEST(HiveFilePathTest, FollowsTheOverrideAndTheXdgRules) {
   struct Case {
     const char* registryDir;
     const char* xdgConfigHome;
     const char* home;
     RootKey root;
-    QString expected;  // "~" stands for the home folder in the user database
+    std::string expected;  // "~" stands for the home folder in the user database
   };
   const Case cases[] = {
       {nullptr, "/cfg", "/home/op", RootKey::kCurrentUser, "/cfg/swaptide/HKEY_CURRENT_USER.db"},
@@ -65,11 +51,11 @@ TEST(HiveFilePathTest, FollowsTheOverrideAndTheXdgRules) {
   const passwd* user = getpwuid(getuid());
   ASSERT_NE(user, nullptr);
   for (const Case& c : cases) {
-    ScopedEnv registryDir("SWAPTIDE_REGISTRY_DIR", c.registryDir);
-    ScopedEnv xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
-    ScopedEnv home("HOME", c.home);
-    QString expected = c.expected;
-    if (expected.startsWith(u'~')) expected.replace(0, 1, QString::fromLocal8Bit(user->pw_dir));
+    ScopedEnvironment registryDir("SWAPTIDE_REGISTRY_DIR", c.registryDir);
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
+    ScopedEnvironment home("HOME", c.home);
+    std::string expected = c.expected;
+    if (expected.starts_with('~')) expected.replace(0, 1, user->pw_dir);
     EXPECT_EQ(HiveFilePath(c.root), expected)
         << "dir=" << (c.registryDir ? c.registryDir : "unset")
         << " xdg=" << (c.xdgConfigHome ? c.xdgConfigHome : "unset")
@@ -85,7 +71,7 @@ class SqliteHiveTest : public ::testing::Test {
   }
 
   ScopedRegistryDir dir_;
-  SqliteHive hive_{dir_.CurrentUserFile()};
+  SqliteHive hive_{dir_.CurrentUserFile().toStdString()};
 };
 
 TEST_F(SqliteHiveTest, KeysAndValuesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
@@ -94,24 +80,23 @@ TEST_F(SqliteHiveTest, KeysAndValuesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->ReadValue("rsssource"), StringValue("/srv"));
   // Beyond ASCII too, where SQLite's own NOCASE would not fold.
-  hive_.CreateKey(u"Software\\Ärger"_s)->WriteValue(u"Größe"_s, DwordValue(5));
-  EXPECT_EQ(hive_.OpenKey(u"SOFTWARE\\äRGER"_s, Access::kRead)->ReadValue(u"GRÖßE"_s),
-            DwordValue(5));
+  hive_.CreateKey("Software\\Ärger")->WriteValue("Größe", DwordValue(5));
+  EXPECT_EQ(hive_.OpenKey("SOFTWARE\\äRGER", Access::kRead)->ReadValue("GRÖßE"), DwordValue(5));
 
   key->WriteValue("RSSSOURCE", StringValue("/data"));
   key->WriteValue("FromSatellite", DwordValue(1));
-  EXPECT_EQ(key->ValueNames(), QStringList({"RSSsource", "FromSatellite"}));
+  EXPECT_EQ(key->ValueNames(), (std::vector<std::string>{"RSSsource", "FromSatellite"}));
   EXPECT_EQ(key->ReadValue("RSSsource"), StringValue("/data"));
   EXPECT_TRUE(hive_.KeyExists("software"));
   EXPECT_EQ(hive_.OpenKey("Software", Access::kRead)->SubkeyNames(),
-            QStringList({"Merrowdale", u"Ärger"_s}));
+            (std::vector<std::string>{"Merrowdale", "Ärger"}));
 }
 
 TEST_F(SqliteHiveTest, KeepsEveryTypeAndByteAsWritten) {
   const RegistryValue values[] = {
-      {ValueType::kBinary, QByteArray()},
-      {ValueType::kBinary, QByteArray("\0\xff\x01", 3)},
-      {static_cast<ValueType>(7), QByteArray("a\0\0\0", 4)},
+      {ValueType::kBinary, std::string()},
+      {ValueType::kBinary, std::string("\0\xff\x01", 3)},
+      {static_cast<ValueType>(7), std::string("a\0\0\0", 4)},
       DwordValue(-1),
   };
   const auto key = hive_.CreateKey("K");
@@ -144,7 +129,7 @@ TEST_F(SqliteHiveTest, DeletesValuesAndKeysWithEverythingBelowThem) {
 TEST(SqliteHiveFilesTest, ReadsCreateNothingAndTheFirstWriteMakesPrivateFolderAndFile) {
   QTemporaryDir root;
   const QString folder = root.filePath("config/swaptide");
-  SqliteHive hive(folder + "/HKEY_CURRENT_USER.db");
+  SqliteHive hive((folder + "/HKEY_CURRENT_USER.db").toStdString());
   EXPECT_FALSE(hive.KeyExists("Software"));
   EXPECT_EQ(hive.OpenKey("Software", Access::kReadWrite), nullptr);
   EXPECT_FALSE(hive.DeleteKey("Software"));
@@ -186,7 +171,7 @@ TEST(SqliteHiveFilesTest, AFolderThatCannotBeMadeRefusesTheWrite) {
   QFile blocker(root.filePath("plain-file"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  SqliteHive hive(root.filePath("plain-file/swaptide/HKEY_CURRENT_USER.db"));
+  SqliteHive hive(root.filePath("plain-file/swaptide/HKEY_CURRENT_USER.db").toStdString());
   EXPECT_THROW(hive.CreateKey("Software"), RegistryError);
   EXPECT_FALSE(hive.KeyExists("Software"));
 }

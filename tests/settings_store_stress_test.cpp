@@ -20,16 +20,14 @@
 namespace swaptide {
 namespace {
 
-using namespace Qt::Literals::StringLiterals;
-
 class StoreStressTest : public ::testing::Test {
  protected:
   void SetUp() override { InitRegistryVariables("/usr/bin/swaptide"); }
 
   // Read the way swaptide-reg query reads: a read-only open.
-  std::optional<RegistryValue> Queried(const QString& name) {
-    const auto key =
-        SqliteHive(dir_.CurrentUserFile()).OpenKey(kProgramKey, RegistryHive::Access::kRead);
+  std::optional<RegistryValue> Queried(const std::string& name) {
+    const auto key = SqliteHive(dir_.CurrentUserFile().toStdString())
+                         .OpenKey(kProgramKey, RegistryHive::Access::kRead);
     return key ? key->ReadValue(name) : std::nullopt;
   }
 
@@ -41,14 +39,14 @@ TEST_F(StoreStressTest, TwoProcessesSavingOneStoreAtOnceLoseNothing) {
   // Each pass loads what the last one saved, then saves the next number: saves are silent, so
   // a lost save, or a load that gave up waiting for the other process, shows only there. The
   // exit status counts the misses.
-  const auto writer = [](const QString& name) {
+  const auto writer = [](const std::string& name) {
     return [name] {
       int misses = 0;
       for (std::int32_t i = 0; i < kPasses; ++i) {
         TRegistryInteger own(name, -1);
         misses += own.FValue != i - 1;
         own.FValue = i;
-        TRegistryString shared(u"Shared"_s, u""_s);
+        TRegistryString shared("Shared", "");
         shared.FValue = name;
       }
       return std::min(misses, 100);
@@ -56,7 +54,7 @@ TEST_F(StoreStressTest, TwoProcessesSavingOneStoreAtOnceLoseNothing) {
   };
   pid_t children[2];
   for (int n = 0; n < 2; ++n) {
-    const auto body = writer(n == 0 ? u"A"_s : u"B"_s);
+    const auto body = writer(n == 0 ? "A" : "B");
     children[n] = fork();
     if (children[n] == 0) _exit(body());
   }
@@ -66,10 +64,9 @@ TEST_F(StoreStressTest, TwoProcessesSavingOneStoreAtOnceLoseNothing) {
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "passes that did not load the last save";
   }
-  EXPECT_EQ(Queried(u"A"_s), DwordValue(kPasses - 1));
-  EXPECT_EQ(Queried(u"B"_s), DwordValue(kPasses - 1));
-  EXPECT_TRUE(Queried(u"Shared"_s) == StringValue(u"A"_s) ||
-              Queried(u"Shared"_s) == StringValue(u"B"_s));
+  EXPECT_EQ(Queried("A"), DwordValue(kPasses - 1));
+  EXPECT_EQ(Queried("B"), DwordValue(kPasses - 1));
+  EXPECT_TRUE(Queried("Shared") == StringValue("A") || Queried("Shared") == StringValue("B"));
 }
 
 QString IntegrityCheck(const QString& path) {
@@ -88,15 +85,15 @@ QString IntegrityCheck(const QString& path) {
 
 // Save number `n` of the bulky value: large enough that a kill can land inside its write, and
 // telling which save wrote it.
-QString BulkText(std::int32_t n) {
-  return QString::number(n) + u':' + QString(20000, QChar(u'a' + n % 26));
+std::string BulkText(std::int32_t n) {
+  return std::to_string(n) + ':' + std::string(20000, char('a' + n % 26));
 }
 
 // Reports the stored Counter on `reports`, then saves Bulk and Counter numbered on from it,
 // reporting each pass when both saves have returned. Never returns.
 [[noreturn]] void SaveUntilKilled(int reports) {
-  TRegistryString bulk(u"Bulk"_s, u""_s);
-  TRegistryInteger counter(u"Counter"_s, 0);
+  TRegistryString bulk("Bulk", "");
+  TRegistryInteger counter("Counter", 0);
   for (std::int32_t i = counter.FValue;; ++i) {
     if (i != counter.FValue) {
       bulk.FValue = BulkText(i);
@@ -118,8 +115,8 @@ TEST_F(StoreStressTest, SavesKilledAtRandomMomentsLeaveASoundStoreHoldingAWritte
   std::uniform_int_distribution<int> delayUs(0, 20000);
   std::int32_t stored = 0;
   {
-    TRegistryString bulk(u"Bulk"_s, BulkText(stored));
-    TRegistryInteger counter(u"Counter"_s, stored);
+    TRegistryString bulk("Bulk", BulkText(stored));
+    TRegistryInteger counter("Counter", stored);
   }
   int killedMidWrite = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -149,19 +146,19 @@ TEST_F(StoreStressTest, SavesKilledAtRandomMomentsLeaveASoundStoreHoldingAWritte
     // The first reader after a kill finds what the kill left: the program and the tool take
     // turns at being it. (The program's value saves itself back when dropped.)
     std::optional<std::int32_t> loaded;
-    if (round % 2 == 0) loaded = TRegistryInteger(u"Counter"_s, -1).FValue;
-    const std::optional<RegistryValue> storedCounter = Queried(u"Counter"_s);
-    const std::optional<RegistryValue> storedBulk = Queried(u"Bulk"_s);
+    if (round % 2 == 0) loaded = TRegistryInteger("Counter", -1).FValue;
+    const std::optional<RegistryValue> storedCounter = Queried("Counter");
+    const std::optional<RegistryValue> storedBulk = Queried("Bulk");
     ASSERT_TRUE(storedCounter && storedBulk);
     const std::int32_t counter = DwordFrom(*storedCounter).value_or(-1);
-    const QString bulk = StringFrom(*storedBulk).value_or(QString());
+    const std::string bulk = StringFrom(*storedBulk).value_or(std::string());
     if (loaded) {
       EXPECT_EQ(*loaded, counter);
     }
     ASSERT_TRUE(counter == last || counter == last + 1) << counter << " after " << last;
     ASSERT_TRUE(bulk == BulkText(counter) || (counter == last && bulk == BulkText(last + 1)))
-        << bulk.left(10).toStdString() << " with counter " << counter;
-    ASSERT_EQ(IntegrityCheck(dir_.CurrentUserFile()), u"ok"_s);
+        << bulk.substr(0, 10) << " with counter " << counter;
+    ASSERT_EQ(IntegrityCheck(dir_.CurrentUserFile()), "ok");
     stored = counter;
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

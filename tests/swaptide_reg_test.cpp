@@ -97,31 +97,32 @@ TEST_F(SwaptideRegTest, LongAndNonAsciiNamesAndDataKeepEveryByte) {
   const QString surrogates = u"\U0001D11E \U0001F600 \U0001F6F0"_s;
   const Case cases[] = {
       {u"HKCU\\Software\\Long"_s, u"HKCU\\SOFTWARE\\LONG"_s, u"RSSsource"_s, u"rsssource"_s,
-       u"REG_SZ"_s, longText, StringValue(longText), longText},
+       u"REG_SZ"_s, longText, StringValue(longText.toStdString()), longText},
       {u"HKCU\\Software\\\u00c4\u00d6\u00dc"_s, u"HKCU\\software\\\u00e4\u00f6\u00fc"_s,
        u"Gr\u00f6\u00dfe \u0396"_s, u"GR\u00d6\u00dfE \u03b6"_s, u"REG_SZ"_s,
-       u"/srv/\u00fcber/\u53d7\u4fe1"_s, StringValue(u"/srv/\u00fcber/\u53d7\u4fe1"_s),
+       u"/srv/\u00fcber/\u53d7\u4fe1"_s, StringValue("/srv/\u00fcber/\u53d7\u4fe1"),
        u"/srv/\u00fcber/\u53d7\u4fe1"_s},
       {u"HKCU\\Software\\\U0001F6F0"_s, u"HKCU\\Software\\\U0001F6F0"_s, u"\U0001F600 name"_s,
        u"\U0001F600 NAME"_s, u"REG_EXPAND_SZ"_s, surrogates,
-       StringValue(surrogates, ValueType::kExpandSz), surrogates},
+       StringValue(surrogates.toStdString(), ValueType::kExpandSz), surrogates},
       {u"HKCU\\Software\\Blob"_s,
        u"hkcu\\software\\blob"_s,
        u"Nulls"_s,
        u"NULLS"_s,
        u"REG_BINARY"_s,
        u"00ff0000ab00"_s,
-       {ValueType::kBinary, QByteArray("\0\xff\0\0\xab\0", 6)},
+       {ValueType::kBinary, std::string("\0\xff\0\0\xab\0", 6)},
        u"00FF0000AB00"_s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
     const Result added = Reg({"add", c.key, "/v", c.name, "/t", c.type, "/d", c.data});
     ASSERT_EQ(added.status, 0) << added.err.toStdString();
-    const auto key = SqliteHive(dir_.CurrentUserFile())
-                         .OpenKey(c.key.section(u'\\', 1), RegistryHive::Access::kRead);
+    const auto key =
+        SqliteHive(dir_.CurrentUserFile().toStdString())
+            .OpenKey(c.key.section(u'\\', 1).toStdString(), RegistryHive::Access::kRead);
     ASSERT_NE(key, nullptr);
-    EXPECT_EQ(key->ReadValue(c.name), c.stored);
+    EXPECT_EQ(key->ReadValue(c.name.toStdString()), c.stored);
 
     const Result queried = Reg({"query", c.queryKey, "/v", c.queryName});
     EXPECT_EQ(queried.status, 0) << queried.err.toStdString();
@@ -159,15 +160,15 @@ TEST_F(SwaptideRegTest, ToolAndProgramReadEachOthersValues) {
   Reg({"add", u"HKLM\\Software\\Tarnfield Works\\fellgate"_s, "/v", "RSSsource", "/t", "REG_SZ",
        "/d", "/srv/fellgate"});
   InitRegistryVariables("/usr/bin/swaptide");
-  EXPECT_EQ(TRegistryInteger(u"FromSatellite"_s, 0).FValue, 3);
+  EXPECT_EQ(TRegistryInteger("FromSatellite", 0).FValue, 3);
   {
-    TRegistryString source(u"RSSsource"_s, u""_s);
-    source.FValue = u"/srv/\u00fcber"_s;
+    TRegistryString source("RSSsource", "");
+    source.FValue = "/srv/\u00fcber";
   }
   EXPECT_EQ(Reg({"query", kKey, "/v", "RSSsource"}).out,
             u'\n' + kKeyName + u"\n    RSSsource    REG_SZ    /srv/\u00fcber\n\n"_s);
   InitRegistryVariables("/usr/bin/fellgate");
-  EXPECT_EQ(TRegistryString(u"RSSsource"_s, u""_s).FValue, u"/srv/fellgate"_s);
+  EXPECT_EQ(TRegistryString("RSSsource", "").FValue, "/srv/fellgate");
 }
 
 TEST_F(SwaptideRegTest, ErrorsSayWhatIsWrongAndWriteNothing) {
@@ -261,7 +262,7 @@ TEST_F(SwaptideRegTest, UsageExplainsWhatHappensWithoutATerminal) {
 TEST(RegCommandConfirmTest, AddAndDeleteAskBeforeChangingAnExistingValue) {
   for (const bool answer : {false, true}) {
     auto hive = std::make_shared<RecordingHive>();
-    hive->Put(u"Software\\S"_s, u"V"_s, DwordValue(1));
+    hive->Put("Software\\S", "V", DwordValue(1));
     const HiveProvider hives = [hive](RootKey) { return hive; };
     QStringList questions;
     const Confirm confirm = [&](const QString& question) {
@@ -277,11 +278,11 @@ TEST(RegCommandConfirmTest, AddAndDeleteAskBeforeChangingAnExistingValue) {
         RunRegCommand({"add", u"HKCU\\Software\\S"_s, "/v", "V", "/t", "REG_DWORD", "/d", "2"},
                       hives, confirm, outStream, errStream);
     EXPECT_EQ(added, answer ? 0 : 1);
-    EXPECT_EQ(hive->Get(u"Software\\S"_s, u"V"_s), DwordValue(answer ? 2 : 1));
+    EXPECT_EQ(hive->Get("Software\\S", "V"), DwordValue(answer ? 2 : 1));
     const int deleted =
         RunRegCommand({"delete", u"HKCU\\Software\\S"_s}, hives, confirm, outStream, errStream);
     EXPECT_EQ(deleted, answer ? 0 : 1);
-    EXPECT_EQ(hive->KeyExists(u"Software\\S"_s), !answer);
+    EXPECT_EQ(hive->KeyExists("Software\\S"), !answer);
 
     EXPECT_EQ(questions, QStringList({u"Value V exists, overwrite(Yes/No)? "_s,
                                       u"Permanently delete the registry key "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fold_case.h"
 #include "reg_syntax.h"
 #include "reg_value_text.h"
 
@@ -22,8 +23,9 @@ void AskUnlessForced(const RegRequest& request, const Confirm& confirm, const QS
   if (!confirm(question)) throw CommandError("The operation was cancelled.");
 }
 
-QString ValueLine(const QString& name, const RegistryValue& value) {
-  return QStringLiteral("    %1    %2    %3\n").arg(name, TypeName(value.type), ValueText(value));
+QString ValueLine(const std::string& name, const RegistryValue& value) {
+  return QStringLiteral("    %1    %2    %3\n")
+      .arg(QString::fromStdString(name), TypeName(value.type), ValueText(value));
 }
 
 void Query(const RegRequest& request, RegistryHive& hive, QTextStream& out) {
@@ -32,23 +34,25 @@ void Query(const RegRequest& request, RegistryHive& hive, QTextStream& out) {
   QString text = u'\n' + request.keyName + u'\n';
   if (request.valueName) {
     // Shown as stored, whatever letter case was asked for.
-    const QStringList names = key->ValueNames();
-    const auto stored = std::find_if(names.begin(), names.end(), [&](const QString& name) {
-      return name.toCaseFolded() == request.valueName->toCaseFolded();
+    const std::vector<std::string> names = key->ValueNames();
+    const auto stored = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+      return FoldCase(name) == FoldCase(*request.valueName);
     });
     const std::optional<RegistryValue> value = key->ReadValue(*request.valueName);
     if (stored == names.end() || !value) throw CommandError(kNotFound);
     text += ValueLine(*stored, *value);
   } else {
-    for (const QString& name : key->ValueNames()) {
+    for (const std::string& name : key->ValueNames()) {
       // A value deleted between listing and reading is simply not shown.
       if (const std::optional<RegistryValue> value = key->ReadValue(name)) {
         text += ValueLine(name, *value);
       }
     }
-    const QStringList subkeys = key->SubkeyNames();
-    if (!subkeys.isEmpty()) text += u'\n';
-    for (const QString& subkey : subkeys) text += request.keyName + u'\\' + subkey + u'\n';
+    const std::vector<std::string> subkeys = key->SubkeyNames();
+    if (!subkeys.empty()) text += u'\n';
+    for (const std::string& subkey : subkeys) {
+      text += request.keyName + u'\\' + QString::fromStdString(subkey) + u'\n';
+    }
   }
   out << text << '\n';
 }
@@ -57,7 +61,8 @@ void Add(const RegRequest& request, RegistryHive& hive, const Confirm& confirm) 
   auto key = hive.OpenKey(request.keyPath, RegistryHive::Access::kReadWrite);
   if (key && key->HasValue(*request.valueName)) {
     AskUnlessForced(request, confirm,
-                    QStringLiteral("Value %1 exists, overwrite(Yes/No)? ").arg(*request.valueName));
+                    QStringLiteral("Value %1 exists, overwrite(Yes/No)? ")
+                        .arg(QString::fromStdString(*request.valueName)));
   }
   if (!key) key = hive.CreateKey(request.keyPath);
   key->WriteValue(*request.valueName, *request.value);
@@ -67,9 +72,9 @@ void Delete(const RegRequest& request, RegistryHive& hive, const Confirm& confir
   if (request.valueName) {
     const auto key = hive.OpenKey(request.keyPath, RegistryHive::Access::kReadWrite);
     if (!key || !key->HasValue(*request.valueName)) throw CommandError(kNotFound);
-    AskUnlessForced(
-        request, confirm,
-        QStringLiteral("Delete the registry value %1 (Yes/No)? ").arg(*request.valueName));
+    AskUnlessForced(request, confirm,
+                    QStringLiteral("Delete the registry value %1 (Yes/No)? ")
+                        .arg(QString::fromStdString(*request.valueName)));
     if (!key->DeleteValue(*request.valueName)) throw CommandError(kNotFound);
   } else {
     if (!hive.KeyExists(request.keyPath)) throw CommandError(kNotFound);

@@ -34,13 +34,13 @@ void ParseKey(const QString& key, RegRequest& request) {
   } else {
     throw UsageError("the key must begin with HKCU or HKLM: " + key.toStdString());
   }
-  request.keyPath = key.section(u'\\', 1).split(u'\\', Qt::SkipEmptyParts).join(u'\\');
-  if (request.keyPath.isEmpty())
-    throw UsageError("give a key below the hive: " + key.toStdString());
+  const QString keyPath = key.section(u'\\', 1).split(u'\\', Qt::SkipEmptyParts).join(u'\\');
+  if (keyPath.isEmpty()) throw UsageError("give a key below the hive: " + key.toStdString());
+  request.keyPath = keyPath.toStdString();
   request.keyName =
       (request.root == RootKey::kCurrentUser ? QStringLiteral("HKEY_CURRENT_USER\\")
                                              : QStringLiteral("HKEY_LOCAL_MACHINE\\")) +
-      request.keyPath;
+      keyPath;
 }
 
 RegRequest::Operation OperationNamed(const QString& name) {
@@ -59,6 +59,7 @@ RegRequest ParseRegArguments(const QStringList& args) {
   request.operation = OperationNamed(args[0]);
   ParseKey(args[1], request);
 
+  std::optional<QString> valueName;
   std::optional<QString> typeName;
   std::optional<QString> data;
   for (qsizetype i = 2; i < args.size(); ++i) {
@@ -68,7 +69,7 @@ RegRequest ParseRegArguments(const QStringList& args) {
       request.force = true;
       continue;
     }
-    std::optional<QString>* slot = option == u"/v"   ? &request.valueName
+    std::optional<QString>* slot = option == u"/v"   ? &valueName
                                    : option == u"/t" ? &typeName
                                    : option == u"/d" ? &data
                                                      : nullptr;
@@ -78,6 +79,7 @@ RegRequest ParseRegArguments(const QStringList& args) {
     *slot = args[++i];
   }
 
+  if (valueName) request.valueName = valueName->toStdString();
   switch (request.operation) {
     case RegRequest::Operation::kQuery:
       if (typeName || data || request.force) throw UsageError("query takes only /v");

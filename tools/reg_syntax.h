@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "registry_hive.h"
 
@@ -19,11 +20,11 @@ struct RegRequest {
   enum class Operation { kQuery, kAdd, kDelete };
   Operation operation;
   RootKey root;
-  QString keyName;                     // as printed: long hive name, backslash, path
-  QString keyPath;                     // below the hive
-  std::optional<QString> valueName;    // /v
-  std::optional<RegistryValue> value;  // /t with /d, already converted
-  bool force = false;                  // /f
+  QString keyName;                       // as printed: long hive name, backslash, path
+  std::string keyPath;                   // below the hive, UTF-8 as the store takes it
+  std::optional<std::string> valueName;  // /v, UTF-8
+  std::optional<RegistryValue> value;    // /t with /d, already converted
+  bool force = false;                    // /f
 };
 
 // Throws UsageError naming what is wrong.

@@ -43,7 +43,7 @@ RegistryValue BinaryFromText(const QString& text) {
   if (text.size() % 2 != 0 || !AllOf(text, kHex)) {
     throw std::invalid_argument("REG_BINARY data must be pairs of hex digits");
   }
-  return {ValueType::kBinary, QByteArray::fromHex(text.toLatin1())};
+  return {ValueType::kBinary, QByteArray::fromHex(text.toLatin1()).toStdString()};
 }
 
 }  // namespace
@@ -69,18 +69,18 @@ RegistryValue ValueFromText(ValueType type, const QString& text) {
     case ValueType::kBinary:
       return BinaryFromText(text);
     default:
-      return StringValue(text, type);
+      return StringValue(text.toStdString(), type);
   }
 }
 
 QString ValueText(const RegistryValue& value) {
   if (value.type == ValueType::kSz || value.type == ValueType::kExpandSz) {
-    return *StringFrom(value);
+    return QString::fromStdString(*StringFrom(value));
   }
   if (const std::optional<std::int32_t> number = DwordFrom(value)) {
     return QStringLiteral("0x") + QString::number(static_cast<std::uint32_t>(*number), 16);
   }
-  return QString::fromLatin1(value.data.toHex().toUpper());
+  return QString::fromLatin1(QByteArray::fromStdString(value.data).toHex().toUpper());
 }
 
 }  // namespace swaptide

@@ -2,30 +2,50 @@
 
 #include <algorithm>
 
+#include "fold_case.h"
+
 namespace swaptide {
 namespace {
 
-QString Folded(const QString& path) {
-  return path.split(u'\\', Qt::SkipEmptyParts).join(u'\\').toCaseFolded();
+// The path's segments, without empty ones.
+std::vector<std::string> Segments(const std::string& path) {
+  std::vector<std::string> segments;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('\\', start), path.size());
+    if (end > start) segments.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return segments;
 }
 
-bool SameName(const QString& a, const QString& b) { return a.toCaseFolded() == b.toCaseFolded(); }
+std::string Joined(const std::vector<std::string>& segments, std::size_t count) {
+  std::string joined;
+  for (std::size_t i = 0; i < count; ++i) joined += (i ? "\\" : "") + segments[i];
+  return joined;
+}
+
+std::string Folded(const std::string& path) {
+  const std::vector<std::string> segments = Segments(path);
+  return FoldCase(Joined(segments, segments.size()));
+}
+
+bool SameName(const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); }
 
 }  // namespace
 
 class RecordingKey : public RegistryKey {
  public:
-  RecordingKey(RecordingHive& hive, QString path, bool writable)
+  RecordingKey(RecordingHive& hive, std::string path, bool writable)
       : hive_(hive), path_(std::move(path)), writable_(writable) {}
 
-  bool HasValue(const QString& name) override { return ReadValue(name).has_value(); }
+  bool HasValue(const std::string& name) override { return ReadValue(name).has_value(); }
 
-  std::optional<RegistryValue> ReadValue(const QString& name) override {
+  std::optional<RegistryValue> ReadValue(const std::string& name) override {
     auto* entry = Entry(name);
     return entry ? std::optional(entry->second) : std::nullopt;
   }
 
-  void WriteValue(const QString& name, const RegistryValue& value) override {
+  void WriteValue(const std::string& name, const RegistryValue& value) override {
     if (!writable_ || hive_.failWrites) throw RegistryError("write refused");
     if (auto* entry = Entry(name)) {
       entry->second = value;
@@ -35,25 +55,25 @@ class RecordingKey : public RegistryKey {
     hive_.writes.push_back({path_, name, value});
   }
 
-  bool DeleteValue(const QString& name) override {
+  bool DeleteValue(const std::string& name) override {
     if (!writable_) throw RegistryError("delete refused");
     auto& values = KeyOrThrow().values;
     return std::erase_if(values, [&](const auto& entry) { return SameName(entry.first, name); });
   }
 
-  QStringList ValueNames() override {
-    QStringList names;
-    for (const auto& entry : KeyOrThrow().values) names.append(entry.first);
+  std::vector<std::string> ValueNames() override {
+    std::vector<std::string> names;
+    for (const auto& entry : KeyOrThrow().values) names.push_back(entry.first);
     return names;
   }
 
-  QStringList SubkeyNames() override {
-    const QString prefix = Folded(path_) + u'\\';
-    QStringList names;
+  std::vector<std::string> SubkeyNames() override {
+    const std::string prefix = Folded(path_) + '\\';
+    std::vector<std::string> names;
     for (const auto& key : hive_.keys_) {
-      const QString folded = Folded(key.path);
-      if (folded.startsWith(prefix) && !folded.mid(prefix.size()).contains(u'\\')) {
-        names.append(key.path.section(u'\\', -1));
+      const std::string folded = Folded(key.path);
+      if (folded.starts_with(prefix) && folded.find('\\', prefix.size()) == std::string::npos) {
+        names.push_back(Segments(key.path).back());
       }
     }
     return names;
@@ -66,7 +86,7 @@ class RecordingKey : public RegistryKey {
     return *key;
   }
 
-  std::pair<QString, RegistryValue>* Entry(const QString& name) {
+  std::pair<std::string, RegistryValue>* Entry(const std::string& name) {
     auto& values = KeyOrThrow().values;
     auto found = std::find_if(values.begin(), values.end(),
                               [&](const auto& entry) { return SameName(entry.first, name); });
@@ -74,22 +94,22 @@ class RecordingKey : public RegistryKey {
   }
 
   RecordingHive& hive_;
-  QString path_;
+  std::string path_;
   bool writable_;
 };
 
-RecordingHive::Key* RecordingHive::Find(const QString& path) {
-  const QString folded = Folded(path);
+RecordingHive::Key* RecordingHive::Find(const std::string& path) {
+  const std::string folded = Folded(path);
   auto found = std::find_if(keys_.begin(), keys_.end(),
                             [&](const Key& key) { return Folded(key.path) == folded; });
   return found == keys_.end() ? nullptr : &*found;
 }
 
-RecordingHive::Key& RecordingHive::Create(const QString& path) {
-  const QStringList segments = path.split(u'\\', Qt::SkipEmptyParts);
-  if (segments.isEmpty()) throw RegistryError("no key path given");
-  for (qsizetype count = 1; count <= segments.size(); ++count) {
-    const QString prefix = segments.first(count).join(u'\\');
+RecordingHive::Key& RecordingHive::Create(const std::string& path) {
+  const std::vector<std::string> segments = Segments(path);
+  if (segments.empty()) throw RegistryError("no key path given");
+  for (std::size_t count = 1; count <= segments.size(); ++count) {
+    const std::string prefix = Joined(segments, count);
     if (!Find(prefix)) keys_.push_back({prefix, {}});
   }
   return *Find(path);
@@ -99,7 +119,8 @@ void RecordingHive::RefuseIfReadOnly() const {
   if (readOnly) throw RegistryError("may be read but not written");
 }
 
-void RecordingHive::Put(const QString& path, const QString& name, const RegistryValue& value) {
+void RecordingHive::Put(const std::string& path, const std::string& name,
+                        const RegistryValue& value) {
   auto& values = Create(path).values;
   auto found = std::find_if(values.begin(), values.end(),
                             [&](const auto& entry) { return SameName(entry.first, name); });
@@ -110,7 +131,8 @@ void RecordingHive::Put(const QString& path, const QString& name, const Registry
   }
 }
 
-std::optional<RegistryValue> RecordingHive::Get(const QString& path, const QString& name) const {
+std::optional<RegistryValue> RecordingHive::Get(const std::string& path,
+                                                const std::string& name) const {
   for (const Key& key : keys_) {
     if (Folded(key.path) != Folded(path)) continue;
     for (const auto& [stored, value] : key.values) {
@@ -120,21 +142,21 @@ std::optional<RegistryValue> RecordingHive::Get(const QString& path, const QStri
   return std::nullopt;
 }
 
-bool RecordingHive::KeyExists(const QString& path) { return Find(path) != nullptr; }
+bool RecordingHive::KeyExists(const std::string& path) { return Find(path) != nullptr; }
 
-std::unique_ptr<RegistryKey> RecordingHive::OpenKey(const QString& path, Access access) {
+std::unique_ptr<RegistryKey> RecordingHive::OpenKey(const std::string& path, Access access) {
   if (access == Access::kReadWrite) RefuseIfReadOnly();
   if (!Find(path)) return nullptr;
   return std::make_unique<RecordingKey>(*this, path, access == Access::kReadWrite);
 }
 
-std::unique_ptr<RegistryKey> RecordingHive::CreateKey(const QString& path) {
+std::unique_ptr<RegistryKey> RecordingHive::CreateKey(const std::string& path) {
   RefuseIfReadOnly();
   Create(path);
   return std::make_unique<RecordingKey>(*this, path, true);
 }
 
-void RecordingHive::SaveValue(const QString& path, const QString& name,
+void RecordingHive::SaveValue(const std::string& path, const std::string& name,
                               const RegistryValue& value) {
   RefuseIfReadOnly();
   if (failWrites) throw RegistryError("write refused");
@@ -142,12 +164,12 @@ void RecordingHive::SaveValue(const QString& path, const QString& name,
   writes.push_back({path, name, value});
 }
 
-bool RecordingHive::DeleteKey(const QString& path) {
+bool RecordingHive::DeleteKey(const std::string& path) {
   RefuseIfReadOnly();
-  const QString folded = Folded(path);
+  const std::string folded = Folded(path);
   return std::erase_if(keys_, [&](const Key& key) {
-    const QString candidate = Folded(key.path);
-    return candidate == folded || candidate.startsWith(folded + u'\\');
+    const std::string candidate = Folded(key.path);
+    return candidate == folded || candidate.starts_with(folded + '\\');
   });
 }
 

@@ -2,7 +2,7 @@
 // An in-memory hive that records every write, for what a real store cannot show on demand: the
 // order of the writes, a hive that may only be read, a write that fails.
 
-#include <QString>
+#include <string>
 #include <vector>
 
 #include "registry_hive.h"
@@ -12,8 +12,8 @@ namespace swaptide {
 class RecordingHive : public RegistryHive {
  public:
   struct Write {
-    QString keyPath;  // as given to CreateKey, OpenKey or SaveValue
-    QString name;
+    std::string keyPath;  // as given to CreateKey, OpenKey or SaveValue
+    std::string name;
     RegistryValue value;
   };
 
@@ -25,25 +25,26 @@ class RecordingHive : public RegistryHive {
   bool failWrites = false;
 
   // Sets a value directly, creating its key, without recording it.
-  void Put(const QString& path, const QString& name, const RegistryValue& value);
+  void Put(const std::string& path, const std::string& name, const RegistryValue& value);
   // The stored value, or nullopt.
-  std::optional<RegistryValue> Get(const QString& path, const QString& name) const;
+  std::optional<RegistryValue> Get(const std::string& path, const std::string& name) const;
 
-  bool KeyExists(const QString& path) override;
-  std::unique_ptr<RegistryKey> OpenKey(const QString& path, Access access) override;
-  std::unique_ptr<RegistryKey> CreateKey(const QString& path) override;
-  void SaveValue(const QString& path, const QString& name, const RegistryValue& value) override;
-  bool DeleteKey(const QString& path) override;
+  bool KeyExists(const std::string& path) override;
+  std::unique_ptr<RegistryKey> OpenKey(const std::string& path, Access access) override;
+  std::unique_ptr<RegistryKey> CreateKey(const std::string& path) override;
+  void SaveValue(const std::string& path, const std::string& name,
+                 const RegistryValue& value) override;
+  bool DeleteKey(const std::string& path) override;
 
  private:
   friend class RecordingKey;
   struct Key {
-    QString path;
-    std::vector<std::pair<QString, RegistryValue>> values;
+    std::string path;
+    std::vector<std::pair<std::string, RegistryValue>> values;
   };
 
-  Key* Find(const QString& path);
-  Key& Create(const QString& path);
+  Key* Find(const std::string& path);
+  Key& Create(const std::string& path);
   void RefuseIfReadOnly() const;
 
   std::vector<Key> keys_;  // in creation order

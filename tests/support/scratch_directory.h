@@ -1,12 +1,14 @@
 #pragma once
-// A temporary directory on real disk for one test. It is removed name by name as raw bytes:
-// QTemporaryDir cannot remove a name that is not UTF-8, and the tests make such names.
+// A temporary directory on real disk for one test. It is removed name by name as raw bytes, since
+// the tests make names that are not UTF-8.
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QTemporaryDir>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -65,15 +67,15 @@ class ScratchDirectory {
   }
 
  private:
-  // QTemporaryDir only picks the fresh name; the destructor above does the removing.
   static std::string MakeRoot() {
-    QTemporaryDir made;
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(temporary && *temporary ? temporary : "/tmp") + "/swaptide-test-XXXXXX";
     // An empty root would put the test's files at the top of the file system.
-    if (!made.isValid()) {
-      throw std::runtime_error("no temporary directory: " + made.errorString().toStdString());
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("no temporary directory: " + std::string(std::strerror(errno)));
     }
-    made.setAutoRemove(false);
-    return made.path().toStdString();
+    return pattern;
   }
 
   const std::string root_;

@@ -1,0 +1,7 @@
+#include "utc_clock.h"
+
+namespace swaptide {
+
+UtcTime NowUTC() { return std::chrono::system_clock::now(); }
+
+}  // namespace swaptide
