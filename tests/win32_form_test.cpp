@@ -154,8 +154,7 @@ TEST_F(Win32FormTest, APassRenamesTheFilesAndReportsItInTheTitle) {
             (std::set<std::wstring>{renamed + L"201", renamed + L"202", renamed + L"203",
                                     L"H-000-MSG1__-MSG1_RSS_other"}));
   const std::wstring pane = WindowText(form.MemoActions);
-  EXPECT_NE(pane.find(Utf16FromWtf8(kMatching) + L"202 => " + renamed + L"202"), pane.npos)
-      << pane;
+  EXPECT_NE(pane.find(Utf16FromWtf8(kMatching) + L"202 => " + renamed + L"202"), pane.npos) << pane;
   EXPECT_EQ(std::count(pane.begin(), pane.end(), L'\n'), 2) << pane;
   // The next pass 45 s after this one.
   EXPECT_EQ(WindowText(form.ButtonRunStop), L"Stop");
@@ -164,7 +163,8 @@ TEST_F(Win32FormTest, APassRenamesTheFilesAndReportsItInTheTitle) {
 }
 
 TEST_F(Win32FormTest, AFailureOutsideARenameStopsScanningAndIsShown) {
-  TFormRenameRSSfiles& form = Open({L"swaptide.exe"}, false, std::make_unique<ThrowingFileSystem>());
+  TFormRenameRSSfiles& form =
+      Open({L"swaptide.exe"}, false, std::make_unique<ThrowingFileSystem>());
   MessageBoxAnswerer box;
   Click(form.ButtonRunStop);
   ASSERT_TRUE(PumpUntil(form, [&] { return box.answered && !form.FRunning; }));
@@ -252,8 +252,8 @@ TEST_F(Win32FormTest, PlacementComesBackAsItWasLeft) {
     // A client area of 700 by 400.
     RECT frame{0, 0, 700, 400};
     AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(first.Handle(), GWL_STYLE)), FALSE, 0);
-    SetWindowPos(first.Handle(), nullptr, 0, 0, frame.right - frame.left,
-                 frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(first.Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
     ShowWindow(first.Handle(), c.showCommand);
     Pump(first, 200);
     Close();
@@ -305,8 +305,8 @@ TEST_F(Win32FormTest, TheStartupCheckHonoursTheSwitchesOnlyForAnExistingDirector
   };
   for (const auto& c : cases) {
     key_.Delete();
-    key_.SetString(L"RSSsource", Utf16FromWtf8(c.directoryExists ? scratch_.Root()
-                                                                 : scratch_.Path("missing")));
+    key_.SetString(L"RSSsource",
+                   Utf16FromWtf8(c.directoryExists ? scratch_.Root() : scratch_.Path("missing")));
     std::optional<MessageBoxAnswerer> box;
     if (!c.directoryExists) box.emplace();
     TFormRenameRSSfiles& form = Open(c.arguments, true);

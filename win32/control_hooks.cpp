@@ -42,8 +42,8 @@ LRESULT CALLBACK HookedProcedure(HWND control, UINT message, WPARAM wParam, LPAR
 }  // namespace
 
 void HookControl(HWND control, ControlHooks& hooks) {
-  auto* hooked = new Hooked{reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC)),
-                            hooks};
+  auto* hooked =
+      new Hooked{reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC)), hooks};
   SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hooked));
   SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HookedProcedure));
 }

@@ -134,6 +134,7 @@ void Pane::SetFont(HFONT font) {
 
 void Pane::SetText(std::wstring_view text) {
   lines_.clear();
+  lines_.reserve(size_t(std::count(text.begin(), text.end(), L'\n')) + 1);
   widestLine_ = 0;
   size_t start = 0;
   for (;;) {
@@ -182,7 +183,8 @@ void Pane::Paint() {
   SetTextColor(paint.hdc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkMode(paint.hdc, TRANSPARENT);
   const size_t first = topLine_ + size_t(paint.rcPaint.top / lineHeight_);
-  const size_t last = std::min(lines_.size(), topLine_ + size_t(paint.rcPaint.bottom / lineHeight_) + 1);
+  const size_t last =
+      std::min(lines_.size(), topLine_ + size_t(paint.rcPaint.bottom / lineHeight_) + 1);
   for (size_t i = first; i < last; ++i) {
     const std::wstring& line = lines_[i];
     TextOutW(paint.hdc, kTextMargin - leftPixel_, int(i - topLine_) * lineHeight_, line.data(),
@@ -252,14 +254,29 @@ void Pane::Scroll(int bar, WORD request) {
   const int line = bar == SB_VERT ? 1 : CharWidth(L'0');
   int position = info.nPos;
   switch (request) {
-    case SB_LINEUP: position -= line; break;
-    case SB_LINEDOWN: position += line; break;
-    case SB_PAGEUP: position -= int(info.nPage); break;
-    case SB_PAGEDOWN: position += int(info.nPage); break;
-    case SB_THUMBTRACK: position = info.nTrackPos; break;
-    case SB_TOP: position = info.nMin; break;
-    case SB_BOTTOM: position = info.nMax; break;
-    default: return;
+    case SB_LINEUP:
+      position -= line;
+      break;
+    case SB_LINEDOWN:
+      position += line;
+      break;
+    case SB_PAGEUP:
+      position -= int(info.nPage);
+      break;
+    case SB_PAGEDOWN:
+      position += int(info.nPage);
+      break;
+    case SB_THUMBTRACK:
+      position = info.nTrackPos;
+      break;
+    case SB_TOP:
+      position = info.nMin;
+      break;
+    case SB_BOTTOM:
+      position = info.nMax;
+      break;
+    default:
+      return;
   }
   if (bar == SB_VERT) {
     ScrollTo(position, leftPixel_);
@@ -327,12 +344,24 @@ void Pane::KeyDown(WPARAM key) {
         MoveCaret(caretLine_ + 1, 0);
       }
       break;
-    case VK_UP: MoveCaret(caretLine_ > 0 ? caretLine_ - 1 : 0, caretColumn_); break;
-    case VK_DOWN: MoveCaret(caretLine_ + 1, caretColumn_); break;
-    case VK_PRIOR: MoveCaret(caretLine_ > page ? caretLine_ - page : 0, caretColumn_); break;
-    case VK_NEXT: MoveCaret(caretLine_ + page, caretColumn_); break;
-    case VK_HOME: MoveCaret(control ? 0 : caretLine_, 0); break;
-    case VK_END: MoveCaret(control ? last : caretLine_, control ? lines_[last].size() : length); break;
+    case VK_UP:
+      MoveCaret(caretLine_ > 0 ? caretLine_ - 1 : 0, caretColumn_);
+      break;
+    case VK_DOWN:
+      MoveCaret(caretLine_ + 1, caretColumn_);
+      break;
+    case VK_PRIOR:
+      MoveCaret(caretLine_ > page ? caretLine_ - page : 0, caretColumn_);
+      break;
+    case VK_NEXT:
+      MoveCaret(caretLine_ + page, caretColumn_);
+      break;
+    case VK_HOME:
+      MoveCaret(control ? 0 : caretLine_, 0);
+      break;
+    case VK_END:
+      MoveCaret(control ? last : caretLine_, control ? lines_[last].size() : length);
+      break;
     case VK_DELETE:
       if (caretColumn_ < length) {
         lines_[caretLine_].erase(caretColumn_, 1);

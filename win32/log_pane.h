@@ -4,8 +4,8 @@
 // every line when its text is set: for a pass over 100,000 files that is seconds during which the
 // window and its timers stand still. Here setting the text costs one walk over it.
 //
-// Tab is left to the dialog manager, so it moves the focus on. WM_SETTEXT takes lines separated by LF or
-// CR LF; WM_GETTEXT gives them joined by CR LF, as an EDIT does.
+// Tab is left to the dialog manager, so it moves the focus on. WM_SETTEXT takes lines separated by
+// LF or CR LF; WM_GETTEXT gives them joined by CR LF, as an EDIT does.
 
 #include <windows.h>
 

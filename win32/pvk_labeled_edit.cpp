@@ -1,8 +1,8 @@
 #include "pvk_labeled_edit.h"
 
 #include "static_label.h"
-#include "wtf8.h"
 #include "window_text.h"
+#include "wtf8.h"
 
 namespace swaptide {
 

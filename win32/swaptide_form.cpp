@@ -7,8 +7,8 @@
 #include "rename_pass.h"
 #include "resource_ids.h"
 #include "static_label.h"
-#include "wtf8.h"
 #include "window_text.h"
+#include "wtf8.h"
 
 namespace swaptide {
 
@@ -66,9 +66,9 @@ void RegisterFormClass() {
 
 HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, const LayoutRect& r,
                  HWND parent, int id, HFONT font) {
-  const HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, r.left,
-                                     r.top, r.width, r.height, parent,
-                                     reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
+  const HWND child =
+      CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.width,
+                      r.height, parent, reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return child;
 }
@@ -106,20 +106,20 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
   LabelTo = CreateStaticLabel(handle_, scale(kLabelToAt), font_, L"To");
   LabelActions = CreateStaticLabel(handle_, scale(kLabelActionsAt), font_, L"Actions");
   const LayoutRect memo = scale(kMemoActionsRect);
-  MemoActions = CreateLogPane(handle_, kMemoActionsId, memo.left, memo.top, memo.width,
-                              memo.height);
+  MemoActions =
+      CreateLogPane(handle_, kMemoActionsId, memo.left, memo.top, memo.width, memo.height);
   SendMessageW(MemoActions, WM_SETFONT, reinterpret_cast<WPARAM>(memoFont_), FALSE);
   SetWindowTextW(MemoActions, L"Actions appear here");
   LabeledEditSource = std::make_unique<TpvkLabeledEdit>(
-      handle_, kLabeledEditSourceId, scale(kLabeledEditSourceRect), scale(kEditLabelSpacing),
-      font_, L"Enter RSS source file path", "LabeledEditSource");
+      handle_, kLabeledEditSourceId, scale(kLabeledEditSourceRect), scale(kEditLabelSpacing), font_,
+      L"Enter RSS source file path", "LabeledEditSource");
   LabeledEditSource->NamedAs = "RSSsource";
   const auto satellites = {L"MSG1", L"MSG2", L"MSG3", L"MSG4"};
   ComboBoxFrom = std::make_unique<TpvkComboBox>(handle_, kComboBoxFromId, scale(kComboBoxFromRect),
                                                 font_, satellites, "ComboBoxFrom");
   ComboBoxFrom->NamedAs = "FromSatellite";
-  ComboBoxTo = std::make_unique<TpvkComboBox>(handle_, kComboBoxToId, scale(kComboBoxToRect),
-                                              font_, satellites, "ComboBoxTo");
+  ComboBoxTo = std::make_unique<TpvkComboBox>(handle_, kComboBoxToId, scale(kComboBoxToRect), font_,
+                                              satellites, "ComboBoxTo");
   ComboBoxTo->NamedAs = "ToSatellite";
   const LayoutRect button = scale(kButtonRunStopRect);
   ButtonRunStop = CreateChild(L"BUTTON", L"Run", WS_TABSTOP | BS_PUSHBUTTON, button, handle_,
@@ -291,8 +291,8 @@ void TFormRenameRSSfiles::Resized(int clientWidth, int clientHeight) {
   GetWindowRect(ButtonRunStop, &button);
   MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&button), 2);
   const int buttonWidth = button.right - button.left;
-  MoveWindow(ButtonRunStop, clientWidth - buttonRightMargin_ - buttonWidth, button.top,
-             buttonWidth, button.bottom - button.top, TRUE);
+  MoveWindow(ButtonRunStop, clientWidth - buttonRightMargin_ - buttonWidth, button.top, buttonWidth,
+             button.bottom - button.top, TRUE);
 }
 
 // The record's defaults are the placement the window has now: where the system put it, at the

@@ -73,7 +73,7 @@ void Win32Placement::Show() {
   GetWindowPlacement(window_, &placement);
   placement.showCmd = notedState_ == 1   ? SW_SHOWMINIMIZED
                       : notedState_ == 2 ? SW_SHOWMAXIMIZED
-                                          : SW_SHOWNORMAL;
+                                         : SW_SHOWNORMAL;
   shown_ = true;
   SetWindowPlacement(window_, &placement);
 }

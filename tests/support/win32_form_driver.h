@@ -35,7 +35,8 @@ inline bool PumpUntil(TFormRenameRSSfiles& form, const std::function<bool()>& do
 }
 
 inline void Pump(TFormRenameRSSfiles& form, DWORD ms) {
-  PumpUntil(form, [] { return false; }, ms);
+  PumpUntil(
+      form, [] { return false; }, ms);
 }
 
 // A child's rectangle in its parent's client coordinates.
