@@ -8,14 +8,14 @@ SWAPTIDE_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsq
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 fonts-dejavu-core dpkg-dev)
 # Qt's SVG plugins draw the window icon.
 SWAPTIDE_PACKAGES+=(libqt6svg6)
-# The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
-SWAPTIDE_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
-# The Windows window's tests: a display of their own, and keystrokes typed into it.
-SWAPTIDE_PACKAGES+=(xvfb xdotool)
 # ICU sorts names in the user's locale and folds letter case for the settings store.
 SWAPTIDE_PACKAGES+=(libicu-dev)
 # The locale sources localedef compiles the title tests' locales from.
 SWAPTIDE_PACKAGES+=(locales)
+# The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
+SWAPTIDE_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
+# The Windows window's tests: a display of their own, and keystrokes typed into it.
+SWAPTIDE_PACKAGES+=(xvfb xdotool)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {

@@ -32,16 +32,6 @@ class Win32FileSystemTest : public ::testing::Test {
     return names;
   }
 
-  void SetLastWriteTime(const std::string& name, std::int64_t utcSeconds) {
-    const std::uint64_t ticks = std::uint64_t(utcSeconds + 11'644'473'600) * 10'000'000;
-    const FILETIME time{DWORD(ticks), DWORD(ticks >> 32)};
-    const HANDLE file = CreateFileW(scratch_.WidePath(name).c_str(), FILE_WRITE_ATTRIBUTES, 0,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
-    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time)) << name;
-    CloseHandle(file);
-  }
-
   std::unique_ptr<FileSystem> fileSystem_ = CreateSystemFileSystem();
   Win32ScratchDirectory scratch_;
 };
@@ -104,7 +94,7 @@ TEST_F(Win32FileSystemTest, TimeKeyIsTheLastWriteTimeInLocalTimeDosPacked) {
   };
   for (const Case& c : cases) {
     scratch_.WriteFile(kPrefix + c.what, "");
-    SetLastWriteTime(kPrefix + c.what, c.utcSeconds);
+    scratch_.SetLastWriteTime(kPrefix + c.what, c.utcSeconds);
   }
   const std::map<std::string, std::int32_t> listed = Listed(scratch_.Root());
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -74,6 +75,17 @@ class Win32ScratchDirectory {
     ::ReadFile(file, buffer, sizeof buffer, &read, nullptr);
     CloseHandle(file);
     return std::string(buffer, read);
+  }
+
+  // Sets the entry's last-write time, given in seconds since 1970 UTC.
+  void SetLastWriteTime(const std::string& name, std::int64_t utcSeconds) const {
+    const std::uint64_t ticks = std::uint64_t(utcSeconds + 11'644'473'600) * 10'000'000;
+    const FILETIME time{DWORD(ticks), DWORD(ticks >> 32)};
+    const HANDLE entry = CreateFileW(WidePath(name).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool set = entry != INVALID_HANDLE_VALUE && SetFileTime(entry, nullptr, nullptr, &time);
+    if (entry != INVALID_HANDLE_VALUE) CloseHandle(entry);
+    if (!set) throw std::runtime_error("cannot set the time of " + name);
   }
 
   void MakeDirectory(const std::string& name) const {

@@ -1,0 +1,37 @@
+#include <windows.h>
+
+#include <optional>
+
+#include "collation.h"
+#include "windows_locale.h"
+#include "wtf8.h"
+
+namespace swaptide {
+
+struct Collation::Platform {
+  std::optional<std::wstring> locale;  // none: the user's locale
+};
+
+Collation::Collation(const std::string& locale)
+    : platform_(std::make_unique<Platform>(WindowsLocaleName(locale))) {}
+
+Collation::~Collation() = default;
+
+std::string Collation::SortKey(std::string_view text) const {
+  // Keys compared as bytes order their texts as CompareStringW does with the same flags.
+  const wchar_t* locale = platform_->locale ? platform_->locale->c_str() : LOCALE_NAME_USER_DEFAULT;
+  const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+  const std::wstring utf16 = Utf16FromWtf8(text);
+  const int length = int(utf16.size());
+  const int size =
+      LCMapStringEx(locale, flags, utf16.data(), length, nullptr, 0, nullptr, nullptr, 0);
+  if (size == 0) throw std::runtime_error("no sort key: error " + std::to_string(GetLastError()));
+  std::string key(size, '\0');
+  LCMapStringEx(locale, flags, utf16.data(), length, reinterpret_cast<wchar_t*>(key.data()), size,
+                nullptr, nullptr, 0);
+  // The terminating zero byte orders nothing.
+  key.pop_back();
+  return key;
+}
+
+}  // namespace swaptide

@@ -1,0 +1,142 @@
+// The registry on Windows: the real HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE through advapi32.
+
+#include <windows.h>
+
+#include "registry_hive.h"
+#include "wtf8.h"
+
+namespace swaptide {
+namespace {
+
+// Reading and writing values is all the program does with a key; it asks for no more.
+constexpr REGSAM kReadWrite = KEY_READ | KEY_WRITE;
+
+[[noreturn]] void Refused(const char* what, LSTATUS status) {
+  throw RegistryError(std::string(what) + ": error " + std::to_string(status));
+}
+
+class Win32RegistryKey : public RegistryKey {
+ public:
+  explicit Win32RegistryKey(HKEY key) : key_(key) {}
+  ~Win32RegistryKey() override { RegCloseKey(key_); }
+  Win32RegistryKey(const Win32RegistryKey&) = delete;
+  Win32RegistryKey& operator=(const Win32RegistryKey&) = delete;
+
+  bool HasValue(const std::string& name) override {
+    return RegQueryValueExW(key_, Utf16FromWtf8(name).c_str(), nullptr, nullptr, nullptr,
+                            nullptr) == ERROR_SUCCESS;
+  }
+
+  std::optional<RegistryValue> ReadValue(const std::string& name) override {
+    const std::wstring wideName = Utf16FromWtf8(name);
+    DWORD type = 0;
+    DWORD size = 0;
+    std::string data;
+    for (;;) {
+      // Another program may change the value between the two calls: ask again until it fits.
+      const LSTATUS status = RegQueryValueExW(key_, wideName.c_str(), nullptr, &type,
+                                              reinterpret_cast<BYTE*>(data.data()), &size);
+      if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
+      if (status == ERROR_SUCCESS && size <= data.size()) break;
+      if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) Refused("read", status);
+      data.resize(size);
+    }
+    data.resize(size);
+    return RegistryValue{ValueType(type), std::move(data)};
+  }
+
+  void WriteValue(const std::string& name, const RegistryValue& value) override {
+    const LSTATUS status =
+        RegSetValueExW(key_, Utf16FromWtf8(name).c_str(), 0, DWORD(value.type),
+                       reinterpret_cast<const BYTE*>(value.data.data()), DWORD(value.data.size()));
+    if (status != ERROR_SUCCESS) Refused("write", status);
+  }
+
+  bool DeleteValue(const std::string& name) override {
+    const LSTATUS status = RegDeleteValueW(key_, Utf16FromWtf8(name).c_str());
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    if (status != ERROR_SUCCESS) Refused("delete", status);
+    return true;
+  }
+
+  std::vector<std::string> ValueNames() override { return Names(RegEnumValueW); }
+
+  std::vector<std::string> SubkeyNames() override { return Names(RegEnumKeyExW); }
+
+ private:
+  // The names RegEnumValueW or RegEnumKeyExW give, in the registry's order.
+  template <typename Enumerate>
+  std::vector<std::string> Names(Enumerate enumerate) {
+    std::vector<std::string> names;
+    // Registry names are at most 16,383 characters.
+    std::wstring name(16'384, L'\0');
+    for (DWORD index = 0;; ++index) {
+      DWORD length = DWORD(name.size());
+      const LSTATUS status =
+          enumerate(key_, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+      if (status == ERROR_NO_MORE_ITEMS) return names;
+      if (status != ERROR_SUCCESS) Refused("list", status);
+      names.push_back(Wtf8FromUtf16(std::wstring_view(name.data(), length)));
+    }
+  }
+
+  HKEY key_;
+};
+
+class Win32RegistryHive : public RegistryHive {
+ public:
+  explicit Win32RegistryHive(HKEY root) : root_(root) {}
+
+  bool KeyExists(const std::string& path) override {
+    return OpenKey(path, Access::kRead) != nullptr;
+  }
+
+  std::unique_ptr<RegistryKey> OpenKey(const std::string& path, Access access) override {
+    HKEY key;
+    const LSTATUS status = RegOpenKeyExW(root_, KeyPath(path).c_str(), 0,
+                                         access == Access::kRead ? KEY_READ : kReadWrite, &key);
+    if (status == ERROR_FILE_NOT_FOUND) return nullptr;
+    if (status != ERROR_SUCCESS) Refused("open", status);
+    return std::make_unique<Win32RegistryKey>(key);
+  }
+
+  std::unique_ptr<RegistryKey> CreateKey(const std::string& path) override {
+    HKEY key;
+    const LSTATUS status =
+        RegCreateKeyExW(root_, KeyPath(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        kReadWrite, nullptr, &key, nullptr);
+    if (status != ERROR_SUCCESS) Refused("create", status);
+    return std::make_unique<Win32RegistryKey>(key);
+  }
+
+  // The registry has no transaction: a refused write leaves the key it made behind.
+  void SaveValue(const std::string& path, const std::string& name,
+                 const RegistryValue& value) override {
+    CreateKey(path)->WriteValue(name, value);
+  }
+
+  bool DeleteKey(const std::string& path) override {
+    const LSTATUS status = RegDeleteTreeW(root_, KeyPath(path).c_str());
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    if (status != ERROR_SUCCESS) Refused("delete", status);
+    return true;
+  }
+
+ private:
+  // An empty path would name the hive itself.
+  static std::wstring KeyPath(const std::string& path) {
+    if (path.empty()) throw RegistryError("empty key path");
+    return Utf16FromWtf8(path);
+  }
+
+  HKEY root_;
+};
+
+}  // namespace
+
+std::shared_ptr<RegistryHive> CreateSystemHive(RootKey root) {
+  return std::make_shared<Win32RegistryHive>(root == RootKey::kCurrentUser ? HKEY_CURRENT_USER
+                                                                           : HKEY_LOCAL_MACHINE);
+}
+
+}  // namespace swaptide

@@ -1,0 +1,79 @@
+// Whole passes on Windows: the search, the order, the renames and the report on a real directory
+// (under Wine, inside the prefix).
+#include <gtest/gtest.h>
+
+#include "rename_pass.h"
+#include "support/win32_scratch_directory.h"
+
+namespace swaptide {
+namespace {
+
+constexpr std::int64_t kSlot = 1709625600;  // 2024-03-05 08:00:00 UTC, the start of a 2 s slot
+
+UtcTime FixedTime() {
+  using namespace std::chrono;
+  return sys_days(2024y / 3 / 5) + 8h + 15min + 7s + 999ms;
+}
+
+std::string Received(const std::string& satellite, const std::string& rest) {
+  return "H-000-" + satellite + "__-" + satellite + "_RSS_" + rest;
+}
+
+class Win32RenamePassTest : public ::testing::Test {
+ protected:
+  void WriteFile(const std::string& name, std::int64_t utcSeconds) {
+    scratch_.WriteFile(name, name);
+    scratch_.SetLastWriteTime(name, utcSeconds);
+  }
+  PassReport Run(const std::string& source) {
+    return RunRenamePass(*fileSystem_, source, "MSG2", "MSG3", FixedTime, "C");
+  }
+
+  const std::unique_ptr<FileSystem> fileSystem_ = CreateSystemFileSystem();
+  const Win32ScratchDirectory scratch_;
+};
+
+TEST_F(Win32RenamePassTest, RenamesOldestFirstInPlaceAndReportsEachEntry) {
+  WriteFile(Received("MSG2", "new"), kSlot + 10);
+  WriteFile(Received("MSG2", "b"), kSlot + 1);  // one slot with "A": by name, case ignored
+  WriteFile(Received("MSG2", "A"), kSlot);
+  scratch_.MakeDirectory(Received("MSG2", "directory"));
+  scratch_.SetLastWriteTime(Received("MSG2", "directory"), kSlot - 60);
+  WriteFile("h-000-msg2__-msg2_rss_lower", kSlot + 20);  // keeps its name: renamed onto itself
+  WriteFile(Received("MSG2", "taken"), kSlot + 30);
+  WriteFile(Received("MSG3", "taken"), kSlot);
+  WriteFile(Received("MSG4", "other"), kSlot);
+
+  const PassReport report = Run(scratch_.Root());
+
+  EXPECT_EQ(report.text, Received("MSG2", "directory") + " => " + Received("MSG3", "directory") +
+                             "\n" + Received("MSG2", "A") + " => " + Received("MSG3", "A") + "\n" +
+                             Received("MSG2", "b") + " => " + Received("MSG3", "b") + "\n" +
+                             Received("MSG2", "new") + " => " + Received("MSG3", "new") + "\n" +
+                             "h-000-msg2__-msg2_rss_lower => h-000-msg2__-msg2_rss_lower\n" +
+                             "Error with: " + Received("MSG2", "taken") + " => " +
+                             Received("MSG3", "taken"));
+  EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - 5 files renamed");
+  EXPECT_EQ(report.renamed, 5);
+  EXPECT_EQ(
+      scratch_.WideNames(),
+      (std::set<std::wstring>{L"H-000-MSG3__-MSG3_RSS_directory", L"H-000-MSG3__-MSG3_RSS_A",
+                              L"H-000-MSG3__-MSG3_RSS_b", L"H-000-MSG3__-MSG3_RSS_new",
+                              L"h-000-msg2__-msg2_rss_lower", L"H-000-MSG2__-MSG2_RSS_taken",
+                              L"H-000-MSG3__-MSG3_RSS_taken", L"H-000-MSG4__-MSG4_RSS_other"}));
+  // The refused rename lost nothing.
+  EXPECT_EQ(scratch_.ReadFile(Received("MSG3", "taken")), Received("MSG3", "taken"));
+}
+
+TEST_F(Win32RenamePassTest, NothingToSearchOrNothingFoundSaysSo) {
+  WriteFile(Received("MSG3", "x"), kSlot);
+  for (const std::string& source : {scratch_.Root(), scratch_.Path("missing"), std::string()}) {
+    const PassReport report = Run(source);
+    EXPECT_EQ(report.text, "No files found") << source;
+    EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - no files found") << source;
+    EXPECT_TRUE(report.foundNothing) << source;
+  }
+}
+
+}  // namespace
+}  // namespace swaptide

@@ -1,0 +1,57 @@
+#include "wtf8.h"
+
+#include "utf8.h"
+
+namespace swaptide {
+namespace {
+
+static_assert(sizeof(wchar_t) == 2, "Windows' wide characters are UTF-16 code units");
+
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The three bytes of a lone surrogate at `bytes[at]` (0xED 0xA0..0xBF 0x80..0xBF), which UTF-8
+// itself refuses.
+bool IsSurrogateAt(std::string_view bytes, std::size_t at) {
+  return bytes.size() - at >= 3 && static_cast<unsigned char>(bytes[at]) == 0xED &&
+         (static_cast<unsigned char>(bytes[at + 1]) & 0xE0) == 0xA0 &&
+         (static_cast<unsigned char>(bytes[at + 2]) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::string Wtf8FromUtf16(std::wstring_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
+    }
+    // A surrogate left alone gets the three bytes its code point would have.
+    AppendUtf8(bytes, c);
+  }
+  return bytes;
+}
+
+std::wstring Utf16FromWtf8(std::string_view bytes) {
+  std::wstring text;
+  text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (IsSurrogateAt(bytes, at)) {
+      text += wchar_t(0xD000 | (bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F));
+      at += 3;
+      continue;
+    }
+    const char32_t c = NextCodePoint(bytes, at);
+    if (c < 0x10000) {
+      text += wchar_t(c);
+    } else {
+      text += wchar_t(0xD800 + ((c - 0x10000) >> 10));
+      text += wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return text;
+}
+
+}  // namespace swaptide
