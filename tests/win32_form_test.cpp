@@ -5,7 +5,9 @@
 
 #include <stdexcept>
 
+#include "application_title.h"
 #include "file_system.h"
+#include "module_file_path.h"
 #include "registry_variables.h"
 #include "support/win32_form_driver.h"
 #include "support/win32_scratch_directory.h"
@@ -26,7 +28,7 @@ class ThrowingFileSystem : public FileSystem {
 
 class Win32FormTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { InitRegistryVariables(Wtf8FromUtf16(ExecutablePath())); }
+  static void SetUpTestSuite() { InitRegistryVariables(ModuleFilePath()); }
   void SetUp() override { key_.Delete(); }
   void TearDown() override {
     form_.reset();
@@ -169,7 +171,7 @@ TEST_F(Win32FormTest, AFailureOutsideARenameStopsScanningAndIsShown) {
   Click(form.ButtonRunStop);
   ASSERT_TRUE(PumpUntil(form, [&] { return box.answered && !form.FRunning; }));
   box.Join();
-  EXPECT_EQ(box.title, ApplicationTitle(ExecutablePath()));
+  EXPECT_EQ(box.title, ApplicationTitle(Utf16FromWtf8(ModuleFilePath())));
   EXPECT_EQ(box.text, L"out of memory");
   EXPECT_EQ(WindowText(form.ButtonRunStop), L"Run");
   EXPECT_FALSE(form.TimerScan->Enabled());
@@ -319,7 +321,7 @@ TEST_F(Win32FormTest, TheStartupCheckHonoursTheSwitchesOnlyForAnExistingDirector
     if (box) {
       box->Join();
       EXPECT_TRUE(box->answered);
-      EXPECT_EQ(box->title, ApplicationTitle(ExecutablePath()));
+      EXPECT_EQ(box->title, ApplicationTitle(Utf16FromWtf8(ModuleFilePath())));
       EXPECT_EQ(box->text,
                 L"Please select the directory where the RSS received data can be found e.g. "
                 L"EUMETCast\\Received\\RSS");

@@ -9,7 +9,4 @@ namespace swaptide {
 // full stop, with every character after the first in lower case ("SWAPTIDE.EXE" -> "Swaptide").
 std::wstring ApplicationTitle(std::wstring_view executablePath);
 
-// The path of the running executable.
-std::wstring ExecutablePath();
-
 }  // namespace swaptide

@@ -2,16 +2,15 @@
 // or by the end of the session; either way its settings are written before the program ends.
 #include <windows.h>
 
-#include "application_title.h"
 #include "command_line.h"
+#include "module_file_path.h"
 #include "registry_variables.h"
 #include "swaptide_form.h"
-#include "wtf8.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace swaptide;
   // The executable's name picks the settings key, before the window loads anything from it.
-  InitRegistryVariables(Wtf8FromUtf16(ExecutablePath()));
+  InitRegistryVariables(ModuleFilePath());
   auto form = std::make_unique<TFormRenameRSSfiles>(CreateSystemFileSystem(),
                                                     CommandLineArguments(GetCommandLineW()));
   form->Show();

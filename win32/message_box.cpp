@@ -1,12 +1,13 @@
 #include "message_box.h"
 
 #include "application_title.h"
+#include "module_file_path.h"
 #include "wtf8.h"
 
 namespace swaptide {
 
 void ShowMessage(HWND owner, const std::wstring& message, UINT icon) {
-  MessageBoxW(owner, message.c_str(), ApplicationTitle(ExecutablePath()).c_str(), MB_OK | icon);
+  MessageBoxW(owner, message.c_str(), ApplicationTitle(Utf16FromWtf8(ModuleFilePath())).c_str(), MB_OK | icon);
 }
 
 void ShowException(HWND owner, const std::exception& e) {

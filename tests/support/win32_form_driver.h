@@ -11,9 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "application_title.h"
+#include "module_file_path.h"
 #include "swaptide_form.h"
 #include "window_text.h"
+#include "wtf8.h"
 
 namespace swaptide {
 
@@ -110,7 +111,7 @@ class MessageBoxAnswerer {
 class ProgramKey {
  public:
   ProgramKey() {
-    std::wstring name = ExecutablePath();
+    std::wstring name = Utf16FromWtf8(ModuleFilePath());
     name = name.substr(name.find_last_of(L'\\') + 1);
     path_ = L"Software\\Merrowdale\\" + name.substr(0, name.find_last_of(L'.'));
   }
