@@ -21,7 +21,10 @@ HiveProvider& Provider() {
 }  // namespace
 
 void InitRegistryVariables(const std::string& executablePath) {
-  const std::string fileName = std::filesystem::path(executablePath).filename().string();
+  // Cut at the separators by hand: std::filesystem reads a narrow path in the ANSI code page on
+  // Windows, which would garble a UTF-8 name.
+  const std::string separators{'/', char(std::filesystem::path::preferred_separator)};
+  const std::string fileName = executablePath.substr(executablePath.find_last_of(separators) + 1);
   // Only a to z are upper-cased; Linux binaries have no extension, so the bare name counts too.
   std::string upper = fileName;
   for (char& c : upper) {

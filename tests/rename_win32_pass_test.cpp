@@ -3,21 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "rename_pass.h"
+#include "support/pass_inputs.h"
 #include "support/win32_scratch_directory.h"
 
 namespace swaptide {
 namespace {
 
 constexpr std::int64_t kSlot = 1709625600;  // 2024-03-05 08:00:00 UTC, the start of a 2 s slot
-
-UtcTime FixedTime() {
-  using namespace std::chrono;
-  return sys_days(2024y / 3 / 5) + 8h + 15min + 7s + 999ms;
-}
-
-std::string Received(const std::string& satellite, const std::string& rest) {
-  return "H-000-" + satellite + "__-" + satellite + "_RSS_" + rest;
-}
 
 class Win32RenamePassTest : public ::testing::Test {
  protected:

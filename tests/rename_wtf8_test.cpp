@@ -44,6 +44,8 @@ TEST(Wtf8Test, BytesThatAreNoSequenceBecomeReplacementCharacters) {
       {"\xE0\x80\xAF", L"\xFFFD\xFFFD\xFFFD"},            // overlong '/'
       {"\xF4\x90\x80\x80", L"\xFFFD\xFFFD\xFFFD\xFFFD"},  // beyond U+10FFFF
       {"\x80", L"\xFFFD"},
+      {"\xED\xA0", L"\xFFFD\xFFFD"},  // a surrogate cut off
+      {"\xE1\xED\xA0\x80", L"\xFFFD\xD800"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf16FromWtf8(c.bytes), c.utf16) << c.bytes;

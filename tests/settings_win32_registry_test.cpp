@@ -1,13 +1,15 @@
 // The settings in the real registry (under Wine, the prefix's): what the program stores, what it
 // makes of values another program left, and a key it may read but not write.
+#include <windows.h>
+// sddl.h needs windows.h first.
 #include <gtest/gtest.h>
 #include <sddl.h>
-#include <windows.h>
 
 #include <climits>
 #include <memory>
 #include <optional>
 
+#include "module_file_path.h"
 #include "registry_data.h"
 #include "registry_variables.h"
 #include "wtf8.h"
@@ -20,6 +22,10 @@ struct StoredValue {
   std::string bytes;
   bool operator==(const StoredValue&) const = default;
 };
+
+void PrintTo(const StoredValue& value, std::ostream* os) {
+  *os << "type " << value.type << ", " << testing::PrintToString(value.bytes);
+}
 
 // The program's key as another program sees it, through advapi32 alone.
 class RegistryKeyOutside {
@@ -196,17 +202,31 @@ TEST_F(Win32RegistryTest, AKeyThatMayOnlyBeReadGivesTheDefaultsAndKeepsItsValues
   EXPECT_FALSE(key_.Stored(L"RSSsource"));
 }
 
-// Under Wine every user may write HKEY_LOCAL_MACHINE; on Windows this test needs an
+// Under Wine every user may write HKEY_LOCAL_MACHINE; on Windows the FELLGATE rows need an
 // administrator's rights.
-TEST_F(Win32RegistryTest, FellgateKeepsItsValuesInTheMachineHiveUnderItsOwnVendor) {
-  const RegistryKeyOutside machineKey(HKEY_LOCAL_MACHINE, L"Software\\Tarnfield Works\\fellgate");
-  const RegistryKeyOutside userKey(HKEY_CURRENT_USER, L"Software\\Merrowdale\\fellgate");
-  machineKey.Remove();
-  InitRegistryVariables("C:\\Stations\\fellgate.exe");
-  { TRegistryInteger("FromSatellite", 3); }
-  EXPECT_EQ(machineKey.Stored(L"FromSatellite"), (StoredValue{REG_DWORD, Bytes({3, 0, 0, 0})}));
-  EXPECT_FALSE(userKey.Exists());
-  machineKey.Remove();
+TEST_F(Win32RegistryTest, TheProgramsFileNameChoosesHiveVendorAndKey) {
+  struct Case {
+    std::string executable;
+    HKEY root;
+    std::wstring key;
+  };
+  const Case cases[] = {
+      {ModuleFilePath(), HKEY_CURRENT_USER, L"Software\\Merrowdale\\settings_win32_registry_test"},
+      {"C:\\Stations\\fellgate.exe", HKEY_LOCAL_MACHINE, L"Software\\Tarnfield Works\\fellgate"},
+      {"C:\\Stations\\FellGate.EXE", HKEY_LOCAL_MACHINE, L"Software\\Tarnfield Works\\FellGate"},
+      {"C:\\Stations\\fellgate.exe.old", HKEY_CURRENT_USER, L"Software\\Merrowdale\\fellgate.exe"},
+      {"C:/Stations/Station \xC3\x84.v2.exe", HKEY_CURRENT_USER,
+       L"Software\\Merrowdale\\Station \xC4.v2"},
+  };
+  for (const Case& c : cases) {
+    const RegistryKeyOutside key(c.root, c.key);
+    key.Remove();
+    InitRegistryVariables(c.executable);
+    { TRegistryInteger("FromSatellite", 3); }
+    EXPECT_EQ(key.Stored(L"FromSatellite"), (StoredValue{REG_DWORD, Bytes({3, 0, 0, 0})}))
+        << c.executable;
+    key.Remove();
+  }
 }
 
 TEST_F(Win32RegistryTest, HiveListsAndDeletesWholeKeys) {

@@ -37,20 +37,24 @@ std::string Wtf8FromUtf16(std::wstring_view text) {
 std::wstring Utf16FromWtf8(std::string_view bytes) {
   std::wstring text;
   text.reserve(bytes.size());
+  // Between lone surrogates the bytes are UTF-8; a surrogate's lead byte 0xED never continues a
+  // sequence, so no cut splits one.
+  std::size_t start = 0;
+  const auto appendUtf8Before = [&](std::size_t end) {
+    const std::u16string part = Utf16FromUtf8(bytes.substr(start, end - start));
+    text.append(part.begin(), part.end());
+  };
   for (std::size_t at = 0; at < bytes.size();) {
-    if (IsSurrogateAt(bytes, at)) {
-      text += wchar_t(0xD000 | (bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F));
-      at += 3;
+    if (!IsSurrogateAt(bytes, at)) {
+      ++at;
       continue;
     }
-    const char32_t c = NextCodePoint(bytes, at);
-    if (c < 0x10000) {
-      text += wchar_t(c);
-    } else {
-      text += wchar_t(0xD800 + ((c - 0x10000) >> 10));
-      text += wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
+    appendUtf8Before(at);
+    text += wchar_t(0xD000 | (bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F));
+    at += 3;
+    start = at;
   }
+  appendUtf8Before(bytes.size());
   return text;
 }
 
