@@ -7,7 +7,8 @@
 namespace swaptide {
 
 void ShowMessage(HWND owner, const std::wstring& message, UINT icon) {
-  MessageBoxW(owner, message.c_str(), ApplicationTitle(Utf16FromWtf8(ModuleFilePath())).c_str(), MB_OK | icon);
+  MessageBoxW(owner, message.c_str(), ApplicationTitle(Utf16FromWtf8(ModuleFilePath())).c_str(),
+              MB_OK | icon);
 }
 
 void ShowException(HWND owner, const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "rename_pass.h"
 #include "resource_ids.h"
 #include "static_label.h"
+#include "text_extent.h"
 #include "window_text.h"
 #include "wtf8.h"
 
@@ -35,17 +36,6 @@ HFONT CreateTahoma(BYTE pitch) {
   return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch | FF_DONTCARE,
                      L"Tahoma");
-}
-
-// The height of the digit 0 in `font`, which the layout was drawn at 13 pixels for.
-int TextHeight(HFONT font) {
-  const HDC screen = GetDC(nullptr);
-  const HGDIOBJ previous = SelectObject(screen, font);
-  SIZE size{};
-  GetTextExtentPoint32W(screen, L"0", 1, &size);
-  SelectObject(screen, previous);
-  ReleaseDC(nullptr, screen);
-  return size.cy;
 }
 
 void RegisterFormClass() {
@@ -87,8 +77,8 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
       font_(CreateTahoma(DEFAULT_PITCH)),
       memoFont_(CreateTahoma(FIXED_PITCH)) {
   RegisterFormClass();
-  // The layout was drawn for a 13-pixel text height; other fonts get it stretched to match.
-  const LayoutScale scale(TextHeight(font_));
+  // The layout was drawn for a digit 0 13 pixels high; other fonts get it stretched to match.
+  const LayoutScale scale(TextExtent(font_, L"0").cy);
   RECT frame{0, 0, scale(int(kDesignClientSize.cx)), scale(int(kDesignClientSize.cy))};
   AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
   // Where the system places a new window; the layout's own position is not used.
