@@ -26,10 +26,18 @@ bool FlagUnsupported(int error) {
   return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
+bool LinksUnsupported(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
+}
+
+bool SameEntry(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 class PosixDirectory : public Directory {
  public:
-  PosixDirectory(DIR* dir, RenameAtFunction renameNoReplace)
-      : dir_(dir), fd_(dirfd(dir)), renameNoReplace_(renameNoReplace) {}
+  PosixDirectory(DIR* dir, RenameAtFunction renameAt, LinkAtFunction linkAt)
+      : dir_(dir), fd_(dirfd(dir)), renameAt_(renameAt), linkAt_(linkAt) {}
   ~PosixDirectory() override { closedir(dir_); }
   PosixDirectory(const PosixDirectory&) = delete;
   PosixDirectory& operator=(const PosixDirectory&) = delete;
@@ -46,10 +54,12 @@ class PosixDirectory : public Directory {
     }
   }
 
+  // The way is chosen anew for every rename from what the file system answers, so one that
+  // starts refusing the flag or links halfway through a pass is still handled.
   bool Rename(const std::string& from, const std::string& to) override {
     // A rename onto the same name is a success with nothing to do.
     if (from == to) return true;
-    if (renameNoReplace_(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (renameAt_(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     return FlagUnsupported(errno) && MoveWithoutFlag(from.c_str(), to.c_str());
   }
 
@@ -58,31 +68,64 @@ class PosixDirectory : public Directory {
   bool MoveWithoutFlag(const char* from, const char* to) {
     struct stat status;
     if (fstatat(fd_, from, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    if (!S_ISDIR(status.st_mode)) {
+    const bool directory = S_ISDIR(status.st_mode);
+    if (!directory) {
       // linkat fails on an existing target; a symlink is linked itself, not followed.
-      if (linkat(fd_, from, fd_, to, 0) != 0) return false;
-      if (unlinkat(fd_, from, 0) == 0) return true;
-      unlinkat(fd_, to, 0);  // the old name stays: back to how it was found
-      return false;
+      if (linkAt_(fd_, from, fd_, to, 0) == 0) {
+        if (unlinkat(fd_, from, 0) == 0) return true;
+        unlinkat(fd_, to, 0);  // the old name stays: back to how it was found
+        return false;
+      }
+      if (!LinksUnsupported(errno)) return false;
     }
-    // A directory cannot be hard-linked, and a plain rename replaces an empty directory: an empty
-    // one of our own claims the name first, so that one is all the rename can replace. Checking
-    // that the name is free instead leaves a moment in which another program's directory is lost.
-    if (mkdirat(fd_, to, 0700) != 0) return false;
-    if (renameat(fd_, from, fd_, to) == 0) return true;
-    unlinkat(fd_, to, AT_REMOVEDIR);  // fails, and keeps them, if others put entries in it
+    return MoveOntoClaim(from, to, directory);
+  }
+
+  // A plain rename replaces what it lands on, so an empty entry of our own claims the new name
+  // first: its exclusive creation is the refusal when the name is taken, and afterwards the claim
+  // is all the rename can replace. Checking that the name is free instead leaves a moment in
+  // which another program's entry is lost. What remains is the instant between the claim and the
+  // rename: another program that writes into the claimed empty file then, or swaps an empty
+  // directory of its own in for the claimed one, loses that.
+  bool MoveOntoClaim(const char* from, const char* to, bool directory) {
+    struct stat claim;
+    if (!Claim(to, directory, claim)) return false;
+    if (renameAt_(fd_, from, fd_, to, 0) == 0) return true;
+    // Removed only while it is the empty entry we made; a directory others filled stays anyway.
+    struct stat now;
+    if (fstatat(fd_, to, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameEntry(now, claim) &&
+        (directory || now.st_size == 0)) {
+      unlinkat(fd_, to, directory ? AT_REMOVEDIR : 0);
+    }
     return false;
+  }
+
+  // Makes `name` an empty directory or file of our own and reads its identity into `claim`.
+  // False when the name is taken; a claim that cannot be looked at gets an identity no entry has.
+  bool Claim(const char* name, bool directory, struct stat& claim) {
+    claim = {};
+    if (directory) {
+      if (mkdirat(fd_, name, 0700) != 0) return false;
+      fstatat(fd_, name, &claim, AT_SYMLINK_NOFOLLOW);
+      return true;
+    }
+    const int made = openat(fd_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made < 0) return false;
+    fstat(made, &claim);
+    close(made);
+    return true;
   }
 
   DIR* dir_;
   int fd_;
-  RenameAtFunction renameNoReplace_;
+  RenameAtFunction renameAt_;
+  LinkAtFunction linkAt_;
 };
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(RenameAtFunction renameNoReplace)
-    : renameNoReplace_(renameNoReplace) {}
+PosixFileSystem::PosixFileSystem(RenameAtFunction renameAt, LinkAtFunction linkAt)
+    : renameAt_(renameAt), linkAt_(linkAt) {}
 
 std::unique_ptr<Directory> PosixFileSystem::OpenDirectory(const std::string& path) {
   // An empty text names no directory; it is not taken as the current one.
@@ -94,7 +137,7 @@ std::unique_ptr<Directory> PosixFileSystem::OpenDirectory(const std::string& pat
     close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixDirectory>(dir, renameNoReplace_);
+  return std::make_unique<PosixDirectory>(dir, renameAt_, linkAt_);
 }
 
 std::unique_ptr<FileSystem> CreateSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }

@@ -2,26 +2,32 @@
 // The file system on Linux: a directory search with readdir and fstatat, and a rename that never
 // replaces an existing entry.
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "file_system.h"
 
 namespace swaptide {
 
-// renameat2's signature; the pass only ever passes RENAME_NOREPLACE.
+// The signatures of renameat2 and linkat, the two calls a rename may be made of.
 using RenameAtFunction = int (*)(int oldDirFd, const char* oldName, int newDirFd,
                                  const char* newName, unsigned int flags);
+using LinkAtFunction = int (*)(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                               int flags);
 
 class PosixFileSystem : public FileSystem {
  public:
-  // `renameNoReplace` is the system's renameat2; a test passes one that fails as a file system
-  // without RENAME_NOREPLACE does.
-  explicit PosixFileSystem(RenameAtFunction renameNoReplace = ::renameat2);
+  // The system's renameat2 and linkat; a test passes ones that fail as a file system without
+  // RENAME_NOREPLACE or without hard links does.
+  explicit PosixFileSystem(RenameAtFunction renameAt = ::renameat2,
+                           LinkAtFunction linkAt = ::linkat);
 
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
 
  private:
-  RenameAtFunction renameNoReplace_;
+  RenameAtFunction renameAt_;
+  LinkAtFunction linkAt_;
 };
 
 }  // namespace swaptide

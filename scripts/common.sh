@@ -16,6 +16,8 @@ SWAPTIDE_PACKAGES+=(locales)
 SWAPTIDE_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
 # The Windows window's tests: a display of their own, and keystrokes typed into it.
 SWAPTIDE_PACKAGES+=(xvfb xdotool)
+# The rename tests mount NTFS and exFAT images through their FUSE drivers.
+SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {

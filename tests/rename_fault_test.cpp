@@ -1,6 +1,8 @@
 // A pass whose directory is taken away between its listing and its renames: it renames in the
-// directory it listed or not at all, and never reaches into another one. And a directory moved on
-// a file system that refuses the no-replace flag while another program makes one on its new name.
+// directory it listed or not at all, and never reaches into another one. And an entry moved on a
+// file system that refuses the no-replace flag and hard links while another program makes one on
+// its new name.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "rename_pass.h"
 #include "support/listing_hook_file_system.h"
 #include "support/pass_lines.h"
+#include "support/refusing_calls.h"
 #include "support/scratch_directory.h"
 
 namespace swaptide {
@@ -24,11 +27,6 @@ const std::string kA = "H-000-MSG2__-MSG2_RSS_a";
 const std::string kB = "H-000-MSG2__-MSG2_RSS_b";
 const std::string kNewA = "H-000-MSG3__-MSG3_RSS_a";
 const std::string kNewB = "H-000-MSG3__-MSG3_RSS_b";
-
-int RefuseFlag(int, const char*, int, const char*, unsigned int) {
-  errno = EINVAL;
-  return -1;
-}
 
 UtcTime FixedTime() {
   using namespace std::chrono;
@@ -47,7 +45,7 @@ struct Flag {
   const char* name;
   RenameAtFunction renameNoReplace;
 };
-const Flag kFlags[] = {{"no-replace flag", ::renameat2}, {"flag refused", &RefuseFlag}};
+const Flag kFlags[] = {{"no-replace flag", ::renameat2}, {"flag refused", &RefuseFlag<EINVAL>}};
 
 TEST(RenameFaultTest, PathReplacedByALinkToAnotherDirectory) {
   for (const Flag& flag : kFlags) {
@@ -102,45 +100,74 @@ TEST(RenameFaultTest, DirectoryRemovedIsAnErrorForEachEntry) {
   }
 }
 
-// Without the no-replace flag a directory is moved by a plain rename, and a plain rename replaces
-// an empty directory. One that another program makes on the new name meanwhile must survive.
-TEST(RenameFaultTest, FlagRefusedNeverReplacesADirectoryMadeOnTheNewName) {
-  const ScratchDirectory scratch;
-  ASSERT_EQ(mkdir(scratch.Path("a").c_str(), 0755), 0);
-  scratch.WriteFile("a/inside", "inside");
-  const std::string other = scratch.Path("b");
-  std::atomic<bool> done = false, made = false;
-  // Another program that makes an empty directory on "b" as soon as the name is free.
-  std::thread maker([&] {
-    while (!done) {
-      if (!made && mkdir(other.c_str(), 0755) == 0) made = true;
-    }
-  });
-  const std::unique_ptr<Directory> directory =
-      PosixFileSystem(&RefuseFlag).OpenDirectory(scratch.Root());
-  // Checking that the name is free before a plain rename loses this race within a few dozen
-  // rounds. The time limit keeps a disk on which each directory removal costs milliseconds from
-  // making a long test of it.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  int moves = 0, rounds = 0;
-  bool lost = false;
-  while (!lost && std::chrono::steady_clock::now() < end) {
-    if (made) {
-      // It is still the empty directory that was made, unless a move replaced it.
-      lost = rmdir(other.c_str()) != 0;
-      made = false;
-      ++rounds;
-      continue;
-    }
-    moves += directory->Rename("a", "b");
-    moves += directory->Rename("b", "a");
-  }
-  done = true;
-  maker.join();
+// What another program makes on a name as soon as it is free, and how it takes that back: false
+// when what it finds there is no longer what it made.
+struct OtherEntry {
+  const char* kind;
+  bool (*make)(const std::string& path);
+  bool (*takeBack)(const std::string& path);
+};
+const OtherEntry kOtherEntries[] = {
+    {"directory", [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; },
+     [](const std::string& path) { return rmdir(path.c_str()) == 0; }},
+    {"file",
+     [](const std::string& path) {
+       const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+       if (fd < 0) return false;
+       const bool written = write(fd, "theirs", 6) == 6;
+       close(fd);
+       return written;
+     },
+     [](const std::string& path) {
+       return FileContent(path) == "theirs" && unlink(path.c_str()) == 0;
+     }},
+};
 
-  EXPECT_FALSE(lost) << "after " << rounds << " rounds, " << moves << " moves";
-  EXPECT_GT(rounds, 0);
-  EXPECT_EQ(scratch.ReadFile(scratch.Exists("a/inside") ? "a/inside" : "b/inside"), "inside");
+// Without the no-replace flag and hard links an entry is moved by a plain rename, and a plain
+// rename replaces a file or an empty directory. One that another program makes on the new name
+// meanwhile must survive.
+TEST(RenameFaultTest, FlagAndLinksRefusedNeverReplaceAnEntryMadeOnTheNewName) {
+  for (const OtherEntry& entry : kOtherEntries) {
+    SCOPED_TRACE(entry.kind);
+    const ScratchDirectory scratch;
+    const bool directoryKind = entry.kind == std::string("directory");
+    if (directoryKind) {
+      ASSERT_EQ(mkdir(scratch.Path("a").c_str(), 0755), 0);
+    }
+    const std::string ours = directoryKind ? "/inside" : "";
+    scratch.WriteFile("a" + ours, "ours");
+    const std::string other = scratch.Path("b");
+    std::atomic<bool> done = false, made = false;
+    std::thread maker([&] {
+      while (!done) {
+        if (!made && entry.make(other)) made = true;
+      }
+    });
+    const std::unique_ptr<Directory> directory =
+        PosixFileSystem(&RefuseFlag<EINVAL>, &RefuseLinks<EPERM>).OpenDirectory(scratch.Root());
+    // Checking that the name is free before a plain rename loses this race within a few dozen
+    // rounds. The time limit keeps a disk on which each removal costs milliseconds from making a
+    // long test of it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    int moves = 0, rounds = 0;
+    bool lost = false;
+    while (!lost && std::chrono::steady_clock::now() < end) {
+      if (made) {
+        lost = !entry.takeBack(other);
+        made = false;
+        ++rounds;
+        continue;
+      }
+      moves += directory->Rename("a", "b");
+      moves += directory->Rename("b", "a");
+    }
+    done = true;
+    maker.join();
+
+    EXPECT_FALSE(lost) << "after " << rounds << " rounds, " << moves << " moves";
+    EXPECT_GT(rounds, 0);
+    EXPECT_EQ(scratch.ReadFile((scratch.Exists("a" + ours) ? "a" : "b") + ours), "ours");
+  }
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "posix_file_system.h"
+#include "support/refusing_calls.h"
 #include "support/scratch_directory.h"
 
 namespace swaptide {
@@ -22,13 +24,10 @@ namespace {
 
 constexpr char kPrefix[] = "H-000-MSG2__-MSG2_RSS_";
 
-int FailWith(int error) {
-  errno = error;
+int AlwaysExists(int, const char*, int, const char*, unsigned int) {
+  errno = EEXIST;
   return -1;
 }
-int RefuseFlagEinval(int, const char*, int, const char*, unsigned int) { return FailWith(EINVAL); }
-int RefuseFlagEnosys(int, const char*, int, const char*, unsigned int) { return FailWith(ENOSYS); }
-int AlwaysExists(int, const char*, int, const char*, unsigned int) { return FailWith(EEXIST); }
 
 class PosixFileSystemTest : public ::testing::Test, protected ScratchDirectory {
  protected:
@@ -140,29 +139,39 @@ TEST_F(PosixFileSystemTest, TimeKeyIsTheMtimeInLocalTimeDosPacked) {
   EXPECT_EQ(list[0].timeKey, 0x58410bc0);  // 2024-02-01 01:30:00 local
 }
 
-struct RenameFlag {
+// What a file system offers a rename: the no-replace flag, hard links, or neither.
+struct RenameCalls {
   const char* name;
-  RenameAtFunction renameNoReplace;
+  RenameAtFunction renameAt;
+  LinkAtFunction linkAt;
 };
-void PrintTo(const RenameFlag& flag, std::ostream* out) { *out << flag.name; }
+void PrintTo(const RenameCalls& calls, std::ostream* out) { *out << calls.name; }
 
-// Every rename runs with RENAME_NOREPLACE and on file systems that refuse the flag.
+// Every rename runs with RENAME_NOREPLACE, with hard links where the file system refuses the
+// flag, and with a claimed name where it refuses both, for each error that says so.
 class PosixRenameTest : public PosixFileSystemTest,
-                        public ::testing::WithParamInterface<RenameFlag> {
+                        public ::testing::WithParamInterface<RenameCalls> {
  protected:
   std::unique_ptr<Directory> Open(const std::string& path) {
-    return PosixFileSystem(GetParam().renameNoReplace).OpenDirectory(path);
+    return PosixFileSystem(GetParam().renameAt, GetParam().linkAt).OpenDirectory(path);
   }
   bool Rename(const std::string& from, const std::string& to) {
     return Open(Root())->Rename(from, to);
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(PosixRenameFlags, PosixRenameTest,
-                         ::testing::Values(RenameFlag{"NoReplace", ::renameat2},
-                                           RenameFlag{"RefusedEinval", &RefuseFlagEinval},
-                                           RenameFlag{"RefusedEnosys", &RefuseFlagEnosys}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    PosixRenameCalls, PosixRenameTest,
+    ::testing::Values(
+        RenameCalls{"NoReplace", ::renameat2, ::linkat},
+        RenameCalls{"FlagEinvalLinks", &RefuseFlag<EINVAL>, ::linkat},
+        RenameCalls{"FlagEnosysLinks", &RefuseFlag<ENOSYS>, ::linkat},
+        RenameCalls{"FlagEopnotsuppLinks", &RefuseFlag<EOPNOTSUPP>, ::linkat},
+        RenameCalls{"ClaimLinksEperm", &RefuseFlag<EINVAL>, &RefuseLinks<EPERM>},
+        RenameCalls{"ClaimLinksEopnotsupp", &RefuseFlag<EINVAL>, &RefuseLinks<EOPNOTSUPP>},
+        RenameCalls{"ClaimLinksEmlink", &RefuseFlag<ENOSYS>, &RefuseLinks<EMLINK>},
+        RenameCalls{"ClaimLinksEnosys", &RefuseFlag<EOPNOTSUPP>, &RefuseLinks<ENOSYS>}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(PosixRenameTest, MovesEveryKindOfEntry) {
   WriteFile("file", "content");
@@ -185,6 +194,7 @@ TEST_P(PosixRenameTest, MovesEveryKindOfEntry) {
   struct stat status;
   ASSERT_EQ(lstat(Path("fifo2").c_str(), &status), 0);
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"file2", "dir2", "link2", "dangling2", "fifo2"}));
 }
 
 TEST_P(PosixRenameTest, NeverReplacesAnExistingEntry) {
@@ -208,8 +218,8 @@ TEST_P(PosixRenameTest, NeverReplacesAnExistingEntry) {
   EXPECT_EQ(ReadFile("new"), "new content");
   EXPECT_EQ(ReadFile("olddir/inner"), "inner");
   EXPECT_EQ(ReadFile("oldlink"), "old content");
-  EXPECT_TRUE(Exists("emptydir"));
-  EXPECT_FALSE(Exists("other"));
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"old", "new", "olddir", "emptydir", "oldlink"}));
+  EXPECT_EQ(Names(Path("emptydir")), std::set<std::string>());
 }
 
 TEST_P(PosixRenameTest, StaysInTheDirectoryOpenedEvenWhenItsPathMoves) {
@@ -225,6 +235,86 @@ TEST_P(PosixRenameTest, StaysInTheDirectoryOpenedEvenWhenItsPathMoves) {
   EXPECT_EQ(ReadFile("moved/b"), "content");
   EXPECT_EQ(ReadFile("received/a"), "impostor");
   EXPECT_FALSE(Exists("received/b"));
+}
+
+// What another program does to a claimed name before the rename onto it fails.
+enum class Meddling { kNone, kWritesIntoIt, kReplacesIt };
+
+template <Meddling meddling>
+int RenameOntoClaimFails(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                         unsigned int flags) {
+  if (flags & RENAME_NOREPLACE)
+    return RefuseFlag<EINVAL>(oldDirFd, oldName, newDirFd, newName, flags);
+  struct stat claim;
+  const bool directory = fstatat(newDirFd, newName, &claim, 0) == 0 && S_ISDIR(claim.st_mode);
+  if (meddling == Meddling::kWritesIntoIt) {
+    const std::string written = directory ? std::string(newName) + "/written" : newName;
+    const int fd = openat(newDirFd, written.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_EQ(write(fd, "theirs", 6), 6);
+    close(fd);
+  } else if (meddling == Meddling::kReplacesIt) {
+    if (directory) {
+      EXPECT_EQ(mkdirat(newDirFd, "theirs", 0755), 0);
+    } else {
+      close(openat(newDirFd, "theirs", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    }
+    EXPECT_EQ(renameat(newDirFd, "theirs", newDirFd, newName), 0);
+  }
+  errno = EACCES;
+  return -1;
+}
+
+TEST_F(PosixFileSystemTest, FailedRenameRemovesTheClaimOnlyWhileItIsTheEmptyOneMade) {
+  WriteFile("file", "content");
+  ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
+  WriteFile("dir/inner", "inner");
+  struct Case {
+    const char* to;
+    RenameAtFunction renameAt;
+  };
+  for (const Case& c : {Case{"untouched", &RenameOntoClaimFails<Meddling::kNone>},
+                        Case{"written", &RenameOntoClaimFails<Meddling::kWritesIntoIt>},
+                        Case{"replaced", &RenameOntoClaimFails<Meddling::kReplacesIt>}}) {
+    const std::unique_ptr<Directory> directory =
+        PosixFileSystem(c.renameAt, &RefuseLinks<EPERM>).OpenDirectory(Root());
+    EXPECT_FALSE(directory->Rename("file", std::string("file ") + c.to)) << c.to;
+    EXPECT_FALSE(directory->Rename("dir", std::string("dir ") + c.to)) << c.to;
+  }
+
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"file", "dir", "file written", "dir written",
+                                                  "file replaced", "dir replaced"}));
+  EXPECT_EQ(ReadFile("file"), "content");
+  EXPECT_EQ(ReadFile("dir/inner"), "inner");
+  EXPECT_EQ(ReadFile("file written"), "theirs");
+  EXPECT_EQ(ReadFile("dir written/written"), "theirs");
+}
+
+// Whether the flag or links work is asked anew at every rename, not settled once per directory.
+bool gRefusing = false;
+int FlagUntilRefusing(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                      unsigned int flags) {
+  return (gRefusing ? RefuseFlag<EINVAL> : ::renameat2)(oldDirFd, oldName, newDirFd, newName,
+                                                        flags);
+}
+int LinksUntilRefusing(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                       int flags) {
+  return (gRefusing ? RefuseLinks<EPERM> : ::linkat)(oldDirFd, oldName, newDirFd, newName, flags);
+}
+
+TEST_F(PosixFileSystemTest, AFileSystemThatStartsRefusingMidPassIsStillHandled) {
+  WriteFile("a", "content");
+  WriteFile("taken", "taken");
+  const std::unique_ptr<Directory> directory =
+      PosixFileSystem(&FlagUntilRefusing, &LinksUntilRefusing).OpenDirectory(Root());
+  gRefusing = false;
+  EXPECT_TRUE(directory->Rename("a", "b"));
+  gRefusing = true;
+  EXPECT_TRUE(directory->Rename("b", "c"));
+  EXPECT_FALSE(directory->Rename("c", "taken"));
+  gRefusing = false;
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"c", "taken"}));
+  EXPECT_EQ(ReadFile("c"), "content");
+  EXPECT_EQ(ReadFile("taken"), "taken");
 }
 
 TEST_F(PosixFileSystemTest, RenameOntoTheSameNameSucceedsWithoutASystemCall) {

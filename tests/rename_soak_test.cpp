@@ -26,6 +26,7 @@
 #include "rename_pass.h"
 #include "support/listing_hook_file_system.h"
 #include "support/pass_lines.h"
+#include "support/refusing_calls.h"
 #include "support/scratch_directory.h"
 #include "utf8.h"
 
@@ -38,11 +39,6 @@ constexpr int kMaxNameBytes = 255;
 const std::string kSatellites[] = {"MSG1", "MSG2", "MSG3", "MSG4"};
 // The other writer's names end in '#' and a number; generated names never hold a '#'.
 constexpr char kWriterMark = '#';
-
-int RefuseFlag(int, const char*, int, const char*, unsigned int) {
-  errno = EINVAL;
-  return -1;
-}
 
 UtcTime FixedTime() {
   using namespace std::chrono;
@@ -421,7 +417,7 @@ TEST_F(RenameSoakTest, NothingLostNothingOverwrittenEverythingRenamable) {
                ": run again with --gtest_random_seed=" + std::to_string(seed_));
   ASSERT_EQ(mkdir(bin_.c_str(), 0755), 0);
   PosixFileSystem withFlag;
-  PosixFileSystem flagRefused(&RefuseFlag);
+  PosixFileSystem flagRefused(&RefuseFlag<EINVAL>);
   int passes = 0, renamed = 0, errors = 0;
   std::size_t listed = 0;
   const auto start = std::chrono::steady_clock::now();
