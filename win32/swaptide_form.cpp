@@ -79,7 +79,8 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
   RegisterFormClass();
   // The layout was drawn for a digit 0 13 pixels high; other fonts get it stretched to match.
   const LayoutScale scale(TextExtent(font_, L"0").cy);
-  RECT frame{0, 0, scale(int(kDesignClientSize.cx)), scale(int(kDesignClientSize.cy))};
+  const SIZE client{scale(int(kDesignClientSize.cx)), scale(int(kDesignClientSize.cy))};
+  RECT frame{0, 0, client.cx, client.cy};
   AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
   // Where the system places a new window; the layout's own position is not used.
   handle_ = CreateWindowExW(0, kClassName, L"Rename RSS files", kStyle, CW_USEDEFAULT,
@@ -87,6 +88,7 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
+  // Off, at the usual default interval; every start sets its own.
   TimerScan = std::make_unique<WindowTimer>(handle_, kTimerScanId, 1000, false);
   // The start-up check counts from the moment the window is built.
   TimerStartup =
@@ -115,7 +117,6 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
   ButtonRunStop = CreateChild(L"BUTTON", L"Run", WS_TABSTOP | BS_PUSHBUTTON, button, handle_,
                               kButtonRunStopId, font_);
 
-  const SIZE client{scale(int(kDesignClientSize.cx)), scale(int(kDesignClientSize.cy))};
   memoRightMargin_ = client.cx - memo.left - memo.width;
   memoBottomMargin_ = client.cy - memo.top - memo.height;
   buttonRightMargin_ = client.cx - button.left - button.width;
