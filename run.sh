@@ -3,8 +3,9 @@
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${SWAPTIDE_PACKAGES[@]}"
 # In a subshell, so that the program starts in the caller's directory; build output goes to
-# stderr, so that stdout carries only what the program prints.
-(build_preset release) >&2
+# stderr, so that stdout carries only what the program prints. Only what a station runs: the
+# tests and the bench are for test.sh and bench.sh.
+(build_preset release swaptide swaptide-reg) >&2
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no DISPLAY or WAYLAND_DISPLAY; running without a screen (QT_QPA_PLATFORM=offscreen)," \
     "each pass is printed on standard output" >&2

@@ -1,8 +1,12 @@
 #include "application_title.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace swaptide {
+
+// applicationFilePath() would follow the link to the program it points at.
+QString StartedAsName() { return QFileInfo(QCoreApplication::arguments().value(0)).fileName(); }
 
 QString ApplicationTitle(const QString& executablePath) {
   const QString name = QFileInfo(executablePath).fileName();

@@ -1,6 +1,5 @@
 #include "exception_box.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 #include "application_title.h"
@@ -9,7 +8,7 @@
 namespace swaptide {
 
 void ShowMessage(const QString& message, QMessageBox::Icon icon) {
-  const QString title = ApplicationTitle(QCoreApplication::applicationFilePath());
+  const QString title = ApplicationTitle(StartedAsName());
   auto* box = new QMessageBox(icon, title, message, QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   if (!IsScreenless()) {

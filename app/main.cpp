@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "application_title.h"
 #include "pass_printer.h"
 #include "registry_variables.h"
 #include "screenless.h"
@@ -12,15 +13,18 @@
 
 int main(int argc, char** argv) {
   swaptide::SwaptideApplication app(argc, argv);
+  swaptide::FilterPlatformNoise();
   swaptide::TerminationSignals terminationSignals;
-  // The executable's name picks the settings key, before the window loads anything from it.
-  swaptide::InitRegistryVariables(
-      QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+  // The name the program was started as picks the settings key, before the window loads
+  // anything from it.
+  swaptide::InitRegistryVariables(QFile::encodeName(swaptide::StartedAsName()).toStdString());
   swaptide::TFormRenameRSSfiles form;
 
-  QObject::connect(&terminationSignals, &swaptide::TerminationSignals::Received, &form,
-                   &QWidget::close);
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, &QWidget::close);
+  // Quitting ends every event loop, a message box's too, where closing the window would wait
+  // for the box. A session manager quits the application only when the session really ends,
+  // not at a checkpoint nor at a logout that may still be cancelled.
+  QObject::connect(&terminationSignals, &swaptide::TerminationSignals::Received, &app,
+                   &QCoreApplication::quit);
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, [&form] {
     if (form.isVisible()) form.close();
   });

@@ -9,10 +9,15 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "command_line_switches.h"
+#include "directory_hint.h"
 #include "exception_box.h"
 #include "layout_scale.h"
+#include "screenless.h"
 
 // The icon lives in a static library, whose resources are linked in only when asked for by name.
 static void InitIconResource() { Q_INIT_RESOURCE(swaptide); }
@@ -23,12 +28,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// How much of the pass's UTF-8 is converted for the pane at a time: a backlog's whole text in
+// UTF-16 would stand beside the UTF-8 and the document's own copy, twice the size of the first.
+constexpr std::size_t kPaneSliceBytes = 1 << 20;
+
 // QPlainTextEdit::setPlainText walks every block a second time to reapply its one insertion
 // format; on a backlog of 100,000 lines that walk is about a quarter of the pane's time. Filling
-// the document directly and resetting what setPlainText resets leaves the same pane.
-void ReplacePlainText(QPlainTextEdit& pane, const QString& text) {
+// the document directly, as QTextDocument::setPlainText does (no undo step, one edit block, so
+// one layout), and resetting what setPlainText resets leaves the same pane.
+void ReplacePlainText(QPlainTextEdit& pane, std::string_view text) {
   QTextDocument& document = *pane.document();
-  document.setPlainText(text);
+  const bool undo = document.isUndoRedoEnabled();
+  document.setUndoRedoEnabled(false);
+  QTextCursor cursor(&document);
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.removeSelectedText();
+  // Slices end at a line break, so no character is cut in two.
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start + kPaneSliceBytes), text.size());
+    cursor.insertText(QString::fromUtf8(text.substr(start, end - start)));
+    start = end;
+  }
+  cursor.endEditBlock();
+  document.setUndoRedoEnabled(undo);
   document.setModified(false);
   pane.setTextCursor(QTextCursor(&document));
 }
@@ -98,7 +121,7 @@ void TFormRenameRSSfiles::ScanAndRename() {
   const PassReport report = RunRenamePass(
       *fileSystem_, QFile::encodeName(LabeledEditSource->text()).toStdString(),
       ComboBoxFrom->currentText().toStdString(), ComboBoxTo->currentText().toStdString());
-  ReplacePlainText(*MemoActions, QString::fromUtf8(report.text));
+  ReplacePlainText(*MemoActions, report.text);
   if (report.title) setWindowTitle(QString::fromStdString(*report.title));
   emit PassFinished(report);
 }
@@ -133,6 +156,10 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
         u"Please select the directory where the RSS received data can be found e.g. "
         u"EUMETCast\\Received\\RSS"_s,
         QMessageBox::NoIcon);
+    if (IsScreenless()) {
+      std::fputs(qUtf8Printable(DirectoryHint()), stderr);
+      std::fflush(stderr);
+    }
     return;
   }
   if (FindCmdLineSwitch(arguments_, u"start"_s)) ButtonRunStop->click();

@@ -2,16 +2,40 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace swaptide {
 
+WidgetPlacement::WidgetPlacement(QWidget& window) : window_(window) {
+  window_.installEventFilter(this);
+}
+
 WindowPlacement WidgetPlacement::Placement() const {
-  // A minimised widget keeps the rectangle it returns to; a maximised one has the maximised one.
   const Qt::WindowStates states = window_.windowState();
   const int state = states & Qt::WindowMinimized ? 1 : states & Qt::WindowMaximized ? 2 : 0;
+  // Minimised, the placement is the one the window returns to: its normal geometry (minimised
+  // from maximised, the widget still has the maximised one) in the frame it had there.
+  const QRect client = state == 1 ? window_.normalGeometry() : window_.geometry();
+  const QRect outer = client.marginsAdded(state == 1 ? normalFrame_ : FrameMargins());
+  return {state,          outer.left(),   outer.top(),    outer.width(),
+          outer.height(), client.width(), client.height()};
+}
+
+QMargins WidgetPlacement::FrameMargins() const {
   const QRect frame = window_.frameGeometry();
-  return {state,          frame.left(),    frame.top(),     frame.width(),
-          frame.height(), window_.width(), window_.height()};
+  const QRect client = window_.geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+// Qt updates the frame it knows just before it reports a move or a resize.
+bool WidgetPlacement::eventFilter(QObject*, QEvent* event) {
+  const bool normal =
+      !(window_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  if (normal && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    normalFrame_ = FrameMargins();
+  }
+  return false;
 }
 
 void WidgetPlacement::SetState(int state) {
@@ -20,14 +44,16 @@ void WidgetPlacement::SetState(int state) {
                                       : Qt::WindowNoState);
 }
 
-void WidgetPlacement::SetLeft(int left) { Place({left, window_.y()}, window_.size()); }
+void WidgetPlacement::SetLeft(int left) { MoveFrame({left, window_.y()}); }
 
-void WidgetPlacement::SetTop(int top) { Place({window_.x(), top}, window_.size()); }
+void WidgetPlacement::SetTop(int top) { MoveFrame({window_.x(), top}); }
 
-void WidgetPlacement::SetClientWidth(int width) { Place(window_.pos(), {width, window_.height()}); }
+void WidgetPlacement::SetClientWidth(int width) {
+  InRestoreRectangle([&] { window_.resize(width, window_.height()); });
+}
 
 void WidgetPlacement::SetClientHeight(int height) {
-  Place(window_.pos(), {window_.width(), height});
+  InRestoreRectangle([&] { window_.resize(window_.width(), height); });
 }
 
 bool WidgetPlacement::IsOnAnyScreen(const WindowRect& rect) const {
@@ -38,16 +64,25 @@ bool WidgetPlacement::IsOnAnyScreen(const WindowRect& rect) const {
   return false;
 }
 
+// Before the window is mapped its frame is unknown, so move() alone would put the client area
+// there; the frame position has the window manager put the frame there, whatever it draws.
+void WidgetPlacement::MoveFrame(QPoint framePos) {
+  InRestoreRectangle([&] {
+    window_.move(framePos);
+    if (QWindow* handle = window_.windowHandle()) handle->setFramePosition(framePos);
+  });
+}
+
 // A maximised window's rectangle is the window system's, and Qt un-maximises a window that is
 // moved or resized, so it is left alone. Some platforms ignore a new rectangle for a minimised
 // window, so it is applied between leaving and re-entering that state; this runs before the
 // window becomes visible, so nothing shows in between.
-void WidgetPlacement::Place(QPoint framePos, QSize clientSize) {
+template <typename Change>
+void WidgetPlacement::InRestoreRectangle(Change change) {
   const Qt::WindowStates states = window_.windowState();
   if (states & Qt::WindowMaximized) return;
   if (states & Qt::WindowMinimized) window_.setWindowState(states & ~Qt::WindowMinimized);
-  window_.move(framePos);
-  window_.resize(clientSize);
+  change();
   if (states & Qt::WindowMinimized) window_.setWindowState(states);
 }
 

@@ -3,15 +3,17 @@
 // move() takes), sizes those of the frame and of the client area; the frame is known only once
 // the window exists, so a placement read before that has frame and client the same.
 
+#include <QMargins>
+#include <QObject>
 #include <QWidget>
 
 #include "placed_window.h"
 
 namespace swaptide {
 
-class WidgetPlacement : public PlacedWindow {
+class WidgetPlacement : public QObject, public PlacedWindow {
  public:
-  explicit WidgetPlacement(QWidget& window) : window_(window) {}
+  explicit WidgetPlacement(QWidget& window);
 
   WindowPlacement Placement() const override;
   void SetState(int state) override;
@@ -21,11 +23,21 @@ class WidgetPlacement : public PlacedWindow {
   void SetClientHeight(int height) override;
   bool IsOnAnyScreen(const WindowRect& rect) const override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  // Moves the frame to `framePos` and sizes the client area to `clientSize`.
-  void Place(QPoint framePos, QSize clientSize);
+  void MoveFrame(QPoint framePos);
+  // Runs `change` on the rectangle the window has when normal, unless it is maximised.
+  template <typename Change>
+  void InRestoreRectangle(Change change);
+  // The frame around the client area as the window shows it now.
+  QMargins FrameMargins() const;
 
   QWidget& window_;
+  // The frame last seen around the window in its normal state: a window manager may draw
+  // another one, or none, around a maximised window.
+  QMargins normalFrame_;
 };
 
 }  // namespace swaptide

@@ -56,12 +56,16 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
-// Starts `args` with `environment`, standard output into `stdoutFd` (or this one's when -1),
+// Starts `args` with `environment`, standard output into `stdoutFd` (to /dev/null when -1),
 // standard error to /dev/null.
 pid_t Spawn(std::vector<std::string> args, std::vector<std::string> environment, int stdoutFd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  if (stdoutFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid;
   const int error = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, Pointers(args).data(),

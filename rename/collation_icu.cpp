@@ -1,5 +1,6 @@
 #include <unicode/ucol.h>
 
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -57,18 +58,19 @@ std::string Collation::SortKey(std::string_view text) const {
   }
   const std::u16string utf16 = Utf16FromUtf8(text);
   const auto length = static_cast<int32_t>(utf16.size());
-  std::string key(2 * utf16.size() + 16, '\0');
-  for (;;) {
-    // The size it reports counts a terminating zero byte, which is left off.
-    const int32_t size =
-        ucol_getSortKey(platform_->collator, utf16.data(), length,
-                        reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
-    if (size <= static_cast<int32_t>(key.size())) {
-      key.resize(size > 0 ? size - 1 : 0);
-      return key;
-    }
-    key.resize(size);
+  // Made in a buffer first, so that each key takes no more memory than it needs: a backlog
+  // holds one per entry. The size ICU reports counts a terminating zero byte, which is left off.
+  std::array<uint8_t, 512> buffer;
+  const int32_t size = ucol_getSortKey(platform_->collator, utf16.data(), length, buffer.data(),
+                                       static_cast<int32_t>(buffer.size()));
+  if (size <= static_cast<int32_t>(buffer.size())) {
+    return std::string(reinterpret_cast<const char*>(buffer.data()), size > 0 ? size - 1 : 0);
   }
+  std::string key(size, '\0');
+  ucol_getSortKey(platform_->collator, utf16.data(), length, reinterpret_cast<uint8_t*>(key.data()),
+                  size);
+  key.resize(size - 1);
+  return key;
 }
 
 }  // namespace swaptide

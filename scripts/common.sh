@@ -14,8 +14,9 @@ SWAPTIDE_PACKAGES+=(libicu-dev)
 SWAPTIDE_PACKAGES+=(locales)
 # The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
 SWAPTIDE_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
-# The Windows window's tests: a display of their own, and keystrokes typed into it.
-SWAPTIDE_PACKAGES+=(xvfb xdotool)
+# The desktop tests, Linux and Windows: an X server without a screen, a window manager that draws
+# frames, keystrokes.
+SWAPTIDE_PACKAGES+=(xvfb openbox xdotool x11-utils)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.
 SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 
@@ -36,9 +37,10 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# build_preset NAME: configures (once) and builds one preset of CMakePresets.json.
+# build_preset NAME [TARGET...]: configures (once) and builds one preset of CMakePresets.json,
+# only the targets named when there are any.
 build_preset() {
   cd "$SWAPTIDE_ROOT"
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  cmake --build --preset "$1" ${2:+--target "${@:2}"}
 }

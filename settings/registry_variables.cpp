@@ -44,10 +44,10 @@ void SetHiveProvider(HiveProvider provider) {
   Provider() = provider ? std::move(provider) : HiveProvider(CreateSystemHive);
 }
 
+std::string ProgramKeyPath() { return "\\Software\\" + RegistryVendor + '\\' + executableBaseName; }
+
 TRegistryVariable::TRegistryVariable(const std::string& name)
-    : FName(name),
-      FKeyPath("\\Software\\" + RegistryVendor + '\\' + executableBaseName),
-      FRootKey(RegistryRoot) {}
+    : FName(name), FKeyPath(ProgramKeyPath()), FRootKey(RegistryRoot) {}
 
 std::optional<RegistryValue> TRegistryVariable::Load() const {
   try {

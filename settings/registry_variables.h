@@ -14,9 +14,12 @@ namespace swaptide {
 extern std::string RegistryVendor;
 extern RootKey RegistryRoot;
 
-// Takes the running executable's path: its file name picks vendor and hive, its base name ends
-// the key path.
+// Takes the name the program was started as (a path will do): its file name picks vendor and
+// hive, its base name ends the key path.
 void InitRegistryVariables(const std::string& executablePath);
+
+// The key every value lives under, below its hive: "\Software\<vendor>\<base name>".
+std::string ProgramKeyPath();
 
 // Where the values find their hive; tests install their own. An empty provider restores the
 // platform's hive.

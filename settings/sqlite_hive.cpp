@@ -83,9 +83,16 @@ void MakeFileIfMissing(const std::string& filePath) {
   }
 }
 
+// SQLite makes its journal beside the file, so in a folder that may not be written every
+// write would fail although the file itself may be.
+bool FolderWritable(const std::string& filePath) {
+  const std::string folder = std::filesystem::path(filePath).parent_path().string();
+  return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 std::unique_ptr<SqliteDb> Connect(const std::string& filePath, RegistryHive::Access access) {
   auto db = std::make_unique<SqliteDb>(filePath);
-  if (access == RegistryHive::Access::kReadWrite && db->ReadOnly()) {
+  if (access == RegistryHive::Access::kReadWrite && (db->ReadOnly() || !FolderWritable(filePath))) {
     throw RegistryError(filePath + ": may be read but not written");
   }
   db->Exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL");

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "application_title.h"
+#include "screenless.h"
 #include "support/scoped_registry_dir.h"
 #include "swaptide_application.h"
 #include "swaptide_form.h"
@@ -29,6 +30,21 @@ TEST(ApplicationTitle, CutsAtTheFirstFullStopAndLowersAllButTheFirst) {
   for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
 }
 
+// The service log of a station without a screen keeps every warning but the platform's noise.
+TEST(PlatformNoise, OnlyTheSizeHintsWarningIsDropped) {
+  FilterPlatformNoise();
+  testing::internal::CaptureStderr();
+  qWarning("This plugin does not support propagateSizeHints()");
+  qWarning("This plugin does not support propagateSizeHints() either");
+  qInfo("This plugin does not support propagateSizeHints()");
+  qWarning("QFont: no such font");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "This plugin does not support propagateSizeHints() either\n"
+            "This plugin does not support propagateSizeHints()\n"
+            "QFont: no such font\n");
+}
+
 QList<QMessageBox*> Boxes() {
   QList<QMessageBox*> boxes;
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -42,7 +58,7 @@ class ApplicationTest : public ::testing::Test {
   ApplicationTest() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<SwaptideApplication>(argc, argv);
-    title = ApplicationTitle(QCoreApplication::applicationFilePath());
+    title = ApplicationTitle(StartedAsName());
   }
 
   ScopedRegistryDir registry;  // windows made here keep their settings away from the user's

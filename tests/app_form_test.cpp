@@ -2,6 +2,7 @@
 // and real passes over a temporary directory.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "support/fake_file_system.h"
 #include "support/scoped_registry_dir.h"
 #include "swaptide_form.h"
 
@@ -115,6 +117,27 @@ TEST_F(FormTest, ControlsCarryTheirLayoutSettings) {
     EXPECT_EQ(next, expectedChain[i + 1])
         << "after " << expectedChain[i]->objectName().toStdString();
   }
+}
+
+TEST_F(FormTest, TabMovesOnFromTheLogPaneAndNeverTypesIntoIt) {
+  form.LabeledEditSource->setText("/srv/received");
+  Show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(form.MemoActions->hasFocus());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form.LabeledEditSource);
+  EXPECT_EQ(form.LabeledEditSource->selectedText(), "/srv/received") << "reached by Tab";
+  const QWidget* forwards[] = {form.ComboBoxFrom, form.ComboBoxTo, form.ButtonRunStop,
+                               form.MemoActions};
+  for (const QWidget* next : forwards) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), form.ButtonRunStop);
+  EXPECT_EQ(form.MemoActions->toPlainText(), "Actions appear here");
 }
 
 TEST_F(FormTest, ControlsSitWhereTheLayoutPutsThem) {
@@ -232,6 +255,39 @@ TEST_F(FormTest, NothingToRenameIsReportedInThePaneAndTheTitle) {
   EXPECT_EQ(form.MemoActions->toPlainText(), "No files found");
   EXPECT_TRUE(form.windowTitle().endsWith(" UTC - no files found"))
       << form.windowTitle().toStdString();
+}
+
+TEST(FormBacklogTest, ABacklogFillsThePaneWholeInPlaceOfTypedNotes) {
+  ScopedRegistryDir registry;
+  auto fileSystem = std::make_unique<FakeFileSystem>();
+  // Lines of about 150 bytes with two-byte letters in them: the text is larger than the slices
+  // the pane is filled in, so slices meet inside names.
+  std::vector<FoundEntry>& entries = fileSystem->directories["/received"].entries;
+  constexpr int kEntries = 12000;
+  for (int i = 0; i < kEntries; ++i) {
+    entries.push_back({"H-000-MSG2__-MSG2_RSS_\xc3\xa9t\xc3\xa9-" + std::to_string(100000 + i) +
+                           std::string(40, 'x'),
+                       i});
+  }
+  TFormRenameRSSfiles form(std::move(fileSystem));
+  form.show();
+  form.MemoActions->setFocus();
+  QTest::keyClicks(form.MemoActions, "a note");
+  std::optional<PassReport> report;
+  QObject::connect(&form, &TFormRenameRSSfiles::PassFinished,
+                   [&](const PassReport& r) { report = r; });
+  form.LabeledEditSource->setText("/received");
+  form.ScanAndRename();
+
+  ASSERT_TRUE(report);
+  ASSERT_GT(report->text.size(), std::size_t{1} << 20);
+  EXPECT_EQ(report->renamed, kEntries);
+  EXPECT_EQ(form.MemoActions->toPlainText(), QString::fromStdString(report->text));
+  EXPECT_EQ(form.MemoActions->blockCount(), kEntries);
+  // The notes are gone for good: the pass's text is no step that undo could take back.
+  EXPECT_FALSE(form.MemoActions->document()->isUndoAvailable());
+  EXPECT_TRUE(form.MemoActions->document()->isUndoRedoEnabled());
+  EXPECT_FALSE(form.MemoActions->document()->isModified());
 }
 
 TEST_F(FormTest, StopBeforeTheFirstPassRunsNone) {

@@ -155,6 +155,29 @@ TEST_F(PersistenceTest, TheWindowReopensInTheStateAndPlaceItWasClosedIn) {
   }
 }
 
+// Minimised from maximised, the window returns to its normal placement, so that is what counts.
+TEST_F(PersistenceTest, MinimisedFromMaximisedStoresTheNormalPlacement) {
+  auto form = NewWindow();
+  Show(*form);
+  form->move(100, 120);
+  form->resize(600, 400);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == QSize(600, 400); }));
+  const QRect normalFrame = form->frameGeometry();
+  form->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() != QSize(600, 400); }));
+  form->showMinimized();
+  ASSERT_TRUE(form->isMinimized());
+  form.reset();
+
+  EXPECT_EQ(StoredNumber("FormState"), 1);
+  EXPECT_EQ(StoredNumber("FormLeft"), normalFrame.left());
+  EXPECT_EQ(StoredNumber("FormTop"), normalFrame.top());
+  EXPECT_EQ(StoredNumber("FormWidth"), normalFrame.width());
+  EXPECT_EQ(StoredNumber("FormHeight"), normalFrame.height());
+  EXPECT_EQ(StoredNumber("FormClientWidth"), 600);
+  EXPECT_EQ(StoredNumber("FormClientHeight"), 400);
+}
+
 TEST_F(PersistenceTest, APositionOffEveryScreenLeavesTheWindowWhereTheSystemPutsIt) {
   QPoint systemChoice;
   {

@@ -110,28 +110,61 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
       << stored.toStdString();
 }
 
-TEST(Process, AMissingDirectoryIsReportedAndNothingIsScanned) {
-  QTemporaryDir home;
-  QProcess program;
-  program.setProcessEnvironment(StationEnvironment(home));
-  program.start(SWAPTIDE_BINARY, {"-start"});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  QByteArray errors;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        errors += program.readAllStandardError();
-        return errors.contains("Please select the directory where the RSS received data can be "
-                               "found e.g. EUMETCast\\Received\\RSS");
-      },
-      10000))
-      << errors.toStdString();
-  // Still running, not scanning: nothing is printed while the program waits for a directory.
-  QTest::qWait(500);
-  EXPECT_EQ(program.state(), QProcess::Running);
-  EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
-  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
-  ASSERT_TRUE(program.waitForFinished(10000));
-  EXPECT_EQ(program.exitCode(), 0);
+// Started under another name, by a copy or a symlink alike, the program keeps its settings
+// under that name's key and titles its messages with it. Without a screen the message is
+// followed by the command that sets the directory, and nothing is scanned meanwhile.
+TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStartedAs) {
+  struct Case {
+    const char* startedAs;  // a symlink to the program; empty: the program itself
+    const char* title;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"", "swaptide", "HKCU\\Software\\Merrowdale\\swaptide"},
+      {"fellgate", "fellgate", "HKLM\\Software\\Tarnfield Works\\fellgate"},
+      {"Other.run", "Other", "HKCU\\Software\\Merrowdale\\Other"},
+  };
+  ASSERT_EQ(QFileInfo(SWAPTIDE_BINARY).fileName(), "swaptide");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    QTemporaryDir home;
+    const QString program = *c.startedAs ? home.filePath(c.startedAs) : SWAPTIDE_BINARY;
+    if (*c.startedAs) ASSERT_TRUE(QFile::link(SWAPTIDE_BINARY, program));
+    QProcess running;
+    running.setProcessEnvironment(StationEnvironment(home));
+    running.start(program, {"-start"});
+    ASSERT_TRUE(running.waitForStarted(10000));
+    const QString expected = QString(c.title) +
+                             ": Please select the directory where the RSS received data can be "
+                             "found e.g. EUMETCast\\Received\\RSS\n"
+                             "Set the directory with\n"
+                             "  swaptide-reg add \"" +
+                             c.key +
+                             "\" /v RSSsource /t REG_SZ /d <directory> /f\n"
+                             "then start " +
+                             QFileInfo(program).fileName() + " again.\n";
+    QString errors;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          errors += QString::fromUtf8(running.readAllStandardError());
+          return errors.contains(expected);
+        },
+        10000))
+        << errors.toStdString();
+    // Still running, not scanning: nothing is printed while the program waits for a directory.
+    QTest::qWait(500);
+    EXPECT_EQ(running.state(), QProcess::Running);
+    EXPECT_TRUE(running.readAllStandardOutput().isEmpty());
+    ASSERT_EQ(kill(pid_t(running.processId()), SIGTERM), 0);
+    ASSERT_TRUE(running.waitForFinished(10000));
+    EXPECT_EQ(running.exitCode(), 0);
+    errors += QString::fromUtf8(running.readAllStandardError());
+    EXPECT_FALSE(errors.contains("propagateSizeHints")) << errors.toStdString();
+
+    const QString stored = RunReg(home, {"query", c.key});
+    EXPECT_TRUE(stored.contains(QRegularExpression("FormState +REG_DWORD +0x0\\b")))
+        << stored.toStdString();
+  }
 }
 
 }  // namespace

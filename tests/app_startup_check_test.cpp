@@ -97,7 +97,7 @@ TEST_P(StartupCheckTest, HonoursTheSwitchesOnlyForAnExistingDirectory) {
   EXPECT_EQ(box.text(), kAskForDirectory);
   EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
   EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
-  EXPECT_EQ(box.windowTitle(), ApplicationTitle(QCoreApplication::applicationFilePath()));
+  EXPECT_EQ(box.windowTitle(), ApplicationTitle(StartedAsName()));
   // Nobody can answer a box without a screen: the message goes to the log as well.
   EXPECT_NE(err.find(kAskForDirectory.toStdString()), std::string::npos) << err;
   EXPECT_FALSE(form.TimerScan->isActive());

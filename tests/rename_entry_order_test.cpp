@@ -62,22 +62,20 @@ TEST(EntryOrderTest, CompareIsZeroOnlyForTheSameName) {
 // its own.
 TEST(EntryOrderTest, LocaleOrdersOfNamesDifferingByCasePunctuationDigitsAndLetters) {
   struct Case {
-    std::string locale;
+    std::vector<std::string> locales;  // which all give the one order
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"en_US", {"A",  "a",  "Å", "å", "Ä", "ä",  "a b", "a_b", "a-b", "a1", "a10", "a2",
-                 "ab", "ae", "Æ", "æ", "B", "b",  "e",   "É",   "é",   "I",  "i",   "ı",
-                 "o",  "Ö",  "ö", "Ø", "ø", "SS", "ss",  "ß",   "z",   "中", "日",  "本"}},
-      {"de_DE", {"A",  "a",  "Å", "å", "Ä", "ä",  "a b", "a_b", "a-b", "a1", "a10", "a2",
-                 "ab", "ae", "Æ", "æ", "B", "b",  "e",   "É",   "é",   "I",  "i",   "ı",
-                 "o",  "Ö",  "ö", "Ø", "ø", "SS", "ss",  "ß",   "z",   "中", "日",  "本"}},
-      {"sv_SE", {"A", "a", "a b", "a_b", "a-b", "a1", "a10", "a2", "ab", "ae", "B",  "b",
-                 "e", "É", "é",   "I",   "i",   "ı",  "o",   "SS", "ss", "ß",  "z",  "Å",
-                 "å", "Ä", "ä",   "Æ",   "æ",   "Ö",  "ö",   "Ø",  "ø",  "中", "日", "本"}},
-      {"C", {"A", "a", "a b", "a-b", "a1", "a10", "a2", "a_b", "ab", "ae", "B",  "b",
-             "e", "I", "i",   "o",   "SS", "ss",  "z",  "ß",   "Ä",  "ä",  "Å",  "å",
-             "Æ", "æ", "É",   "é",   "Ö",  "ö",   "Ø",  "ø",   "ı",  "中", "日", "本"}},
+      {{"en_US", "de_DE"},
+       {"A",  "a",  "Å", "å", "Ä", "ä",  "a b", "a_b", "a-b", "a1", "a10", "a2",
+        "ab", "ae", "Æ", "æ", "B", "b",  "e",   "É",   "é",   "I",  "i",   "ı",
+        "o",  "Ö",  "ö", "Ø", "ø", "SS", "ss",  "ß",   "z",   "中", "日",  "本"}},
+      {{"sv_SE"}, {"A", "a", "a b", "a_b", "a-b", "a1", "a10", "a2", "ab", "ae", "B",  "b",
+                   "e", "É", "é",   "I",   "i",   "ı",  "o",   "SS", "ss", "ß",  "z",  "Å",
+                   "å", "Ä", "ä",   "Æ",   "æ",   "Ö",  "ö",   "Ø",  "ø",  "中", "日", "本"}},
+      {{"C"}, {"A", "a", "a b", "a-b", "a1", "a10", "a2", "a_b", "ab", "ae", "B",  "b",
+               "e", "I", "i",   "o",   "SS", "ss",  "z",  "ß",   "Ä",  "ä",  "Å",  "å",
+               "Æ", "æ", "É",   "é",   "Ö",  "ö",   "Ø",  "ø",   "ı",  "中", "日", "本"}},
   };
   for (const Case& c : cases) {
     std::vector<FoundEntry> found;
@@ -85,8 +83,18 @@ TEST(EntryOrderTest, LocaleOrdersOfNamesDifferingByCasePunctuationDigitsAndLette
     std::vector<std::string> names = c.expected;
     std::sort(names.rbegin(), names.rend());
     for (const std::string& name : names) found.push_back({name, 7});
-    EXPECT_EQ(SortedNames(found, c.locale), c.expected) << c.locale;
+    for (const std::string& locale : c.locales) {
+      EXPECT_EQ(SortedNames(found, locale), c.expected) << locale;
+    }
   }
+}
+
+TEST(EntryOrderTest, LongNamesWithKeysBeyondTheUsualSizeSortByTheirEnds) {
+  // 170 CJK letters make a key of more than 512 bytes; by bytes alone "C" would come first.
+  std::string start;
+  for (int i = 0; i < 170; ++i) start += "\xe6\x97\xa5";
+  const std::vector<std::string> expected = {start + "a", start + "b", start + "C"};
+  EXPECT_EQ(SortedNames({{start + "C", 1}, {start + "b", 1}, {start + "a", 1}}, "en_US"), expected);
 }
 
 TEST(EntryOrderTest, UserLocaleIsTheOneThatSorts) {

@@ -15,6 +15,7 @@
 
 #include "posix_file_system.h"
 #include "rename_pass.h"
+#include "support/fixed_time.h"
 #include "support/listing_hook_file_system.h"
 #include "support/pass_lines.h"
 #include "support/refusing_calls.h"
@@ -27,11 +28,6 @@ const std::string kA = "H-000-MSG2__-MSG2_RSS_a";
 const std::string kB = "H-000-MSG2__-MSG2_RSS_b";
 const std::string kNewA = "H-000-MSG3__-MSG3_RSS_a";
 const std::string kNewB = "H-000-MSG3__-MSG3_RSS_b";
-
-UtcTime FixedTime() {
-  using namespace std::chrono;
-  return sys_days(2024y / 3 / 5) + 8h + 15min + 7s;
-}
 
 // One pass over "received" in `scratch`, with `swap` run between its listing and its renames.
 PassReport RunSwappedPass(const ScratchDirectory& scratch, RenameAtFunction renameNoReplace,

@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <map>
 #include <optional>
 
 #include "posix_file_system.h"
 #include "rename_pass.h"
+#include "support/fixed_time.h"
 #include "support/image_mount.h"
 #include "support/pass_lines.h"
 
@@ -94,11 +94,6 @@ std::string Bytes(int seed, std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = char((i * 131 + i / 256 + seed * 7) & 0xff);
   return bytes;
-}
-
-UtcTime FixedTime() {
-  using namespace std::chrono;
-  return sys_days(2024y / 3 / 5) + 8h + 15min + 7s;
 }
 
 struct MountedFileSystem {

@@ -24,6 +24,7 @@
 #include "file_names.h"
 #include "posix_file_system.h"
 #include "rename_pass.h"
+#include "support/fixed_time.h"
 #include "support/listing_hook_file_system.h"
 #include "support/pass_lines.h"
 #include "support/refusing_calls.h"
@@ -39,11 +40,6 @@ constexpr int kMaxNameBytes = 255;
 const std::string kSatellites[] = {"MSG1", "MSG2", "MSG3", "MSG4"};
 // The other writer's names end in '#' and a number; generated names never hold a '#'.
 constexpr char kWriterMark = '#';
-
-UtcTime FixedTime() {
-  using namespace std::chrono;
-  return sys_days(2024y / 3 / 5) + 8h + 15min + 7s;
-}
 
 // What `directory` holds whatever the names: each file by its content, each link by its target,
 // each FIFO and directory by its kind. Links are not followed.

@@ -247,6 +247,12 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsSilentlyAndAreLeftAlone) {
          ASSERT_EQ(chmod(dir.CurrentUserFile().toLocal8Bit().constData(), 0444), 0);
        },
        true, true},
+      {"a writable file in a folder the user may not write",
+       [](const ScopedRegistryDir& dir) {
+         ASSERT_EQ(chmod(dir.CurrentUserFile().toLocal8Bit().constData(), 0666), 0);
+         ASSERT_EQ(chmod(dir.Path().toLocal8Bit().constData(), 0555), 0);
+       },
+       true, true},
       {"a plain file where the folder belongs",
        [&](const ScopedRegistryDir& dir) {
          overwrite(dir.Path() + "/plain", "kept");

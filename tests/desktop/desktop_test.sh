@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The program as a person meets it on a real X display with a window manager that draws frames
+# (Xvfb and openbox), driven by keystrokes: the Tab order from the log pane, the frame's
+# position over several starts and after a move, a window minimised from maximised, and a stop
+# while the start-up message box waits for an answer.
+# Usage: desktop_test.sh SWAPTIDE SWAPTIDE_REG
+set -euo pipefail
+swaptide=$1
+reg=$2
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A display of our own: Xvfb picks a free number and writes it out, so tests running side by
+# side never share one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+
+# Keys a person could bind for the window manager's own maximise, minimise and move.
+cat >"$work/rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+    <keybind key="W-Up"><action name="Maximize"/></keybind>
+    <keybind key="W-Down"><action name="Iconify"/></keybind>
+    <keybind key="W-m"><action name="MoveResizeTo"><x>300</x><y>200</y></action></keybind>
+  </keyboard>
+</openbox_config>
+EOF
+export HOME="$work/home" SWAPTIDE_REGISTRY_DIR="$work/registry"
+mkdir -p "$HOME"
+openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+key='HKCU\Software\Merrowdale\'"$(basename "$swaptide")"
+received="$work/received"
+mkdir -p "$received" "$work/elsewhere"
+"$reg" add "$key" /v RSSsource /t REG_SZ /d "$received" /f >/dev/null
+
+# stored NAME: the value as swaptide-reg shows it.
+stored() { "$reg" query "$key" /v "$1" | awk -v name="$1" '$1 == name { print $3 }'; }
+
+# start [ARG...]: starts the program and waits until its window is mapped; sets pid and window.
+start() {
+  "$swaptide" "$@" >>"$work/program.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --pid "$pid" --name '^(Rename RSS files|Swaptide .*)$' 2>/dev/null |
+      head -1) || true
+    [ -n "$window" ] && xwininfo -id "$window" | grep -q 'Map State: IsViewable' && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window appeared"
+  # The window manager frames the window and settles it before anyone looks.
+  sleep 1
+}
+
+# frame: the top-left corner of the frame the window manager drew around the window.
+frame() {
+  local x y extents
+  x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
+  y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r left _ top _ <<<"$extents"
+  echo "$((x - left)),$((y - top))"
+}
+
+# close: closes the window with the window manager's close key and waits for the exit.
+close() {
+  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+  wait "$pid" || fail "exit code $? after closing"
+}
+
+keys() { xdotool windowactivate --sync "$window" key --clearmodifiers --delay 100 "$@"; }
+
+# settle COMMAND...: waits up to ten seconds for the command to succeed.
+settle() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+title_says() { xdotool getwindowname "$window" | grep -q "$1"; }
+
+# Tab order. The pane has the focus at start; Shift+Tab goes back to Run, which starts a pass.
+start
+keys shift+Tab space
+settle title_says 'no files found' || fail "Shift+Tab from the pane did not reach Run"
+keys space
+# Tab from Run wraps to the pane, from the pane to the directory field with its text selected,
+# so typing replaces it; then From, To and on.
+keys Tab Tab
+xdotool type --delay 20 "$work/elsewhere"
+keys Tab Down Tab Down Down Tab
+close
+[ "$(stored RSSsource)" = "$work/elsewhere" ] || fail "typed directory: $(stored RSSsource)"
+[ "$(stored FromSatellite)" = 0x2 ] || fail "From: $(stored FromSatellite)"
+[ "$(stored ToSatellite)" = 0x3 ] || fail "To: $(stored ToSatellite)"
+"$reg" add "$key" /v RSSsource /t REG_SZ /d "$received" /f >/dev/null
+
+# The frame comes back where it was closed, start after start, and where it was moved to.
+positions=()
+for _ in 1 2 3 4 5; do
+  start
+  positions+=("$(frame)")
+  close
+done
+echo "frame over five starts: ${positions[*]}"
+first=${positions[0]}
+for position in "${positions[@]}"; do
+  [ "$position" = "$first" ] || fail "the frame drifted: ${positions[*]}"
+done
+start
+keys super+m
+settle eval '[ "$(frame)" != "$first" ]' || fail "the window did not move"
+moved=$(frame)
+close
+[ "$(stored FormLeft),$(stored FormTop)" = "$(printf '0x%x,0x%x' ${moved/,/ })" ] ||
+  fail "stored $(stored FormLeft),$(stored FormTop) after a move to $moved"
+start
+[ "$(frame)" = "$moved" ] || fail "moved to $moved, reopened at $(frame)"
+
+# Minimised from maximised: state 1 with the normal placement.
+client_width=$(stored FormClientWidth)
+keys super+Up
+settle eval 'xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED_HORZ' || fail "not maximised"
+keys super+Down
+settle eval 'xprop -id "$window" WM_STATE | grep -q Iconic' || fail "not minimised"
+# Qt reads the new state from the same property change; let it get there first.
+sleep 0.5
+kill -TERM "$pid"
+wait "$pid" || fail "exit code $? after SIGTERM"
+[ "$(stored FormState)" = 0x1 ] || fail "state $(stored FormState) after minimising"
+[ "$(stored FormLeft),$(stored FormTop)" = "$(printf '0x%x,0x%x' ${moved/,/ })" ] ||
+  fail "minimised from maximised stored $(stored FormLeft),$(stored FormTop), not $moved"
+[ "$(stored FormClientWidth)" = "$client_width" ] ||
+  fail "minimised from maximised stored client width $(stored FormClientWidth)"
+
+# Stopped while the start-up message box waits for an answer, the program still closes the
+# normal way and exits.
+"$reg" add "$key" /v RSSsource /t REG_SZ /d "$work/missing" /f >/dev/null
+"$reg" delete "$key" /v FormState /f >/dev/null
+start
+settle eval 'xdotool search --pid "$pid" --name "^swaptide\$" >/dev/null 2>&1' ||
+  fail "no start-up message box"
+kill -TERM "$pid"
+settle eval '! kill -0 "$pid" 2>/dev/null' ||
+  fail "SIGTERM did not end the program while its message box was up"
+wait "$pid" || fail "exit code $? after SIGTERM with the message box up"
+echo "desktop test passed"
