@@ -14,8 +14,10 @@ SWAPTIDE_PACKAGES+=(libicu-dev)
 SWAPTIDE_PACKAGES+=(locales)
 # The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
 SWAPTIDE_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
-# The desktop tests, Linux and Windows: an X server without a screen, a window manager that draws
-# frames, keystrokes.
+# The package test checks the Debian package with Debian's own checker, the menu-entry and
+# AppStream validators and Debian's parser of machine-readable copyright files.
+SWAPTIDE_PACKAGES+=(lintian desktop-file-utils appstream python3-debian)
+# The desktop tests, Linux and Windows: an X server without a screen, a window manager that draws frames, keystrokes.
 SWAPTIDE_PACKAGES+=(xvfb openbox xdotool x11-utils)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.
 SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)

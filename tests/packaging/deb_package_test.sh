@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, checks what it holds and what it depends on,
+# Builds the Debian package from the build tree and checks it as a Debian administrator would:
+# Debian's own checker, the menu and software-centre validators, what it holds and depends on;
 # then unpacks it into a throwaway root and runs the programs from there.
 # Usage: deb_package_test.sh BUILD_DIR
 set -euo pipefail
@@ -12,9 +13,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out" >/dev/null
 deb=$(ls "$work"/out/swaptide_*.deb) || fail "no package was built"
 
+# Errors and warnings fail; info tags are printed for the record.
+lintian --allow-root --fail-on error,warning --display-info "$deb" || fail "lintian objects"
+
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/swaptide ./usr/bin/swaptide-reg ./usr/share/applications/swaptide.desktop \
-  ./usr/share/icons/hicolor/scalable/apps/swaptide.svg ./usr/lib/systemd/user/swaptide.service; do
+  ./usr/share/icons/hicolor/scalable/apps/swaptide.svg ./usr/lib/systemd/user/swaptide.service \
+  ./usr/share/metainfo/invalid.swaptide.swaptide.metainfo.xml \
+  ./usr/share/man/man1/swaptide.1.gz ./usr/share/man/man1/swaptide-reg.1.gz \
+  ./usr/share/doc/swaptide/copyright ./usr/share/doc/swaptide/changelog.gz; do
   grep -qxF "$path" <<<"$files" || fail "$path is not in the package"
 done
 if grep -vE '^\./usr/(bin|share|lib/systemd)(/|$)|^\./(usr/(lib)?)?/?$' <<<"$files"; then
@@ -28,6 +35,34 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+share="$root/usr/share"
+
+metainfo="$share/metainfo/invalid.swaptide.swaptide.metainfo.xml"
+hints=$(desktop-file-validate "$share/applications/swaptide.desktop" 2>&1) && [ -z "$hints" ] ||
+  fail "desktop-file-validate: $hints"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo file"
+/usr/bin/python3 -c 'import sys; from debian.copyright import Copyright
+Copyright(sys.stdin, strict=True)' <"$share/doc/swaptide/copyright" ||
+  fail "the copyright file is not in the machine-readable format"
+
+# The changelog's and the software centre's newest entries are the package's version.
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$share/doc/swaptide/changelog.gz" >"$work/changelog"
+logged=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$logged" = "$version" ] || fail "the changelog's newest entry is $logged, not $version"
+released=$(grep -om1 '<release version="[^"]*"' "$metainfo")
+[ "$released" = "<release version=\"$version\"" ] ||
+  fail "the metainfo's newest release is $released, not $version"
+
+# Every operation, option and type that swaptide-reg's usage names is in its manual page.
+page=$(LC_ALL=C MANWIDTH=200 man -l "$share/man/man1/swaptide-reg.1.gz")
+words=$("$root/usr/bin/swaptide-reg" '/?' | grep -oE 'swaptide-reg [a-z]+|/[a-z]\b|REG_[A-Z_]+' |
+  sort -u)
+[ -n "$words" ] || fail "swaptide-reg /? names no operation, option or type"
+while read -r word; do
+  grep -qF -- "$word" <<<"$page" || fail "the manual page of swaptide-reg lacks $word"
+done <<<"$words"
+
 export SWAPTIDE_REGISTRY_DIR="$work/registry" QT_QPA_PLATFORM=offscreen
 received="$work/received"
 mkdir "$received"
