@@ -17,7 +17,8 @@ SWAPTIDE_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine
 # The package test checks the Debian package with Debian's own checker, the menu-entry and
 # AppStream validators and Debian's parser of machine-readable copyright files.
 SWAPTIDE_PACKAGES+=(lintian desktop-file-utils appstream python3-debian)
-# The desktop tests, Linux and Windows: an X server without a screen, a window manager that draws frames, keystrokes.
+# The desktop tests, Linux and Windows: an X server without a screen, a window manager that
+# draws frames, keystrokes.
 SWAPTIDE_PACKAGES+=(xvfb openbox xdotool x11-utils)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.
 SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
