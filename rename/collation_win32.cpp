@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "collation.h"
 #include "windows_locale.h"
@@ -18,6 +20,8 @@ Collation::Collation(const std::string& locale)
 Collation::~Collation() = default;
 
 std::string Collation::SortKey(std::string_view text) const {
+  // LCMapStringEx refuses an empty text; nothing sorts before it.
+  if (text.empty()) return {};
   // Keys compared as bytes order their texts as CompareStringW does with the same flags.
   const wchar_t* locale = platform_->locale ? platform_->locale->c_str() : LOCALE_NAME_USER_DEFAULT;
   const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;

@@ -42,6 +42,8 @@ TEST(Win32CollationTest, TheUsersLocaleIgnoresCaseToo) {
   const Collation collation("");
   EXPECT_EQ(collation.SortKey("IR_108.Msg"), collation.SortKey("ir_108.mSG"));
   EXPECT_LT(collation.SortKey("a"), collation.SortKey("B"));
+  // A name that is all shared start leaves nothing to sort by.
+  EXPECT_LT(collation.SortKey(""), collation.SortKey("a"));
 }
 
 TEST(Win32TitleLocaleTest, MonthsAndTimeSeparatorComeFromTheNamedLocale) {

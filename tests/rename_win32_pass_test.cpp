@@ -35,24 +35,26 @@ TEST_F(Win32RenamePassTest, RenamesOldestFirstInPlaceAndReportsEachEntry) {
   WriteFile(Received("MSG2", "taken"), kSlot + 30);
   WriteFile(Received("MSG3", "taken"), kSlot);
   WriteFile(Received("MSG4", "other"), kSlot);
+  WriteFile(Received("MSG2", ""), kSlot - 120);  // nothing after the shared start to sort by
 
   const PassReport report = Run(scratch_.Root());
 
-  EXPECT_EQ(report.text, Received("MSG2", "directory") + " => " + Received("MSG3", "directory") +
-                             "\n" + Received("MSG2", "A") + " => " + Received("MSG3", "A") + "\n" +
-                             Received("MSG2", "b") + " => " + Received("MSG3", "b") + "\n" +
-                             Received("MSG2", "new") + " => " + Received("MSG3", "new") + "\n" +
-                             "h-000-msg2__-msg2_rss_lower => h-000-msg2__-msg2_rss_lower\n" +
-                             "Error with: " + Received("MSG2", "taken") + " => " +
-                             Received("MSG3", "taken"));
-  EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - 5 files renamed");
-  EXPECT_EQ(report.renamed, 5);
-  EXPECT_EQ(
-      scratch_.WideNames(),
-      (std::set<std::wstring>{L"H-000-MSG3__-MSG3_RSS_directory", L"H-000-MSG3__-MSG3_RSS_A",
-                              L"H-000-MSG3__-MSG3_RSS_b", L"H-000-MSG3__-MSG3_RSS_new",
-                              L"h-000-msg2__-msg2_rss_lower", L"H-000-MSG2__-MSG2_RSS_taken",
-                              L"H-000-MSG3__-MSG3_RSS_taken", L"H-000-MSG4__-MSG4_RSS_other"}));
+  EXPECT_EQ(report.text,
+            Received("MSG2", "") + " => " + Received("MSG3", "") + "\n" +
+                Received("MSG2", "directory") + " => " + Received("MSG3", "directory") + "\n" +
+                Received("MSG2", "A") + " => " + Received("MSG3", "A") + "\n" +
+                Received("MSG2", "b") + " => " + Received("MSG3", "b") + "\n" +
+                Received("MSG2", "new") + " => " + Received("MSG3", "new") + "\n" +
+                "h-000-msg2__-msg2_rss_lower => h-000-msg2__-msg2_rss_lower\n" +
+                "Error with: " + Received("MSG2", "taken") + " => " + Received("MSG3", "taken"));
+  EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - 6 files renamed");
+  EXPECT_EQ(report.renamed, 6);
+  EXPECT_EQ(scratch_.WideNames(),
+            (std::set<std::wstring>{L"H-000-MSG3__-MSG3_RSS_", L"H-000-MSG3__-MSG3_RSS_directory",
+                                    L"H-000-MSG3__-MSG3_RSS_A", L"H-000-MSG3__-MSG3_RSS_b",
+                                    L"H-000-MSG3__-MSG3_RSS_new", L"h-000-msg2__-msg2_rss_lower",
+                                    L"H-000-MSG2__-MSG2_RSS_taken", L"H-000-MSG3__-MSG3_RSS_taken",
+                                    L"H-000-MSG4__-MSG4_RSS_other"}));
   // The refused rename lost nothing.
   EXPECT_EQ(scratch_.ReadFile(Received("MSG3", "taken")), Received("MSG3", "taken"));
 }
