@@ -44,9 +44,7 @@ void SetHiveProvider(HiveProvider provider) {
   Provider() = provider ? std::move(provider) : HiveProvider(CreateSystemHive);
 }
 
-std::string ProgramKeyPath() {
-  return "\\Software\\" + RegistryVendor + '\\' + executableBaseName;
-}
+std::string ProgramKeyPath() { return "\\Software\\" + RegistryVendor + '\\' + executableBaseName; }
 
 TRegistryVariable::TRegistryVariable(const std::string& name)
     : FName(name), FKeyPath(ProgramKeyPath()), FRootKey(RegistryRoot) {}

@@ -1,0 +1,71 @@
+// The switches as the program reads them from its command line, and the message boxes' title.
+#include <gtest/gtest.h>
+
+#include "application_title.h"
+#include "command_line.h"
+
+namespace swaptide {
+namespace {
+
+using Arguments = std::vector<std::wstring>;
+
+TEST(Win32CommandLineTest, SplitsAsTheSystemHandsItOver) {
+  const struct {
+    const wchar_t* commandLine;
+    Arguments arguments;
+  } cases[] = {
+      {L"swaptide.exe -start -min", {L"swaptide.exe", L"-start", L"-min"}},
+      {L"\"C:\\Program Files\\Swaptide\\swaptide.exe\"  /start",
+       {L"C:\\Program Files\\Swaptide\\swaptide.exe", L"/start"}},
+      // Quotes group spaces and vanish; the argument goes on after the closing one.
+      {L"a.exe -st\"ar\"t \"x y\"z", {L"a.exe", L"-start", L"x yz"}},
+      // Control characters separate like spaces.
+      {L"a.exe\t-start\r\n-min", {L"a.exe", L"-start", L"-min"}},
+      // A pair of quotes opening an argument is skipped.
+      {L"a.exe \"\"-start -min", {L"a.exe", L"-start", L"-min"}},
+      {L"a.exe \"\" -start", {L"a.exe", L"-start"}},
+      {L"a.exe \"\"\"\" -start", {L"a.exe", L"-start"}},
+      {L"a.exe -min \" \"x -start", {L"a.exe", L"-min", L" x", L"-start"}},
+      // A third quote after a skipped pair opens a group that runs to the end.
+      {L"a.exe -min \"\"\" -start", {L"a.exe", L"-min", L" -start"}},
+      {L"", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CommandLineArguments(c.commandLine), c.arguments) << c.commandLine;
+  }
+}
+
+TEST(Win32CommandLineTest, FindsASwitchWrittenWithEitherPrefixInAnyCase) {
+  const struct {
+    Arguments arguments;
+    bool start;
+  } cases[] = {
+      {{L"a.exe", L"-start"}, true},
+      {{L"a.exe", L"/start"}, true},
+      {{L"a.exe", L"-START"}, true},
+      {{L"a.exe", L"/Start"}, true},
+      {{L"a.exe", L"-min", L"/start"}, true},
+      {{L"a.exe", L"start"}, false},
+      {{L"a.exe", L"-starting"}, false},
+      {{L"a.exe", L"-start=1"}, false},
+      {{L"a.exe", L"--start"}, false},
+      {{L"a.exe", L"-"}, false},
+      // The program name is no switch.
+      {{L"-start"}, false},
+  };
+  for (const auto& c : cases) {
+    std::wstring shown;
+    for (const std::wstring& argument : c.arguments) shown += argument + L" ";
+    EXPECT_EQ(FindCmdLineSwitch(c.arguments, L"start"), c.start) << shown.c_str();
+  }
+}
+
+TEST(Win32CommandLineTest, TitlesBoxesWithTheExecutablesName) {
+  EXPECT_EQ(ApplicationTitle(L"C:\\Program Files\\Swaptide\\SWAPTIDE.EXE"), L"Swaptide");
+  EXPECT_EQ(ApplicationTitle(L"C:\\x\\swaptide.exe"), L"swaptide");
+  EXPECT_EQ(ApplicationTitle(L"C:\\x.y\\Fell.Gate.exe"), L"Fell");
+  EXPECT_EQ(ApplicationTitle(L"other"), L"other");
+}
+
+}  // namespace
+}  // namespace swaptide

@@ -1,0 +1,335 @@
+// The Win32 main window through its handles, on a real display (Xvfb under Wine), with a real
+// directory and the real registry.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "application_title.h"
+#include "file_system.h"
+#include "module_file_path.h"
+#include "registry_variables.h"
+#include "support/win32_form_driver.h"
+#include "support/win32_scratch_directory.h"
+#include "wtf8.h"
+
+namespace swaptide {
+namespace {
+
+const std::string kMatching = "H-000-MSG2__-MSG2_RSS_IR_108___-000008___-";
+
+// A pass that fails outside any single rename, as running out of memory would.
+class ThrowingFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<Directory> OpenDirectory(const std::string&) override {
+    throw std::runtime_error("out of memory");
+  }
+};
+
+class Win32FormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitRegistryVariables(ModuleFilePath()); }
+  void SetUp() override { key_.Delete(); }
+  void TearDown() override {
+    form_.reset();
+    key_.Delete();
+  }
+
+  // A window as the program builds and shows it. The start-up check, which may show a box, is
+  // switched off unless `startupCheck`.
+  TFormRenameRSSfiles& Open(std::vector<std::wstring> arguments = {L"swaptide.exe"},
+                            bool startupCheck = false,
+                            std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem()) {
+    form_ = std::make_unique<TFormRenameRSSfiles>(std::move(fileSystem), std::move(arguments));
+    if (!startupCheck) form_->TimerStartup->SetEnabled(false);
+    form_->Show();
+    SetForegroundWindow(form_->Handle());
+    Pump(*form_, 100);
+    return *form_;
+  }
+
+  // Closes the window as the program's exit does, writing its values.
+  void Close() { form_.reset(); }
+
+  void TypeDirectory(TFormRenameRSSfiles& form, const std::string& path) {
+    SetWindowTextW(form.LabeledEditSource->Handle(), Utf16FromWtf8(path).c_str());
+  }
+
+  void Click(HWND button) {
+    SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+  }
+
+  std::wstring Title(TFormRenameRSSfiles& form) { return WindowText(form.Handle()); }
+
+  ProgramKey key_;
+  Win32ScratchDirectory scratch_;
+  std::unique_ptr<TFormRenameRSSfiles> form_;
+};
+
+TEST_F(Win32FormTest, FirstStartShowsTheDesignedWindow) {
+  TFormRenameRSSfiles& form = Open();
+  RECT client;
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, 884);
+  EXPECT_EQ(client.bottom, 497);
+  const struct {
+    const char* control;
+    HWND handle;
+    ChildRect rect;
+  } layout[] = {
+      {"LabeledEditSource", form.LabeledEditSource->Handle(), {16, 24, 313, 21}},
+      {"ComboBoxFrom", form.ComboBoxFrom->Handle(), {352, 24, 73, 21}},
+      {"ComboBoxTo", form.ComboBoxTo->Handle(), {448, 24, 73, 21}},
+      {"ButtonRunStop", form.ButtonRunStop, {794, 22, 73, 25}},
+      {"MemoActions", form.MemoActions, {16, 80, 851, 401}},
+  };
+  for (const auto& c : layout) EXPECT_EQ(RectOf(c.handle), c.rect) << c.control;
+  // Labels take the size of their text; the field's caption sits 3 pixels above it.
+  const ChildRect caption = RectOf(form.LabeledEditSource->EditLabel());
+  EXPECT_EQ(caption.left, 16);
+  EXPECT_EQ(caption.top + caption.height + 3, 24);
+  EXPECT_EQ(RectOf(form.LabelFrom).left, 352);
+  EXPECT_EQ(RectOf(form.LabelTo).left, 448);
+  EXPECT_EQ(RectOf(form.LabelActions).top, 61);
+
+  EXPECT_EQ(Title(form), L"Rename RSS files");
+  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Run");
+  EXPECT_EQ(WindowText(form.MemoActions), L"Actions appear here");
+  EXPECT_EQ(form.LabeledEditSource->Text(), L"");
+  EXPECT_EQ(form.ComboBoxFrom->Text(), L"MSG2");
+  EXPECT_EQ(form.ComboBoxTo->Text(), L"MSG3");
+  EXPECT_EQ(GetFocus(), form.MemoActions);
+  EXPECT_FALSE(form.FRunning);
+}
+
+TEST_F(Win32FormTest, ResizingGrowsThePaneAndKeepsTheButtonAtTheRight) {
+  TFormRenameRSSfiles& form = Open();
+  RECT frame;
+  GetWindowRect(form.Handle(), &frame);
+  SetWindowPos(form.Handle(), nullptr, 0, 0, frame.right - frame.left + 100,
+               frame.bottom - frame.top + 50, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(RectOf(form.MemoActions), (ChildRect{16, 80, 951, 451}));
+  EXPECT_EQ(RectOf(form.ButtonRunStop), (ChildRect{894, 22, 73, 25}));
+  EXPECT_EQ(RectOf(form.ComboBoxTo->Handle()), (ChildRect{448, 24, 73, 21}));
+  EXPECT_EQ(RectOf(form.LabeledEditSource->Handle()), (ChildRect{16, 24, 313, 21}));
+}
+
+TEST_F(Win32FormTest, TabLeavesThePaneAndGoesRoundTheControls) {
+  TFormRenameRSSfiles& form = Open();
+  const HWND order[] = {form.LabeledEditSource->Handle(), form.ComboBoxFrom->Handle(),
+                        form.ComboBoxTo->Handle(), form.ButtonRunStop, form.MemoActions};
+  for (HWND expected : order) {
+    MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    ASSERT_TRUE(form.IsNavigationMessage(tab));
+    EXPECT_EQ(GetFocus(), expected);
+  }
+  EXPECT_EQ(WindowText(form.MemoActions), L"Actions appear here");
+}
+
+TEST_F(Win32FormTest, RunAndStopSwitchTheCaptionAndTheTimer) {
+  TFormRenameRSSfiles& form = Open();
+  Click(form.ButtonRunStop);
+  EXPECT_TRUE(form.FRunning);
+  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Stop");
+  EXPECT_TRUE(form.TimerScan->Enabled());
+  EXPECT_EQ(form.TimerScan->Interval(), 300u);
+  // Stopped within the 300 ms: no pass runs.
+  Click(form.ButtonRunStop);
+  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Run");
+  EXPECT_FALSE(form.TimerScan->Enabled());
+  Pump(form, 700);
+  EXPECT_EQ(Title(form), L"Rename RSS files");
+}
+
+TEST_F(Win32FormTest, APassRenamesTheFilesAndReportsItInTheTitle) {
+  for (const char* rest : {"201", "202", "203"}) scratch_.WriteFile(kMatching + rest, rest);
+  scratch_.WriteFile("H-000-MSG1__-MSG1_RSS_other", "x");
+  TFormRenameRSSfiles& form = Open();
+  TypeDirectory(form, scratch_.Root());
+  Click(form.ButtonRunStop);
+  ASSERT_TRUE(PumpUntil(form, [&] { return Title(form).starts_with(L"Swaptide  "); }));
+
+  EXPECT_TRUE(Title(form).ends_with(L" UTC - 3 files renamed")) << Title(form);
+  const std::wstring renamed = L"H-000-MSG3__-MSG3_RSS_IR_108___-000008___-";
+  EXPECT_EQ(scratch_.WideNames(),
+            (std::set<std::wstring>{renamed + L"201", renamed + L"202", renamed + L"203",
+                                    L"H-000-MSG1__-MSG1_RSS_other"}));
+  const std::wstring pane = WindowText(form.MemoActions);
+  EXPECT_NE(pane.find(Utf16FromWtf8(kMatching) + L"202 => " + renamed + L"202"), pane.npos) << pane;
+  EXPECT_EQ(std::count(pane.begin(), pane.end(), L'\n'), 2) << pane;
+  // The next pass 45 s after this one.
+  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Stop");
+  EXPECT_TRUE(form.TimerScan->Enabled());
+  EXPECT_EQ(form.TimerScan->Interval(), 45000u);
+}
+
+TEST_F(Win32FormTest, AFailureOutsideARenameStopsScanningAndIsShown) {
+  TFormRenameRSSfiles& form =
+      Open({L"swaptide.exe"}, false, std::make_unique<ThrowingFileSystem>());
+  MessageBoxAnswerer box;
+  Click(form.ButtonRunStop);
+  ASSERT_TRUE(PumpUntil(form, [&] { return box.answered && !form.FRunning; }));
+  box.Join();
+  EXPECT_EQ(box.title, ApplicationTitle(Utf16FromWtf8(ModuleFilePath())));
+  EXPECT_EQ(box.text, L"out of memory");
+  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Run");
+  EXPECT_FALSE(form.TimerScan->Enabled());
+}
+
+TEST_F(Win32FormTest, ClosingWritesEveryValue) {
+  TFormRenameRSSfiles& form = Open();
+  TypeDirectory(form, scratch_.Root());
+  // Picked with the keyboard, the focus still on the list.
+  SetFocus(form.ComboBoxFrom->Handle());
+  SendMessageW(form.ComboBoxFrom->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  ASSERT_EQ(form.ComboBoxFrom->Text(), L"MSG3");
+  RECT frame;
+  GetWindowRect(form.Handle(), &frame);
+  EXPECT_FALSE(key_.Dword(L"FromSatellite")) << "written before the close";
+  Close();
+
+  EXPECT_EQ(key_.String(L"RSSsource"), Utf16FromWtf8(scratch_.Root()));
+  EXPECT_EQ(key_.Dword(L"FromSatellite"), 2u);
+  EXPECT_EQ(key_.Dword(L"ToSatellite"), 2u);
+  EXPECT_EQ(key_.Dword(L"FormState"), 0u);
+  EXPECT_EQ(key_.Dword(L"FormLeft"), DWORD(frame.left));
+  EXPECT_EQ(key_.Dword(L"FormTop"), DWORD(frame.top));
+  EXPECT_EQ(key_.Dword(L"FormWidth"), DWORD(frame.right - frame.left));
+  EXPECT_EQ(key_.Dword(L"FormHeight"), DWORD(frame.bottom - frame.top));
+  EXPECT_EQ(key_.Dword(L"FormClientWidth"), 884u);
+  EXPECT_EQ(key_.Dword(L"FormClientHeight"), 497u);
+}
+
+TEST_F(Win32FormTest, StoredValuesComeBack) {
+  key_.SetString(L"RSSsource", L"D:\\Received\\RSS");
+  key_.SetDword(L"FromSatellite", 3);
+  // No such item: the list selects nothing, then the window's default.
+  key_.SetDword(L"ToSatellite", 7);
+  TFormRenameRSSfiles& form = Open();
+  EXPECT_EQ(form.LabeledEditSource->Text(), L"D:\\Received\\RSS");
+  EXPECT_EQ(form.ComboBoxFrom->Text(), L"MSG4");
+  EXPECT_EQ(form.ComboBoxTo->Text(), L"MSG3");
+}
+
+TEST_F(Win32FormTest, TheMouseLeavingTheFieldWritesTheDirectoryAtOnce) {
+  TFormRenameRSSfiles& form = Open();
+  TypeDirectory(form, scratch_.Root());
+  EXPECT_FALSE(key_.String(L"RSSsource"));
+  SendMessageW(form.LabeledEditSource->Handle(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(key_.String(L"RSSsource"), Utf16FromWtf8(scratch_.Root()));
+}
+
+TEST_F(Win32FormTest, TheEndOfTheSessionWritesEveryValueButAskingDoesNot) {
+  TFormRenameRSSfiles& form = Open();
+  TypeDirectory(form, scratch_.Root());
+  Click(form.ButtonRunStop);
+  // The first, cancellable phase: scanning goes on and nothing is written.
+  EXPECT_TRUE(SendMessageW(form.Handle(), WM_QUERYENDSESSION, 0, 0));
+  EXPECT_TRUE(IsWindowVisible(form.Handle()));
+  EXPECT_TRUE(form.FRunning);
+  EXPECT_FALSE(key_.String(L"RSSsource"));
+  SendMessageW(form.Handle(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(key_.String(L"RSSsource"), Utf16FromWtf8(scratch_.Root()));
+  EXPECT_EQ(key_.Dword(L"ToSatellite"), 2u);
+  EXPECT_EQ(key_.Dword(L"FormClientWidth"), 884u);
+}
+
+TEST_F(Win32FormTest, PlacementComesBackAsItWasLeft) {
+  const struct {
+    const char* name;
+    int showCommand;  // applied after the move
+    bool minimised;
+    bool maximised;
+  } cases[] = {
+      {"normal", SW_SHOWNORMAL, false, false},
+      {"minimised", SW_MINIMIZE, true, false},
+      {"maximised", SW_MAXIMIZE, false, true},
+  };
+  for (const auto& c : cases) {
+    key_.Delete();
+    TFormRenameRSSfiles& first = Open();
+    RECT moved{120, 90, 0, 0};
+    SetWindowPos(first.Handle(), nullptr, moved.left, moved.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // A client area of 700 by 400.
+    RECT frame{0, 0, 700, 400};
+    AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(first.Handle(), GWL_STYLE)), FALSE, 0);
+    SetWindowPos(first.Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    ShowWindow(first.Handle(), c.showCommand);
+    Pump(first, 200);
+    Close();
+    EXPECT_EQ(key_.Dword(L"FormState"), DWORD(c.minimised ? 1 : c.maximised ? 2 : 0)) << c.name;
+
+    TFormRenameRSSfiles& second = Open();
+    EXPECT_EQ(bool(IsIconic(second.Handle())), c.minimised) << c.name;
+    EXPECT_EQ(bool(IsZoomed(second.Handle())), c.maximised) << c.name;
+    if (c.maximised) continue;
+    // Normal, or what a minimised window returns to.
+    ShowWindow(second.Handle(), SW_RESTORE);
+    Pump(second, 200);
+    RECT now;
+    GetWindowRect(second.Handle(), &now);
+    RECT client;
+    GetClientRect(second.Handle(), &client);
+    EXPECT_EQ(now.left, 120) << c.name;
+    EXPECT_EQ(now.top, 90) << c.name;
+    EXPECT_EQ(client.right, 700) << c.name;
+    EXPECT_EQ(client.bottom, 400) << c.name;
+  }
+}
+
+TEST_F(Win32FormTest, APositionOffEveryScreenIsNotApplied) {
+  key_.SetDword(L"FormLeft", DWORD(-20000));
+  key_.SetDword(L"FormTop", DWORD(-20000));
+  key_.SetDword(L"FormClientWidth", 600);
+  TFormRenameRSSfiles& form = Open();
+  RECT frame;
+  GetWindowRect(form.Handle(), &frame);
+  EXPECT_GT(frame.left, -20000);
+  RECT client;
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, 600);
+}
+
+TEST_F(Win32FormTest, TheStartupCheckHonoursTheSwitchesOnlyForAnExistingDirectory) {
+  const struct {
+    const char* name;
+    bool directoryExists;
+    std::vector<std::wstring> arguments;
+    bool running;
+    bool minimised;
+  } cases[] = {
+      {"no switches", true, {L"swaptide.exe"}, false, false},
+      {"-start", true, {L"swaptide.exe", L"-start"}, true, false},
+      {"/min /start", true, {L"swaptide.exe", L"/min", L"/START"}, true, true},
+      {"missing, -start -min", false, {L"swaptide.exe", L"-start", L"-min"}, false, false},
+  };
+  for (const auto& c : cases) {
+    key_.Delete();
+    key_.SetString(L"RSSsource",
+                   Utf16FromWtf8(c.directoryExists ? scratch_.Root() : scratch_.Path("missing")));
+    std::optional<MessageBoxAnswerer> box;
+    if (!c.directoryExists) box.emplace();
+    TFormRenameRSSfiles& form = Open(c.arguments, true);
+    // 300 ms, then the one-second pause.
+    Pump(form, 1600);
+    EXPECT_FALSE(form.TimerStartup->Enabled()) << c.name;
+    EXPECT_EQ(form.FRunning, c.running) << c.name;
+    EXPECT_EQ(WindowText(form.ButtonRunStop), c.running ? L"Stop" : L"Run") << c.name;
+    EXPECT_EQ(bool(IsIconic(form.Handle())), c.minimised) << c.name;
+    if (box) {
+      box->Join();
+      EXPECT_TRUE(box->answered);
+      EXPECT_EQ(box->title, ApplicationTitle(Utf16FromWtf8(ModuleFilePath())));
+      EXPECT_EQ(box->text,
+                L"Please select the directory where the RSS received data can be found e.g. "
+                L"EUMETCast\\Received\\RSS");
+      EXPECT_FALSE(box->hasIcon);
+    }
+    Close();
+  }
+}
+
+}  // namespace
+}  // namespace swaptide

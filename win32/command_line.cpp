@@ -1,0 +1,44 @@
+#include "command_line.h"
+
+#include <windows.h>
+
+namespace swaptide {
+
+std::vector<std::wstring> CommandLineArguments(std::wstring_view commandLine) {
+  std::vector<std::wstring> arguments;
+  size_t i = 0;
+  const auto at = [&](size_t k) { return k < commandLine.size() ? commandLine[k] : L'\0'; };
+  for (;;) {
+    for (;;) {
+      while (at(i) != L'\0' && at(i) <= L' ') ++i;
+      if (at(i) != L'"' || at(i + 1) != L'"') break;
+      i += 2;
+    }
+    std::wstring argument;
+    while (at(i) > L' ') {
+      if (at(i) == L'"') {
+        for (++i; at(i) != L'\0' && at(i) != L'"'; ++i) argument += at(i);
+        if (at(i) == L'"') ++i;
+      } else {
+        argument += at(i++);
+      }
+    }
+    if (argument.empty()) return arguments;
+    arguments.push_back(std::move(argument));
+  }
+}
+
+bool FindCmdLineSwitch(const std::vector<std::wstring>& arguments, std::wstring_view name) {
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const std::wstring_view argument = arguments[i];
+    if (argument.front() != L'-' && argument.front() != L'/') continue;
+    const std::wstring_view rest = argument.substr(1);
+    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, rest.data(), int(rest.size()),
+                       name.data(), int(name.size())) == CSTR_EQUAL) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace swaptide

@@ -1,0 +1,339 @@
+#include "swaptide_form.h"
+
+#include "command_line.h"
+#include "form_layout.h"
+#include "log_pane.h"
+#include "message_box.h"
+#include "rename_pass.h"
+#include "resource_ids.h"
+#include "static_label.h"
+#include "text_extent.h"
+#include "window_text.h"
+#include "wtf8.h"
+
+namespace swaptide {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TFormRenameRSSfiles";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+enum ControlId : int {
+  kMemoActionsId = 100,
+  kLabeledEditSourceId,
+  kComboBoxFromId,
+  kComboBoxToId,
+  kButtonRunStopId,
+};
+
+enum TimerId : UINT_PTR { kTimerScanId = 1, kTimerStartupId };
+
+// "Tahoma" 8 pt for this screen's pixels per inch.
+HFONT CreateTahoma(BYTE pitch) {
+  const HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch | FF_DONTCARE,
+                     L"Tahoma");
+}
+
+void RegisterFormClass() {
+  static const bool registered = [] {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW formClass{};
+    formClass.cbSize = sizeof formClass;
+    formClass.lpfnWndProc = DefWindowProcW;
+    formClass.hInstance = instance;
+    formClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIconId));
+    formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    formClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    formClass.lpszClassName = kClassName;
+    return RegisterClassExW(&formClass) != 0;
+  }();
+  (void)registered;
+}
+
+HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, const LayoutRect& r,
+                 HWND parent, int id, HFONT font) {
+  const HWND child =
+      CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.width,
+                      r.height, parent, reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return child;
+}
+
+bool IsExistingDirectory(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
+                                         std::vector<std::wstring> arguments)
+    : fileSystem_(std::move(fileSystem)),
+      arguments_(std::move(arguments)),
+      font_(CreateTahoma(DEFAULT_PITCH)),
+      memoFont_(CreateTahoma(FIXED_PITCH)) {
+  RegisterFormClass();
+  // The layout was drawn for a digit 0 13 pixels high; other fonts get it stretched to match.
+  const LayoutScale scale(TextExtent(font_, L"0").cy);
+  const SIZE client{scale(int(kDesignClientSize.cx)), scale(int(kDesignClientSize.cy))};
+  RECT frame{0, 0, client.cx, client.cy};
+  AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+  // Where the system places a new window; the layout's own position is not used.
+  handle_ = CreateWindowExW(0, kClassName, L"Rename RSS files", kStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
+  // Off, at the usual default interval; every start sets its own.
+  TimerScan = std::make_unique<WindowTimer>(handle_, kTimerScanId, 1000, false);
+  // The start-up check counts from the moment the window is built.
+  TimerStartup =
+      std::make_unique<WindowTimer>(handle_, kTimerStartupId, kStartupCheckDelayMs, true);
+
+  LabelFrom = CreateStaticLabel(handle_, scale(kLabelFromAt), font_, L"From");
+  LabelTo = CreateStaticLabel(handle_, scale(kLabelToAt), font_, L"To");
+  LabelActions = CreateStaticLabel(handle_, scale(kLabelActionsAt), font_, L"Actions");
+  const LayoutRect memo = scale(kMemoActionsRect);
+  MemoActions =
+      CreateLogPane(handle_, kMemoActionsId, memo.left, memo.top, memo.width, memo.height);
+  SendMessageW(MemoActions, WM_SETFONT, reinterpret_cast<WPARAM>(memoFont_), FALSE);
+  SetWindowTextW(MemoActions, L"Actions appear here");
+  LabeledEditSource = std::make_unique<TpvkLabeledEdit>(
+      handle_, kLabeledEditSourceId, scale(kLabeledEditSourceRect), scale(kEditLabelSpacing), font_,
+      L"Enter RSS source file path", "LabeledEditSource");
+  LabeledEditSource->NamedAs = "RSSsource";
+  const auto satellites = {L"MSG1", L"MSG2", L"MSG3", L"MSG4"};
+  ComboBoxFrom = std::make_unique<TpvkComboBox>(handle_, kComboBoxFromId, scale(kComboBoxFromRect),
+                                                font_, satellites, "ComboBoxFrom");
+  ComboBoxFrom->NamedAs = "FromSatellite";
+  ComboBoxTo = std::make_unique<TpvkComboBox>(handle_, kComboBoxToId, scale(kComboBoxToRect), font_,
+                                              satellites, "ComboBoxTo");
+  ComboBoxTo->NamedAs = "ToSatellite";
+  const LayoutRect button = scale(kButtonRunStopRect);
+  ButtonRunStop = CreateChild(L"BUTTON", L"Run", WS_TABSTOP | BS_PUSHBUTTON, button, handle_,
+                              kButtonRunStopId, font_);
+
+  memoRightMargin_ = client.cx - memo.left - memo.width;
+  memoBottomMargin_ = client.cy - memo.top - memo.height;
+  buttonRightMargin_ = client.cx - button.left - button.width;
+
+  LabeledEditSource->Loaded();
+  ComboBoxFrom->Loaded();
+  ComboBoxTo->Loaded();
+  LabeledEditSource->OnMouseLeave = [this] { LabeledEditSourceMouseLeave(); };
+  ComboBoxFrom->OnMouseLeave = [this] { ComboBoxFromMouseLeave(); };
+  ComboBoxTo->OnMouseLeave = [this] { ComboBoxToMouseLeave(); };
+
+  placement_ = std::make_unique<Win32Placement>(handle_);
+  // What escapes is shown, and building the window goes on.
+  ShowingExceptions(handle_, [this] { FormCreate(); });
+}
+
+TFormRenameRSSfiles::~TFormRenameRSSfiles() {
+  Destroy();
+  DeleteObject(memoFont_);
+  DeleteObject(font_);
+}
+
+void TFormRenameRSSfiles::Show() {
+  ShowingExceptions(handle_, [this] { FormShow(); });
+  placement_->Show();
+  // The log pane holds the focus at start.
+  focused_ = MemoActions;
+  SetFocus(MemoActions);
+}
+
+bool TFormRenameRSSfiles::IsNavigationMessage(MSG& message) {
+  return handle_ && IsDialogMessageW(handle_, &message);
+}
+
+void TFormRenameRSSfiles::ScanAndRename() {
+  const PassReport report =
+      RunRenamePass(*fileSystem_, Wtf8FromUtf16(LabeledEditSource->Text()),
+                    Wtf8FromUtf16(ComboBoxFrom->Text()), Wtf8FromUtf16(ComboBoxTo->Text()));
+  SetWindowTextW(MemoActions, Utf16FromWtf8(report.text).c_str());
+  if (report.title) SetWindowTextW(handle_, Utf16FromWtf8(*report.title).c_str());
+}
+
+void TFormRenameRSSfiles::ButtonRunStopClick() {
+  if (FRunning) {
+    StopScanning();
+  } else {
+    StartScanning();
+  }
+}
+
+void TFormRenameRSSfiles::TimerScanTimer() {
+  // Stopped for the length of the pass, so passes never overlap and the period counts from its
+  // end.
+  TimerScan->SetEnabled(false);
+  TimerScan->SetInterval(kPassPeriodMs);
+  if (!FRunning) return;
+  try {
+    ScanAndRename();
+  } catch (...) {
+    // No further pass will run, so the button must not go on saying "Stop".
+    StopScanning();
+    throw;
+  }
+  TimerScan->SetEnabled(true);
+}
+
+void TFormRenameRSSfiles::TimerStartupTimer() {
+  TimerStartup->SetEnabled(false);
+  if (!IsExistingDirectory(LabeledEditSource->Text())) {
+    ShowMessage(handle_,
+                L"Please select the directory where the RSS received data can be found e.g. "
+                L"EUMETCast\\Received\\RSS",
+                0);
+    return;
+  }
+  if (FindCmdLineSwitch(arguments_, L"start")) ButtonRunStopClick();
+  // Blocks the window on purpose: a "start" launch makes its first pass right after this.
+  Sleep(kStartupPauseMs);
+  if (FindCmdLineSwitch(arguments_, L"min") && !IsIconic(handle_)) {
+    ShowWindow(handle_, SW_MINIMIZE);
+  }
+}
+
+void TFormRenameRSSfiles::ComboBoxFromMouseLeave() { ComboBoxFrom->DoExit(); }
+
+void TFormRenameRSSfiles::ComboBoxToMouseLeave() { ComboBoxTo->DoExit(); }
+
+void TFormRenameRSSfiles::LabeledEditSourceMouseLeave() { LabeledEditSource->SaveValue(); }
+
+LRESULT CALLBACK TFormRenameRSSfiles::Procedure(HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam) {
+  auto* form = reinterpret_cast<TFormRenameRSSfiles*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  LRESULT result = 0;
+  bool handled = false;
+  // What a handler throws is shown, and the program goes on.
+  ShowingExceptions(window, [&] {
+    result = form->Handle(message, wParam, lParam);
+    handled = true;
+  });
+  return handled ? result : 0;
+}
+
+LRESULT TFormRenameRSSfiles::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      Command(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_TIMER:
+      if (wParam == kTimerScanId) TimerScanTimer();
+      if (wParam == kTimerStartupId) TimerStartupTimer();
+      return 0;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) Resized(LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(handle_, focus)) focused_ = focus;
+      } else if (focused_) {
+        SetFocus(focused_);
+      }
+      return 0;
+    case WM_CLOSE:
+      // Ends the message loop; the program's exit processing then destroys the window.
+      PostQuitMessage(0);
+      return 0;
+    case WM_ENDSESSION:
+      // The system ends the program once this returns, so the exit processing runs now.
+      if (wParam) {
+        Destroy();
+        PostQuitMessage(0);
+      }
+      return 0;
+  }
+  return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+void TFormRenameRSSfiles::Command(int id, int notification) {
+  switch (id) {
+    case kButtonRunStopId:
+      if (notification == BN_CLICKED) ButtonRunStopClick();
+      break;
+    case kComboBoxFromId:
+      if (notification == CBN_SELCHANGE) ComboBoxFrom->SelectionChanged();
+      break;
+    case kComboBoxToId:
+      if (notification == CBN_SELCHANGE) ComboBoxTo->SelectionChanged();
+      break;
+    case kLabeledEditSourceId:
+      if (notification == EN_CHANGE) LabeledEditSource->Changed();
+      break;
+  }
+}
+
+// The log pane grows with the window; the button keeps its distance to the right edge.
+void TFormRenameRSSfiles::Resized(int clientWidth, int clientHeight) {
+  RECT memo;
+  GetWindowRect(MemoActions, &memo);
+  MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&memo), 2);
+  MoveWindow(MemoActions, memo.left, memo.top, clientWidth - memoRightMargin_ - memo.left,
+             clientHeight - memoBottomMargin_ - memo.top, TRUE);
+  RECT button;
+  GetWindowRect(ButtonRunStop, &button);
+  MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&button), 2);
+  const int buttonWidth = button.right - button.left;
+  MoveWindow(ButtonRunStop, clientWidth - buttonRightMargin_ - buttonWidth, button.top, buttonWidth,
+             button.bottom - button.top, TRUE);
+}
+
+// The record's defaults are the placement the window has now: where the system put it, at the
+// designed size.
+void TFormRenameRSSfiles::FormCreate() {
+  FFormInfo = std::make_unique<TRegistryFormInfo>(*placement_);
+}
+
+// The stored placement first. The rename pass needs a satellite on both sides, whatever was
+// stored; a default picked here is recorded as if the user had left the list.
+void TFormRenameRSSfiles::FormShow() {
+  if (FFormInfo) FFormInfo->Restore();
+  if (ComboBoxFrom->ItemIndex() < 0) {
+    ComboBoxFrom->SetItemIndex(1);
+    ComboBoxFrom->DoExit();
+  }
+  if (ComboBoxTo->ItemIndex() < 0) {
+    ComboBoxTo->SetItemIndex(2);
+    ComboBoxTo->DoExit();
+  }
+}
+
+// The placement is written before the controls write theirs.
+void TFormRenameRSSfiles::FormDestroy() { FFormInfo.reset(); }
+
+void TFormRenameRSSfiles::Destroy() {
+  if (!handle_) return;
+  ShowWindow(handle_, SW_HIDE);
+  ShowingExceptions(handle_, [this] { FormDestroy(); });
+  DestroyWindow(handle_);
+  handle_ = nullptr;
+  // Each self-keeping control writes its value as it goes: this is the order of the writes.
+  ComboBoxTo.reset();
+  ComboBoxFrom.reset();
+  LabeledEditSource.reset();
+  TimerStartup.reset();
+  TimerScan.reset();
+}
+
+void TFormRenameRSSfiles::StartScanning() {
+  FRunning = true;
+  SetWindowTextW(ButtonRunStop, L"Stop");
+  TimerScan->SetInterval(kFirstPassDelayMs);
+  TimerScan->SetEnabled(true);
+}
+
+void TFormRenameRSSfiles::StopScanning() {
+  FRunning = false;
+  TimerScan->SetEnabled(false);
+  SetWindowTextW(ButtonRunStop, L"Run");
+}
+
+}  // namespace swaptide
