@@ -78,15 +78,9 @@ std::u16string Utf16FromUtf8(std::string_view text) {
 std::string Utf8FromUtf16(std::u16string_view text) {
   std::string utf8;
   utf8.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (IsSurrogate(c)) {
-      c = kReplacementCharacter;
-    }
-    AppendUtf8(utf8, c);
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = NextUtf16CodePoint(text, at);
+    AppendUtf8(utf8, IsSurrogate(c) ? kReplacementCharacter : c);
   }
   return utf8;
 }

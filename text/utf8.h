@@ -18,6 +18,17 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at);
 // Appends `c` to `text` encoded as UTF-8.
 void AppendUtf8(std::string& text, char32_t c);
 
+// The code point that begins at `text[at]` in UTF-16 (char16_t, or Windows' wchar_t), moving `at`
+// past it: a surrogate pair gives the code point it encodes, an unpaired surrogate itself.
+template <typename Unit>
+char32_t NextUtf16CodePoint(std::basic_string_view<Unit> text, std::size_t& at) {
+  const char32_t c = char32_t(text[at++]);
+  if (c >= 0xD800 && c <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF) {
+    return 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[at++]) - 0xDC00);
+  }
+  return c;
+}
+
 // `text` in UTF-16; what is not UTF-8 becomes U+FFFD.
 std::u16string Utf16FromUtf8(std::string_view text);
 

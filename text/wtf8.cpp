@@ -7,9 +7,6 @@ namespace {
 
 static_assert(sizeof(wchar_t) == 2, "Windows' wide characters are UTF-16 code units");
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // The three bytes of a lone surrogate at `bytes[at]` (0xED 0xA0..0xBF 0x80..0xBF), which UTF-8
 // itself refuses.
 bool IsSurrogateAt(std::string_view bytes, std::size_t at) {
@@ -23,14 +20,8 @@ bool IsSurrogateAt(std::string_view bytes, std::size_t at) {
 std::string Wtf8FromUtf16(std::wstring_view text) {
   std::string bytes;
   bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
-    }
-    // A surrogate left alone gets the three bytes its code point would have.
-    AppendUtf8(bytes, c);
-  }
+  // A surrogate left alone gets the three bytes its code point would have.
+  for (std::size_t at = 0; at < text.size();) AppendUtf8(bytes, NextUtf16CodePoint(text, at));
   return bytes;
 }
 
