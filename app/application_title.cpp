@@ -1,17 +1,17 @@
 #include "application_title.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "fold_case.h"
+#include "utf8.h"
 
 namespace swaptide {
 
-// applicationFilePath() would follow the link to the program it points at.
-QString StartedAsName() { return QFileInfo(QCoreApplication::arguments().value(0)).fileName(); }
-
-QString ApplicationTitle(const QString& executablePath) {
-  const QString name = QFileInfo(executablePath).fileName();
-  const QString base = name.left(name.indexOf(u'.'));
-  return base.left(1) + base.mid(1).toLower();
+std::string ApplicationTitle(std::string_view executablePath) {
+  std::string_view name = executablePath.substr(executablePath.find_last_of("\\/") + 1);
+  name = name.substr(0, name.find('.'));
+  if (name.empty()) return {};
+  std::size_t first = 0;
+  NextCodePoint(name, first);
+  return std::string(name.substr(0, first)) + FoldCase(name.substr(first));
 }
 
 }  // namespace swaptide

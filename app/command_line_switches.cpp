@@ -1,18 +1,16 @@
 #include "command_line_switches.h"
 
-#include <QCollator>
-#include <QLocale>
+#include "fold_case.h"
 
 namespace swaptide {
 
-bool FindCmdLineSwitch(const QStringList& arguments, const QString& name) {
-  QCollator collator(QLocale::system());
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    if (argument.isEmpty()) return false;
-    const bool prefixed = argument.front() == u'-' || argument.front() == u'/';
-    if (prefixed && collator.compare(QStringView(argument).mid(1), name) == 0) return true;
+bool FindCmdLineSwitch(const std::vector<std::string>& arguments, std::string_view name) {
+  const std::string wanted = FoldCase(name);
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument.empty()) return false;
+    const bool prefixed = argument.front() == '-' || argument.front() == '/';
+    if (prefixed && FoldCase(argument.substr(1)) == wanted) return true;
   }
   return false;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace swaptide {
 
-// True when an argument after the program name is "-" or "/" followed by exactly `name`,
-// compared without case in the user's locale. The list ends at the first empty argument.
-bool FindCmdLineSwitch(const QStringList& arguments, const QString& name);
+// True when an argument after the program name is "-" or "/" followed by exactly `name`, letter
+// case ignored. The list ends at the first empty argument. Arguments are UTF-8 (WTF-8 on Windows).
+bool FindCmdLineSwitch(const std::vector<std::string>& arguments, std::string_view name);
 
 }  // namespace swaptide

@@ -1,90 +1,94 @@
 #pragma once
-// The main window: the inputs of a rename pass, the Run/Stop button, the log pane and the timers
-// that schedule passes.
+// The main window's rules, for any toolkit: Run/Stop and the scan timer, the rename pass into the
+// log pane and the title, the start-up check with its switches, the defaults and the placement
+// record at show, and what closing writes. A front-end (qt/, win32/) builds the window and its
+// controls, forwards their events to the handlers here under their established names, and shows
+// what the rules set.
 
-#include <QCoreApplication>
-#include <QStringList>
-#include <QTimer>
-#include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "file_system.h"
+#include "form_window.h"
+#include "placed_window.h"
+#include "pvk_combo_box.h"
+#include "pvk_labeled_edit.h"
 #include "registry_form_info.h"
-#include "rename/file_system.h"
-#include "rename/rename_pass.h"
-#include "ui_swaptide_form.h"
-#include "widget_placement.h"
-
-class QResizeEvent;
-class QShowEvent;
+#include "timer.h"
 
 namespace swaptide {
 
-class TFormRenameRSSfiles : public QWidget, public Ui::TFormRenameRSSfiles {
-  Q_OBJECT
+// The window's controls and timers, owned by the front-end, in order of creation.
+struct FormControls {
+  TpvkLabeledEdit& LabeledEditSource;
+  TpvkComboBox& ComboBoxFrom;
+  TpvkComboBox& ComboBoxTo;
+  Timer& TimerScan;
+  Timer& TimerStartup;
+};
 
+class TFormRenameRSSfiles {
  public:
   static constexpr int kFirstPassDelayMs = 300;
   static constexpr int kPassPeriodMs = 45000;
   static constexpr int kStartupCheckDelayMs = 300;
   static constexpr int kStartupPauseMs = 1000;
-  // The text height the layout figures were drawn for.
-  static constexpr int kDesignTextHeight = 13;
+  static constexpr char kStartupMessage[] =
+      "Please select the directory where the RSS received data can be found e.g. "
+      "EUMETCast\\Received\\RSS";
 
-  // Passes run on `fileSystem`; tests hand in a fake or a real one. The start-up check reads its
-  // switches from `arguments`, the program name first.
-  explicit TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem(),
-                               QStringList arguments = QCoreApplication::arguments(),
-                               QWidget* parent = nullptr);
-  ~TFormRenameRSSfiles() override;
+  // Starts the start-up check's countdown: it counts from the moment the window is built. Passes
+  // run on `fileSystem`; the switches are read from `arguments`, the program name first.
+  TFormRenameRSSfiles(FormWindow& window, PlacedWindow& placement, FormControls controls,
+                      std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments);
+  TFormRenameRSSfiles(const TFormRenameRSSfiles&) = delete;
+  TFormRenameRSSfiles& operator=(const TFormRenameRSSfiles&) = delete;
 
-  // One pass over the directory and satellites the window shows: the log pane gets its lines
-  // and the title the outcome it reports.
+  // The controls' after-load notifications, in layout order; the front-end runs its window's own
+  // first, then this, then FormCreate.
+  void LoadControls();
+
+  // Lifecycle handlers: once the controls have loaded their values; before the first show
+  // becomes visible; on destruction, while every control still exists.
+  void FormCreate();
+  void FormShow();
+  void FormDestroy();
+
+  // What destroying the window writes, in order: FormDestroy (the placement), then the controls'
+  // values in reverse order of creation. The front-end hides the window first and destroys the
+  // controls after.
+  void Close();
+
+  // One pass over the directory and satellites the controls show, into the pane and the title.
   void ScanAndRename();
 
-  QTimer* const TimerScan;     // schedules passes while scanning is on
-  QTimer* const TimerStartup;  // the one-shot start-up check
-  bool FRunning = false;       // scanning is on
-
- public slots:
   void ButtonRunStopClick();
   void TimerScanTimer();
   void TimerStartupTimer();
-  // The mouse has left a list (its selection is recorded, not yet written) or the directory
-  // field (its text is written to the store at once).
+  // The mouse has left a list (its selection is recorded, not yet written) or the directory field
+  // (its text is written to the store at once).
   void ComboBoxFromMouseLeave();
   void ComboBoxToMouseLeave();
   void LabeledEditSourceMouseLeave();
 
- signals:
-  // After each pass, once the log pane and the title show it.
-  void PassFinished(const swaptide::PassReport& report);
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
-  // The window's own after-load hook: runs after the layout, before the controls' hooks.
-  virtual void Loaded();
-  // Lifecycle handlers: after the after-load hooks; before the first show becomes visible; on
-  // destruction, while every control still exists. A derived window may add to the show handler.
-  void FormCreate();
-  virtual void FormShow();
-  void FormDestroy();
+  bool FRunning = false;  // scanning is on
 
  private:
   void StartScanning();
   void StopScanning();
 
-  std::unique_ptr<FileSystem> fileSystem_;
-  const QStringList arguments_;
-  WidgetPlacement placement_{*this};
+  FormWindow& window_;
+  PlacedWindow& placement_;
+  TpvkLabeledEdit& LabeledEditSource;
+  TpvkComboBox& ComboBoxFrom;
+  TpvkComboBox& ComboBoxTo;
+  Timer& TimerScan;
+  Timer& TimerStartup;
+  const std::unique_ptr<FileSystem> fileSystem_;
+  const std::vector<std::string> arguments_;
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
-  bool shownOnce_ = false;
-  // Distances kept to the window's right and bottom edges by the anchored controls.
-  int memoRightMargin_ = 0;
-  int memoBottomMargin_ = 0;
-  int buttonRightMargin_ = 0;
 };
 
 }  // namespace swaptide

@@ -1,52 +1,53 @@
 #pragma once
 // A drop-down list that keeps its selected index under the name in NamedAs: the stored index is
-// applied once the window's layout is loaded, and written when the list is destroyed.
+// applied once the window's layout is loaded, recorded when the user leaves the list or picks an
+// item, and written when the list is destroyed. The list itself is the toolkit's; a front-end
+// derives from both and supplies the calls below.
 
-#include <QComboBox>
-#include <QString>
 #include <memory>
+#include <string>
 
 #include "registry_variables.h"
 
 namespace swaptide {
 
-class TpvkComboBox : public QComboBox {
-  Q_OBJECT
-  // The name the selection is kept under ("FromSatellite", "ToSatellite"); empty keeps it under
-  // the object name.
-  Q_PROPERTY(QString NamedAs READ NamedAs WRITE setNamedAs)
-
+class TpvkComboBox {
  public:
-  explicit TpvkComboBox(QWidget* parent = nullptr);
-  // Writes the kept index before the list itself goes.
-  ~TpvkComboBox() override;
+  TpvkComboBox() = default;
+  // Writes the kept index, unless Release() already has.
+  virtual ~TpvkComboBox();
+  TpvkComboBox(const TpvkComboBox&) = delete;
+  TpvkComboBox& operator=(const TpvkComboBox&) = delete;
 
-  QString NamedAs() const { return namedAs_; }
-  void setNamedAs(const QString& name) { namedAs_ = name; }
+  // The after-load notification, once the layout has set every property: loads the stored index,
+  // or keeps the layout's one when nothing is stored.
+  void Loaded();
 
-  // Runs once the window's layout has set every property; the window calls it after setupUi.
-  // Loads the stored index, or keeps the layout's one when nothing is stored.
-  virtual void Loaded();
-
-  // The exit notification: records the present index in FRegValue, without writing the store.
-  // Raised when the focus moves to another control of the window; the window also calls it.
+  // The exit notification: records the present index in FRegValue without writing the store.
+  // Raised when the focus moves to another control of the same window, and when the user picks
+  // an item, so that a pick made with the keyboard survives a close while the list has the focus.
   void DoExit();
 
-  // The kept index; absent until Loaded(). Destroyed with the list, which writes it.
+  // Writes the kept index and lets it go: the first thing destroying the list does, which the
+  // window runs early to order its writes.
+  void Release();
+
+  // The name the index is kept under; empty keeps it under the component name.
+  std::string NamedAs;
+  // The kept index; absent until Loaded().
   std::unique_ptr<TRegistryInteger> FRegValue;
 
- signals:
-  // The mouse pointer has left the list.
-  void MouseLeave();
+  // The selected item, -1 for none.
+  virtual int ItemIndex() const = 0;
+  // The selected item's text; empty when nothing is selected.
+  virtual std::string Text() const = 0;
+  // Selects `index`, a valid item or -1, as the program does: no user-selection event is raised.
+  virtual void SetItemIndex(int index) = 0;
 
  protected:
-  void focusOutEvent(QFocusEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-
- private:
-  void RecordIndex();
-
-  QString namedAs_;
+  virtual int ItemCount() const = 0;
+  // The control's name in the window's layout ("ComboBoxFrom").
+  virtual std::string ComponentName() const = 0;
 };
 
 }  // namespace swaptide

@@ -2,53 +2,24 @@
 
 namespace swaptide {
 
-TpvkLabeledEdit::TpvkLabeledEdit(QWidget* parent)
-    : QLineEdit(parent), editLabel_(new QLabel(parent)) {
-  editLabel_->setObjectName("EditLabel");
-  editLabel_->setBuddy(this);
-  PlaceLabel();
-  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (FRegValue) FRegValue->FValue = text.toStdString();
-  });
-}
-
-TpvkLabeledEdit::~TpvkLabeledEdit() {
-  FRegValue.reset();
-  delete editLabel_;
-}
-
-QString TpvkLabeledEdit::labelText() const { return editLabel_->text(); }
-
-void TpvkLabeledEdit::setLabelText(const QString& text) {
-  editLabel_->setText(text);
-  PlaceLabel();
-}
+TpvkLabeledEdit::~TpvkLabeledEdit() = default;
 
 void TpvkLabeledEdit::Loaded() {
   if (FRegValue) return;
-  if (namedAs_.isEmpty()) namedAs_ = objectName();
-  FRegValue = std::make_unique<TRegistryString>(namedAs_.toStdString(), text().toStdString());
-  setText(QString::fromStdString(FRegValue->FValue));
+  if (NamedAs.empty()) NamedAs = ComponentName();
+  FRegValue = std::make_unique<TRegistryString>(NamedAs, Text());
+  // An equal text raises no change; a different one comes back through Changed().
+  if (FRegValue->FValue != Text()) SetText(FRegValue->FValue);
+}
+
+void TpvkLabeledEdit::Changed() {
+  if (FRegValue) FRegValue->FValue = Text();
 }
 
 void TpvkLabeledEdit::SaveValue() {
   if (FRegValue) FRegValue->Save();
 }
 
-// Moves arrive for hidden widgets only when they are shown, which is early enough for the caption.
-void TpvkLabeledEdit::moveEvent(QMoveEvent* event) {
-  QLineEdit::moveEvent(event);
-  PlaceLabel();
-}
-
-void TpvkLabeledEdit::leaveEvent(QEvent* event) {
-  QLineEdit::leaveEvent(event);
-  emit MouseLeave();
-}
-
-void TpvkLabeledEdit::PlaceLabel() {
-  editLabel_->adjustSize();
-  editLabel_->move(x(), y() - editLabel_->height() - kLabelSpacing);
-}
+void TpvkLabeledEdit::Release() { FRegValue.reset(); }
 
 }  // namespace swaptide

@@ -1,66 +1,52 @@
 #pragma once
-// A single-line edit with its caption label placed just above it, which keeps its text under
-// the name in NamedAs: the stored text is applied once the window's layout is loaded, and
-// written by SaveValue() and when the edit is destroyed.
+// A single-line edit with its caption above it that keeps its text under the name in NamedAs: the
+// stored text is applied once the window's layout is loaded, followed on every change, and written
+// by SaveValue() and when the edit is destroyed. The edit itself is the toolkit's; a front-end
+// derives from both, supplies the three calls below and forwards its change notification.
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QString>
 #include <memory>
+#include <string>
 
 #include "registry_variables.h"
 
 namespace swaptide {
 
-class TpvkLabeledEdit : public QLineEdit {
-  Q_OBJECT
-  // The name the text is kept under ("RSSsource"); empty keeps it under the object name.
-  Q_PROPERTY(QString NamedAs READ NamedAs WRITE setNamedAs)
-  // The caption shown in EditLabel.
-  Q_PROPERTY(QString labelText READ labelText WRITE setLabelText)
-
+class TpvkLabeledEdit {
  public:
-  // Pixels between the bottom of the caption and the top of the edit.
-  static constexpr int kLabelSpacing = 3;
+  TpvkLabeledEdit() = default;
+  // Writes the kept text, unless Release() already has.
+  virtual ~TpvkLabeledEdit();
+  TpvkLabeledEdit(const TpvkLabeledEdit&) = delete;
+  TpvkLabeledEdit& operator=(const TpvkLabeledEdit&) = delete;
 
-  explicit TpvkLabeledEdit(QWidget* parent = nullptr);
-  // Writes the kept text before the edit itself goes.
-  ~TpvkLabeledEdit() override;
+  // The after-load notification, once the layout has set every property: loads the stored text,
+  // or keeps the layout's one when nothing is stored.
+  void Loaded();
 
-  QString NamedAs() const { return namedAs_; }
-  void setNamedAs(const QString& name) { namedAs_ = name; }
+  // The change notification, for every change of the text by the user or the program: the text
+  // is copied into FRegValue, not yet written.
+  void Changed();
 
-  QString labelText() const;
-  void setLabelText(const QString& text);
-
-  // The caption; a sibling of the edit so that it can sit outside the edit's rectangle.
-  QLabel* EditLabel() const { return editLabel_; }
-
-  // Runs once the window's layout has set every property; the window calls it after setupUi.
-  // Loads the stored text, or keeps the layout's one when nothing is stored.
-  virtual void Loaded();
-
-  // Writes the kept text to the store now.
+  // Writes the kept text to the store now. It stays written if the program is killed later; a
+  // store that refuses it leaves it unwritten, silently.
   void SaveValue();
 
-  // The kept text, following every change of the edit's text; absent until Loaded().
+  // Writes the kept text and lets it go: the first thing destroying the edit does, which the
+  // window runs early to order its writes.
+  void Release();
+
+  // The name the text is kept under; empty keeps it under the component name.
+  std::string NamedAs;
+  // The kept text, UTF-8 (WTF-8 on Windows, as names are); absent until Loaded().
   std::unique_ptr<TRegistryString> FRegValue;
 
- signals:
-  // The mouse pointer has left the edit.
-  void MouseLeave();
+  virtual std::string Text() const = 0;
+  // Raises the change notification when `text` differs from the present one.
+  virtual void SetText(const std::string& text) = 0;
 
  protected:
-  void moveEvent(QMoveEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-
- private:
-  void PlaceLabel();
-
-  QString namedAs_;
-  // The parent may already have deleted the label when this edit goes.
-  QPointer<QLabel> editLabel_;
+  // The control's name in the window's layout ("LabeledEditSource").
+  virtual std::string ComponentName() const = 0;
 };
 
 }  // namespace swaptide

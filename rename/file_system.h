@@ -37,6 +37,9 @@ class FileSystem {
 
   // Opens `path` for one pass; nullptr when it is empty, missing, unreadable or not a directory.
   virtual std::unique_ptr<Directory> OpenDirectory(const std::string& path) = 0;
+
+  // Whether `path` names an existing directory (a link to one counts).
+  virtual bool IsDirectory(const std::string& path) = 0;
 };
 
 // The file system of the platform this build is for.

@@ -140,6 +140,11 @@ std::unique_ptr<Directory> PosixFileSystem::OpenDirectory(const std::string& pat
   return std::make_unique<PosixDirectory>(dir, renameAt_, linkAt_);
 }
 
+bool PosixFileSystem::IsDirectory(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 std::unique_ptr<FileSystem> CreateSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 }  // namespace swaptide

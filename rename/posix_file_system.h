@@ -24,6 +24,7 @@ class PosixFileSystem : public FileSystem {
                            LinkAtFunction linkAt = ::linkat);
 
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
 
  private:
   RenameAtFunction renameAt_;

@@ -2,7 +2,6 @@
 // One rename pass with no window: what the main window's ScanAndRename runs.
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +14,7 @@ namespace swaptide {
 struct PassReport {
   std::string text;                  // the log pane's new content, UTF-8: one line per entry,
                                      // joined by '\n' with none after the last; never empty
-  std::optional<std::string> title;  // the last window title the pass set, UTF-8; none leaves
-                                     // the title unchanged
+  std::string title;                 // the window title the pass ends with, UTF-8
   int renamed = 0;                   // successful renames
   bool foundNothing = false;         // no entry matched
 };

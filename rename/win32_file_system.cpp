@@ -84,6 +84,11 @@ class Win32FileSystem : public FileSystem {
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32Directory>(std::move(directory), handle);
   }
+
+  bool IsDirectory(const std::string& path) override {
+    const DWORD attributes = GetFileAttributesW(Utf16FromWtf8(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
 };
 
 }  // namespace

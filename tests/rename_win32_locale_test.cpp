@@ -1,14 +1,12 @@
 // What the pass takes from the user's locale on Windows: the collation, the month names and time
-// separator of the title, and the UTC clock.
+// separator of the title.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "collation.h"
 #include "title_locale.h"
-#include "utc_clock.h"
 
 namespace swaptide {
 namespace {
@@ -66,13 +64,6 @@ TEST(Win32TitleLocaleTest, MonthsAndTimeSeparatorComeFromTheNamedLocale) {
     EXPECT_EQ(texts.monthAbbreviations[11], c.december) << c.locale;
     EXPECT_EQ(texts.timeSeparator, c.separator) << c.locale;
   }
-}
-
-TEST(Win32UtcClockTest, ReadsTheSystemClockInUtc) {
-  // A wrong epoch or tick length is off by centuries or by a factor; two seconds allow for a
-  // busy machine.
-  const auto difference = NowUTC() - std::chrono::system_clock::now();
-  EXPECT_LT(std::chrono::abs(difference), std::chrono::seconds(2));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, FakeDirectoryContent> directories;  // by path
 
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override { return directories.contains(path); }
 };
 
 }  // namespace swaptide

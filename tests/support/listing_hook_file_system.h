@@ -16,6 +16,7 @@ class ListingHookFileSystem : public FileSystem {
   ListingHookFileSystem(FileSystem& real, Hook afterListing);
 
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override { return real_.IsDirectory(path); }
 
  private:
   FileSystem& real_;

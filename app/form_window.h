@@ -1,0 +1,33 @@
+#pragma once
+// What the window's rules need from the toolkit's window, beyond its timers and its controls.
+// Texts are UTF-8 (WTF-8 on Windows); a front-end converts them at its edge.
+
+#include <string>
+
+#include "rename_pass.h"
+
+namespace swaptide {
+
+class FormWindow {
+ public:
+  virtual ~FormWindow() = default;
+
+  virtual void SetRunStopCaption(const std::string& caption) = 0;
+
+  // The pass's lines replace the log pane's whole content and its title becomes the window's.
+  virtual void ShowPass(const PassReport& report) = 0;
+
+  virtual bool IsMinimized() const = 0;
+  // Minimises the window, which keeps its taskbar button.
+  virtual void Minimize() = 0;
+
+  // The start-up message: a modal box titled with the application title, no icon, one OK
+  // button. Timers and window messages go on while it is up.
+  virtual void AskForDirectory(const std::string& message) = 0;
+
+  // Whether the program has been told to close (a termination signal, say) and will close as soon
+  // as the event now running returns.
+  virtual bool CloseRequested() const = 0;
+};
+
+}  // namespace swaptide
