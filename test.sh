@@ -2,18 +2,18 @@
 # Installs what is missing, builds, and runs every test: once in the optimised build, once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build under Wine.
 source "$(dirname "$0")/scripts/common.sh"
-ensure_packages "${SWAPTIDE_PACKAGES[@]}"
+ensure_packages "${SWAPTIDE_PACKAGES[@]}" "${SWAPTIDE_TEST_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 
 build_preset release
-ctest --preset release -j2
+ctest --preset release -j2 --no-tests=error
 
 build_preset sanitize
 # Leaks inside the system's own libraries (fonts, Qt's plugin loader) are not ours to fix.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$SWAPTIDE_ROOT/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --preset sanitize -j2
+ctest --preset sanitize -j2 --no-tests=error
 
 # The Windows build, its tests run under Wine in a prefix of its own, made while the build runs.
 export WINEPREFIX="$SWAPTIDE_ROOT/build/windows/wine-prefix" WINEDEBUG=-all
@@ -22,4 +22,4 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 making_prefix=$!
 build_preset windows
 wait "$making_prefix"
-ctest --preset windows -j2
+ctest --preset windows -j2 --no-tests=error

@@ -15,7 +15,7 @@ WindowPass::ScratchRegistry::ScratchRegistry() {
 }
 
 WindowPass::WindowPass() {
-  window_.TimerStartup->stop();
+  window_.TimerStartup.SetEnabled(false);
   window_.show();
   QApplication::processEvents();
 }
@@ -24,7 +24,7 @@ void WindowPass::operator()(const std::string& dir, std::string_view from, std::
   window_.LabeledEditSource->setText(QString::fromStdString(dir));
   window_.ComboBoxFrom->setCurrentIndex(SatelliteIndex(from));
   window_.ComboBoxTo->setCurrentIndex(SatelliteIndex(to));
-  window_.ScanAndRename();
+  window_.Form().ScanAndRename();
   QApplication::processEvents();
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/swaptide_form.h"
+#include "main_window.h"
 
 namespace swaptide::bench {
 
@@ -27,7 +27,7 @@ class WindowPass {
   };
 
   ScratchRegistry registry_;
-  TFormRenameRSSfiles window_;
+  MainWindow window_;
 };
 
 }  // namespace swaptide::bench

@@ -1,6 +1,6 @@
 #include "directory_hint.h"
 
-#include "application_title.h"
+#include "started_as.h"
 #include "registry_variables.h"
 
 namespace swaptide {

@@ -4,11 +4,13 @@
 
 #include "application_title.h"
 #include "screenless.h"
+#include "started_as.h"
 
 namespace swaptide {
 
 void ShowMessage(const QString& message, QMessageBox::Icon icon) {
-  const QString title = ApplicationTitle(StartedAsName());
+  const QString title =
+      QString::fromStdString(ApplicationTitle(StartedAsName().toStdString()));
   auto* box = new QMessageBox(icon, title, message, QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   if (!IsScreenless()) {

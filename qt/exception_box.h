@@ -2,7 +2,8 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <exception>
+
+#include "handler_failure.h"
 
 namespace swaptide {
 
@@ -11,16 +12,13 @@ namespace swaptide {
 // message also goes to stderr.
 void ShowMessage(const QString& message, QMessageBox::Icon icon);
 
-// An exception that escaped a handler, shown the same way.
-inline void ShowException(const QString& message) { ShowMessage(message, QMessageBox::Critical); }
-
-// Runs `handler`; what it throws is shown by ShowException and the program goes on.
+// Runs `handler`; whatever it throws is shown in an error box and the program goes on.
 template <typename Handler>
 void ShowingExceptions(Handler handler) {
   try {
     handler();
-  } catch (const std::exception& e) {
-    ShowException(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    ShowMessage(QString::fromStdString(CurrentExceptionMessage()), QMessageBox::Critical);
   }
 }
 

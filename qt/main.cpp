@@ -3,12 +3,12 @@
 #include <QFile>
 #include <cstdio>
 
-#include "application_title.h"
+#include "main_window.h"
 #include "pass_printer.h"
 #include "registry_variables.h"
 #include "screenless.h"
+#include "started_as.h"
 #include "swaptide_application.h"
-#include "swaptide_form.h"
 #include "termination_signals.h"
 
 int main(int argc, char** argv) {
@@ -18,26 +18,26 @@ int main(int argc, char** argv) {
   // The name the program was started as picks the settings key, before the window loads
   // anything from it.
   swaptide::InitRegistryVariables(QFile::encodeName(swaptide::StartedAsName()).toStdString());
-  swaptide::TFormRenameRSSfiles form;
+  swaptide::MainWindow window;
 
   // Quitting ends every event loop, a message box's too, where closing the window would wait
   // for the box. A session manager quits the application only when the session really ends,
   // not at a checkpoint nor at a logout that may still be cancelled.
   QObject::connect(&terminationSignals, &swaptide::TerminationSignals::Received, &app,
                    &QCoreApplication::quit);
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, [&form] {
-    if (form.isVisible()) form.close();
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
+    if (window.isVisible()) window.close();
   });
 
   // Without a screen the passes are reported on standard output instead.
   swaptide::PassPrinter printer;
   if (swaptide::IsScreenless()) {
-    QObject::connect(&form, &swaptide::TFormRenameRSSfiles::PassFinished,
-                     [&printer, &form](const swaptide::PassReport& report) {
-                       printer.Print(stdout, report, form.windowTitle().toStdString());
+    QObject::connect(&window, &swaptide::MainWindow::PassFinished,
+                     [&printer](const swaptide::PassReport& report) {
+                       printer.Print(stdout, report, report.title);
                      });
   }
 
-  form.show();
+  window.show();
   return app.exec();
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "rename/rename_pass.h"
+#include "rename_pass.h"
 
 namespace swaptide {
 

@@ -1,52 +1,38 @@
 #pragma once
-// A drop-down list that keeps its selected index under the name in NamedAs: the stored index is
-// applied once the window's layout is loaded, and written when the list is destroyed.
+// The self-keeping drop-down list as a Qt widget: the rules are TpvkComboBox's; this raises its
+// exit notification when the focus leaves for another control of the window and when the user
+// picks an item, and says when the mouse pointer leaves.
 
 #include <QComboBox>
 #include <QString>
-#include <memory>
 
-#include "registry_variables.h"
+#include "pvk_combo_box.h"
 
 namespace swaptide {
 
-class TpvkComboBox : public QComboBox {
+class PvkComboBoxWidget : public QComboBox, public TpvkComboBox {
   Q_OBJECT
-  // The name the selection is kept under ("FromSatellite", "ToSatellite"); empty keeps it under
-  // the object name.
-  Q_PROPERTY(QString NamedAs READ NamedAs WRITE setNamedAs)
+  // Set by the window's layout ("FromSatellite", "ToSatellite").
+  Q_PROPERTY(QString NamedAs READ namedAsProperty WRITE setNamedAs)
 
  public:
-  explicit TpvkComboBox(QWidget* parent = nullptr);
-  // Writes the kept index before the list itself goes.
-  ~TpvkComboBox() override;
+  explicit PvkComboBoxWidget(QWidget* parent = nullptr);
 
-  QString NamedAs() const { return namedAs_; }
-  void setNamedAs(const QString& name) { namedAs_ = name; }
+  QString namedAsProperty() const { return QString::fromStdString(NamedAs); }
+  void setNamedAs(const QString& name) { NamedAs = name.toStdString(); }
 
-  // Runs once the window's layout has set every property; the window calls it after setupUi.
-  // Loads the stored index, or keeps the layout's one when nothing is stored.
-  virtual void Loaded();
-
-  // The exit notification: records the present index in FRegValue, without writing the store.
-  // Raised when the focus moves to another control of the window; the window also calls it.
-  void DoExit();
-
-  // The kept index; absent until Loaded(). Destroyed with the list, which writes it.
-  std::unique_ptr<TRegistryInteger> FRegValue;
+  int ItemIndex() const override { return currentIndex(); }
+  std::string Text() const override { return currentText().toStdString(); }
+  void SetItemIndex(int index) override { setCurrentIndex(index); }
 
  signals:
-  // The mouse pointer has left the list.
   void MouseLeave();
 
  protected:
+  int ItemCount() const override { return count(); }
+  std::string ComponentName() const override { return objectName().toStdString(); }
   void focusOutEvent(QFocusEvent* event) override;
   void leaveEvent(QEvent* event) override;
-
- private:
-  void RecordIndex();
-
-  QString namedAs_;
 };
 
 }  // namespace swaptide

@@ -1,52 +1,41 @@
-#include "pvk_labeled_edit.h"
+#include "pvk_labeled_edit_widget.h"
+
+#include <limits>
 
 namespace swaptide {
 
-TpvkLabeledEdit::TpvkLabeledEdit(QWidget* parent)
+PvkLabeledEditWidget::PvkLabeledEditWidget(QWidget* parent)
     : QLineEdit(parent), editLabel_(new QLabel(parent)) {
+  // The default limit of 32,767 characters would cut a longer stored directory on loading, and
+  // the cut text would be written back though nobody edited it.
+  setMaxLength(std::numeric_limits<int>::max());
   editLabel_->setObjectName("EditLabel");
   editLabel_->setBuddy(this);
   PlaceLabel();
-  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (FRegValue) FRegValue->FValue = text.toStdString();
-  });
+  connect(this, &QLineEdit::textChanged, this, [this] { Changed(); });
 }
 
-TpvkLabeledEdit::~TpvkLabeledEdit() {
-  FRegValue.reset();
-  delete editLabel_;
-}
+PvkLabeledEditWidget::~PvkLabeledEditWidget() { delete editLabel_; }
 
-QString TpvkLabeledEdit::labelText() const { return editLabel_->text(); }
+QString PvkLabeledEditWidget::labelText() const { return editLabel_->text(); }
 
-void TpvkLabeledEdit::setLabelText(const QString& text) {
+void PvkLabeledEditWidget::setLabelText(const QString& text) {
   editLabel_->setText(text);
   PlaceLabel();
 }
 
-void TpvkLabeledEdit::Loaded() {
-  if (FRegValue) return;
-  if (namedAs_.isEmpty()) namedAs_ = objectName();
-  FRegValue = std::make_unique<TRegistryString>(namedAs_.toStdString(), text().toStdString());
-  setText(QString::fromStdString(FRegValue->FValue));
-}
-
-void TpvkLabeledEdit::SaveValue() {
-  if (FRegValue) FRegValue->Save();
-}
-
 // Moves arrive for hidden widgets only when they are shown, which is early enough for the caption.
-void TpvkLabeledEdit::moveEvent(QMoveEvent* event) {
+void PvkLabeledEditWidget::moveEvent(QMoveEvent* event) {
   QLineEdit::moveEvent(event);
   PlaceLabel();
 }
 
-void TpvkLabeledEdit::leaveEvent(QEvent* event) {
+void PvkLabeledEditWidget::leaveEvent(QEvent* event) {
   QLineEdit::leaveEvent(event);
   emit MouseLeave();
 }
 
-void TpvkLabeledEdit::PlaceLabel() {
+void PvkLabeledEditWidget::PlaceLabel() {
   editLabel_->adjustSize();
   editLabel_->move(x(), y() - editLabel_->height() - kLabelSpacing);
 }

@@ -1,22 +1,21 @@
 #pragma once
-// A single-line edit with its caption label placed just above it, which keeps its text under
-// the name in NamedAs: the stored text is applied once the window's layout is loaded, and
-// written by SaveValue() and when the edit is destroyed.
+// The self-keeping labelled edit as a Qt widget: the rules are TpvkLabeledEdit's; this places the
+// caption just above the edit, forwards every change of the text and says when the mouse pointer
+// leaves.
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QString>
-#include <memory>
 
-#include "registry_variables.h"
+#include "pvk_labeled_edit.h"
 
 namespace swaptide {
 
-class TpvkLabeledEdit : public QLineEdit {
+class PvkLabeledEditWidget : public QLineEdit, public TpvkLabeledEdit {
   Q_OBJECT
-  // The name the text is kept under ("RSSsource"); empty keeps it under the object name.
-  Q_PROPERTY(QString NamedAs READ NamedAs WRITE setNamedAs)
+  // Set by the window's layout ("RSSsource").
+  Q_PROPERTY(QString NamedAs READ namedAsProperty WRITE setNamedAs)
   // The caption shown in EditLabel.
   Q_PROPERTY(QString labelText READ labelText WRITE setLabelText)
 
@@ -24,12 +23,11 @@ class TpvkLabeledEdit : public QLineEdit {
   // Pixels between the bottom of the caption and the top of the edit.
   static constexpr int kLabelSpacing = 3;
 
-  explicit TpvkLabeledEdit(QWidget* parent = nullptr);
-  // Writes the kept text before the edit itself goes.
-  ~TpvkLabeledEdit() override;
+  explicit PvkLabeledEditWidget(QWidget* parent = nullptr);
+  ~PvkLabeledEditWidget() override;
 
-  QString NamedAs() const { return namedAs_; }
-  void setNamedAs(const QString& name) { namedAs_ = name; }
+  QString namedAsProperty() const { return QString::fromStdString(NamedAs); }
+  void setNamedAs(const QString& name) { NamedAs = name.toStdString(); }
 
   QString labelText() const;
   void setLabelText(const QString& text);
@@ -37,28 +35,20 @@ class TpvkLabeledEdit : public QLineEdit {
   // The caption; a sibling of the edit so that it can sit outside the edit's rectangle.
   QLabel* EditLabel() const { return editLabel_; }
 
-  // Runs once the window's layout has set every property; the window calls it after setupUi.
-  // Loads the stored text, or keeps the layout's one when nothing is stored.
-  virtual void Loaded();
-
-  // Writes the kept text to the store now.
-  void SaveValue();
-
-  // The kept text, following every change of the edit's text; absent until Loaded().
-  std::unique_ptr<TRegistryString> FRegValue;
+  std::string Text() const override { return text().toStdString(); }
+  void SetText(const std::string& text) override { setText(QString::fromStdString(text)); }
 
  signals:
-  // The mouse pointer has left the edit.
   void MouseLeave();
 
  protected:
+  std::string ComponentName() const override { return objectName().toStdString(); }
   void moveEvent(QMoveEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
  private:
   void PlaceLabel();
 
-  QString namedAs_;
   // The parent may already have deleted the label when this edit goes.
   QPointer<QLabel> editLabel_;
 };

@@ -24,4 +24,7 @@ class TerminationSignals : public QObject {
   QSocketNotifier* notifier_ = nullptr;
 };
 
+// Whether a termination signal has arrived, even one whose Received() is still to come.
+bool TerminationRequested();
+
 }  // namespace swaptide

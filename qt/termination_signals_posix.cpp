@@ -16,9 +16,13 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // [0] is written by the handler, [1] is watched by the event loop.
 int g_pipe[2] = {-1, -1};
 
+// Set by the handler at once, before the event loop gets round to the byte in the pipe.
+volatile sig_atomic_t g_received = 0;
+
 // Only async-signal-safe calls here: one byte into the socket wakes the event loop.
 void OnSignal(int) {
   const int savedErrno = errno;
+  g_received = 1;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(g_pipe[0], &byte, 1);
   errno = savedErrno;
@@ -33,6 +37,8 @@ void SetHandler(void (*handler)(int)) {
 }
 
 }  // namespace
+
+bool TerminationRequested() { return g_received != 0; }
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) != 0) {

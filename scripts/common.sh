@@ -3,24 +3,27 @@ set -euo pipefail
 
 SWAPTIDE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages the build and the tests need.
+# Debian packages the program needs to build and run: what run.sh installs.
 SWAPTIDE_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev sqlite3 fonts-dejavu-core dpkg-dev)
+  fonts-dejavu-core)
 # Qt's SVG plugins draw the window icon.
 SWAPTIDE_PACKAGES+=(libqt6svg6)
 # ICU sorts names in the user's locale and folds letter case for the settings store.
 SWAPTIDE_PACKAGES+=(libicu-dev)
+
+# What the tests need besides: what test.sh installs too.
+SWAPTIDE_TEST_PACKAGES=(libgtest-dev sqlite3 dpkg-dev)
 # The locale sources localedef compiles the title tests' locales from.
-SWAPTIDE_PACKAGES+=(locales)
+SWAPTIDE_TEST_PACKAGES+=(locales)
 # The package test checks the Debian package with Debian's own checker, the menu-entry and
 # AppStream validators and Debian's parser of machine-readable copyright files.
-SWAPTIDE_PACKAGES+=(lintian desktop-file-utils appstream python3-debian)
+SWAPTIDE_TEST_PACKAGES+=(lintian desktop-file-utils appstream python3-debian)
 # The desktop test: an X server without a screen, a window manager that draws frames, keystrokes.
-SWAPTIDE_PACKAGES+=(xvfb openbox xdotool x11-utils)
+SWAPTIDE_TEST_PACKAGES+=(xvfb openbox xdotool x11-utils)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.
-SWAPTIDE_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
+SWAPTIDE_TEST_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 # The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
-SWAPTIDE_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
+SWAPTIDE_TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {

@@ -1,12 +1,14 @@
-#include "command_line_switches.h"
-
+// The switches and the title of message boxes, as both front-ends take them.
 #include <gtest/gtest.h>
+
+#include "application_title.h"
+#include "command_line_switches.h"
 
 namespace swaptide {
 namespace {
 
 struct SwitchCase {
-  QStringList arguments;  // without the program name
+  std::vector<std::string> arguments;  // without the program name
   bool start;
 };
 
@@ -29,14 +31,30 @@ TEST(FindCmdLineSwitch, AcceptsOnlyAPrefixAndTheExactNameInAnyCase) {
       {{"-min", "", "-start"}, false},
   };
   for (const SwitchCase& c : cases) {
-    const QStringList arguments = QStringList{"/usr/bin/swaptide"} + c.arguments;
-    EXPECT_EQ(FindCmdLineSwitch(arguments, "start"), c.start) << c.arguments.join(' ').toStdString();
+    std::vector<std::string> arguments{"/usr/bin/swaptide"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+    EXPECT_EQ(FindCmdLineSwitch(arguments, "start"), c.start) << shown;
   }
 }
 
 TEST(FindCmdLineSwitch, NeverLooksAtTheProgramName) {
   EXPECT_FALSE(FindCmdLineSwitch({"-start"}, "start"));
   EXPECT_TRUE(FindCmdLineSwitch({"x", "-min"}, "min"));
+}
+
+TEST(ApplicationTitle, CutsAtTheFirstFullStopAndLowersAllButTheFirst) {
+  const struct {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"/usr/bin/swaptide", "swaptide"}, {"/opt/x/SWAPTIDE.EXE", "Swaptide"},
+      {"SwapTide.bin.old", "Swaptide"},  {"/opt/FELLGATE", "Fellgate"},
+      {"/home/a.b/tool", "tool"},        {"/opt/.hidden", ""},
+      {"C:\\Program Files\\\xC3\x84RGER.EXE", "\xC3\x84rger"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
 }
 
 }  // namespace

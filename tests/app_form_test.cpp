@@ -1,351 +1,245 @@
-// The main window on the offscreen platform: layout, first start, resizing, Run/Stop scheduling
-// and real passes over a temporary directory.
+// The main window's rules over fake timers, a fake window and fake controls: Run/Stop and the scan
+// timer, the pass into the pane and the title, the start-up check and its switches, the defaults
+// at show, and what closing writes. No toolkit and no display.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFontMetrics>
-#include <QRegularExpression>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QTemporaryDir>
-#include <QTest>
 #include <stdexcept>
 
+#include "registry_data.h"
+#include "registry_variables.h"
 #include "support/fake_file_system.h"
-#include "support/scoped_registry_dir.h"
+#include "support/fake_form.h"
+#include "support/recording_hive.h"
 #include "swaptide_form.h"
 
 namespace swaptide {
 namespace {
 
-const QString kReceived = "H-000-MSG2__-MSG2_RSS_20240405_0815.nat";
-const QString kRenamed = "H-000-MSG3__-MSG3_RSS_20240405_0815.nat";
+const std::string kKey = "Software\\Merrowdale\\swaptide";
+const std::string kSource = "/srv/received";
 
-// Scales a layout figure as the window does for a font of another height.
-int Scaled(const TFormRenameRSSfiles& form, int pixels) {
-  const int textHeight = QFontMetrics(form.font()).height();
-  return qRound(double(pixels) * textHeight / TFormRenameRSSfiles::kDesignTextHeight);
-}
-
-QRect Scaled(const TFormRenameRSSfiles& form, QRect designed) {
-  return {Scaled(form, designed.x()), Scaled(form, designed.y()), Scaled(form, designed.width()),
-          Scaled(form, designed.height())};
-}
-
-// A file system whose directory cannot even be opened: the failure escapes the pass.
-class UnopenableFileSystem : public FileSystem {
+class ThrowingFileSystem : public FakeFileSystem {
  public:
   std::unique_ptr<Directory> OpenDirectory(const std::string&) override {
-    throw std::runtime_error("directory handle table full");
+    throw std::bad_alloc();
   }
 };
 
-class FormTest : public ::testing::Test {
+class FormRulesTest : public ::testing::Test {
  protected:
-  void Show() {
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  FormRulesTest() {
+    InitRegistryVariables("/usr/bin/swaptide");
+    SetHiveProvider([hive = hive](RootKey) { return hive; });
+  }
+  ~FormRulesTest() override { SetHiveProvider({}); }
+
+  void SetUp() override {
+    // As the window's layout names them.
+    edit.NamedAs = "RSSsource";
+    from.NamedAs = "FromSatellite";
+    to.NamedAs = "ToSatellite";
   }
 
-  void TouchReceivedFile() {
-    QFile file(dir.filePath(kReceived));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  // The window as a front-end builds it: rules over the controls, the controls loaded, created.
+  TFormRenameRSSfiles& Build(std::vector<std::string> arguments = {"swaptide"},
+                             std::unique_ptr<FileSystem> fileSystem = nullptr) {
+    if (!fileSystem) {
+      auto fake = std::make_unique<FakeFileSystem>();
+      fake->directories[kSource].entries = {{"H-000-MSG2__-MSG2_RSS_20240405_0815.nat", 100}};
+      files = fake.get();
+      fileSystem = std::move(fake);
+    }
+    form = std::make_unique<TFormRenameRSSfiles>(
+        window, window, FormControls{edit, from, to, scanTimer, startupTimer},
+        std::move(fileSystem), std::move(arguments));
+    form->LoadControls();
+    form->FormCreate();
+    return *form;
   }
 
-  ScopedRegistryDir registry;  // the window loads and keeps its settings there
-  QTemporaryDir dir;
-  TFormRenameRSSfiles form;
+  std::optional<std::int32_t> StoredInteger(const std::string& name) const {
+    const auto value = hive->Get(kKey, name);
+    return value ? DwordFrom(*value) : std::nullopt;
+  }
+
+  std::shared_ptr<RecordingHive> hive = std::make_shared<RecordingHive>();
+  FakeFormWindow window;
+  FakeLabeledEdit edit{"LabeledEditSource"};
+  FakeComboBox from{"ComboBoxFrom"};
+  FakeComboBox to{"ComboBoxTo"};
+  FakeTimer scanTimer;
+  FakeTimer startupTimer;
+  FakeFileSystem* files = nullptr;
+  std::unique_ptr<TFormRenameRSSfiles> form;
 };
 
-TEST_F(FormTest, FirstStartShowsTheDefaults) {
-  EXPECT_EQ(form.objectName(), "FormRenameRSSfiles");
-  // The layout selects nothing; showing picks MSG2 -> MSG3.
-  EXPECT_EQ(form.ComboBoxFrom->currentIndex(), -1);
-  EXPECT_EQ(form.ComboBoxTo->currentIndex(), -1);
-  EXPECT_TRUE(form.TimerStartup->isActive());
-  EXPECT_EQ(form.TimerStartup->interval(), 300);
-  Show();
+TEST_F(FormRulesTest, RunArmsTheFirstPassAndStopCancelsIt) {
+  TFormRenameRSSfiles& f = Build();
+  f.FormShow();
+  edit.text = kSource;
 
-  EXPECT_EQ(form.ComboBoxFrom->currentText(), "MSG2");
-  EXPECT_EQ(form.ComboBoxTo->currentText(), "MSG3");
-  EXPECT_EQ(form.LabeledEditSource->text(), "");
-  EXPECT_EQ(form.LabeledEditSource->EditLabel()->text(), "Enter RSS source file path");
-  EXPECT_EQ(form.MemoActions->toPlainText(), "Actions appear here");
-  EXPECT_EQ(form.ButtonRunStop->text(), "Run");
-  EXPECT_EQ(form.windowTitle(), "Rename RSS files");
-  EXPECT_EQ(form.focusWidget(), form.MemoActions);
-  EXPECT_FALSE(form.FRunning);
-  EXPECT_FALSE(form.TimerScan->isActive());
-  EXPECT_FALSE(form.windowIcon().pixmap(32).isNull());
+  f.ButtonRunStopClick();
+  EXPECT_TRUE(f.FRunning);
+  EXPECT_EQ(window.caption, "Stop");
+  EXPECT_TRUE(scanTimer.enabled);
+  EXPECT_EQ(scanTimer.interval, 300);
+
+  f.ButtonRunStopClick();
+  EXPECT_FALSE(f.FRunning);
+  EXPECT_EQ(window.caption, "Run");
+  EXPECT_FALSE(scanTimer.enabled);
+
+  // A tick already on its way when Stop was pressed runs no pass and stays off.
+  f.TimerScanTimer();
+  EXPECT_EQ(window.passes, 0);
+  EXPECT_FALSE(scanTimer.enabled);
+  EXPECT_EQ(files->directories[kSource].entries[0].name, "H-000-MSG2__-MSG2_RSS_20240405_0815.nat");
+
+  // Switching on again always starts with the short wait.
+  f.ButtonRunStopClick();
+  EXPECT_EQ(scanTimer.interval, 300);
 }
 
-TEST_F(FormTest, ShowingKeepsASelectionAlreadyMade) {
-  form.ComboBoxFrom->setCurrentIndex(3);
-  form.ComboBoxTo->setCurrentIndex(0);
-  Show();
-  EXPECT_EQ(form.ComboBoxFrom->currentText(), "MSG4");
-  EXPECT_EQ(form.ComboBoxTo->currentText(), "MSG1");
+TEST_F(FormRulesTest, ATickRenamesIntoThePaneAndTitleThenWaitsFortyFiveSeconds) {
+  TFormRenameRSSfiles& f = Build();
+  f.FormShow();
+  edit.text = kSource;
+  f.ButtonRunStopClick();
+
+  f.TimerScanTimer();
+  EXPECT_EQ(files->directories[kSource].entries[0].name, "H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  EXPECT_EQ(window.passes, 1);
+  EXPECT_EQ(window.pane,
+            "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  EXPECT_TRUE(window.title.starts_with("Swaptide  ")) << window.title;
+  EXPECT_TRUE(window.title.ends_with(" UTC - 1 files renamed")) << window.title;
+  EXPECT_TRUE(scanTimer.enabled);
+  EXPECT_EQ(scanTimer.interval, 45000);
+
+  f.TimerScanTimer();
+  EXPECT_EQ(window.pane, "No files found");
+  EXPECT_TRUE(window.title.ends_with(" UTC - no files found")) << window.title;
 }
 
-TEST_F(FormTest, ControlsCarryTheirLayoutSettings) {
-  EXPECT_EQ(form.LabeledEditSource->NamedAs(), "RSSsource");
-  EXPECT_EQ(form.ComboBoxFrom->NamedAs(), "FromSatellite");
-  EXPECT_EQ(form.ComboBoxTo->NamedAs(), "ToSatellite");
-  for (const TpvkComboBox* list : {form.ComboBoxFrom, form.ComboBoxTo}) {
-    EXPECT_FALSE(list->isEditable());
-    ASSERT_EQ(list->count(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(list->itemText(i), QString("MSG%1").arg(i + 1));
-  }
-  EXPECT_EQ(form.MemoActions->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(form.MemoActions->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(form.MemoActions->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_FALSE(form.MemoActions->isReadOnly());
-  EXPECT_TRUE(form.MemoActions->font().fixedPitch());
-  EXPECT_EQ(form.font().family(), "Tahoma");
-  EXPECT_EQ(form.font().pointSize(), 8);
+TEST_F(FormRulesTest, APassThatThrowsSwitchesScanningOff) {
+  TFormRenameRSSfiles& f = Build({"swaptide"}, std::make_unique<ThrowingFileSystem>());
+  f.FormShow();
+  f.ButtonRunStopClick();
 
-  const QWidget* expectedChain[] = {form.MemoActions, form.LabeledEditSource, form.ComboBoxFrom,
-                                    form.ComboBoxTo,  form.ButtonRunStop,     form.MemoActions};
-  for (int i = 0; i + 1 < int(std::size(expectedChain)); ++i) {
-    const QWidget* next = expectedChain[i]->nextInFocusChain();
-    // Skip what takes no focus and the inner parts of the control just left.
-    while (next->focusPolicy() == Qt::NoFocus || expectedChain[i]->isAncestorOf(next)) {
-      next = next->nextInFocusChain();
+  // The front-end shows what escapes; scanning must not go on saying "Stop" meanwhile.
+  EXPECT_THROW(f.TimerScanTimer(), std::bad_alloc);
+  EXPECT_FALSE(f.FRunning);
+  EXPECT_EQ(window.caption, "Run");
+  EXPECT_FALSE(scanTimer.enabled);
+
+  f.ButtonRunStopClick();
+  EXPECT_TRUE(scanTimer.enabled);
+}
+
+TEST_F(FormRulesTest, ACloseThatHasBegunStartsNoPass) {
+  TFormRenameRSSfiles& f = Build();
+  f.FormShow();
+  edit.text = kSource;
+  f.ButtonRunStopClick();
+  window.closeRequested = true;
+
+  f.TimerScanTimer();
+  EXPECT_EQ(window.passes, 0);
+  EXPECT_EQ(files->directories[kSource].entries[0].name, "H-000-MSG2__-MSG2_RSS_20240405_0815.nat");
+}
+
+struct StartupCase {
+  const char* name;
+  std::string source;
+  std::vector<std::string> switches;
+  bool alreadyMinimized;
+  bool scanning;
+  bool minimizes;
+};
+
+TEST_F(FormRulesTest, TheStartupCheckHonoursTheSwitchesOnlyForAnExistingDirectory) {
+  const StartupCase cases[] = {
+      {"plain", kSource, {}, false, false, false},
+      {"start", kSource, {"-start"}, false, true, false},
+      {"min and start", kSource, {"/min", "/START"}, false, true, true},
+      {"min when minimised already", kSource, {"-Min"}, true, false, false},
+      {"missing directory", "/srv/gone", {"-start", "-min"}, false, false, false},
+      {"empty source", "", {"-start", "-min"}, false, false, false},
+  };
+  for (const StartupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments{"swaptide"};
+    arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
+    window = FakeFormWindow();
+    window.minimized = c.alreadyMinimized;
+    scanTimer = FakeTimer();
+    TFormRenameRSSfiles& f = Build(arguments);
+    // The check counts from the moment the window is built.
+    EXPECT_TRUE(startupTimer.enabled);
+    EXPECT_EQ(startupTimer.interval, 300);
+    edit.text = c.source;
+
+    f.TimerStartupTimer();
+    EXPECT_FALSE(startupTimer.enabled);
+    EXPECT_EQ(f.FRunning, c.scanning);
+    EXPECT_EQ(window.caption, c.scanning ? "Stop" : "Run");
+    EXPECT_EQ(scanTimer.enabled, c.scanning);
+    EXPECT_EQ(window.minimizeCalls, c.minimizes ? 1 : 0);
+    if (c.source == kSource) {
+      EXPECT_TRUE(window.messages.empty());
+    } else {
+      ASSERT_EQ(window.messages.size(), 1u);
+      EXPECT_EQ(window.messages[0],
+                "Please select the directory where the RSS received data can be found e.g. "
+                "EUMETCast\\Received\\RSS");
     }
-    EXPECT_EQ(next, expectedChain[i + 1])
-        << "after " << expectedChain[i]->objectName().toStdString();
   }
 }
 
-TEST_F(FormTest, TabMovesOnFromTheLogPaneAndNeverTypesIntoIt) {
-  form.LabeledEditSource->setText("/srv/received");
-  Show();
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  ASSERT_TRUE(form.MemoActions->hasFocus());
+TEST_F(FormRulesTest, ShowingPicksTheDefaultSatellitesOnlyWhereNoneIsSelected) {
+  hive->Put(kKey, "ToSatellite", DwordValue(3));
+  TFormRenameRSSfiles& f = Build();
+  EXPECT_EQ(from.index, -1);
+  EXPECT_EQ(to.index, 3);
 
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), form.LabeledEditSource);
-  EXPECT_EQ(form.LabeledEditSource->selectedText(), "/srv/received") << "reached by Tab";
-  const QWidget* forwards[] = {form.ComboBoxFrom, form.ComboBoxTo, form.ButtonRunStop,
-                               form.MemoActions};
-  for (const QWidget* next : forwards) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
-  }
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  EXPECT_EQ(QApplication::focusWidget(), form.ButtonRunStop);
-  EXPECT_EQ(form.MemoActions->toPlainText(), "Actions appear here");
+  f.FormShow();
+  EXPECT_EQ(from.Text(), "MSG2");
+  EXPECT_EQ(to.Text(), "MSG4");
+  // The default is recorded as if the user had left the list, and written at the close.
+  f.Close();
+  EXPECT_EQ(StoredInteger("FromSatellite"), 1);
+  EXPECT_EQ(StoredInteger("ToSatellite"), 3);
 }
 
-TEST_F(FormTest, ControlsSitWhereTheLayoutPutsThem) {
-  Show();
-  struct Placement {
-    const QWidget* control;
-    QRect designed;
-  };
-  const Placement placements[] = {
-      {form.LabeledEditSource, {16, 24, 313, 21}}, {form.ComboBoxFrom, {352, 24, 73, 21}},
-      {form.ComboBoxTo, {448, 24, 73, 21}},        {form.ButtonRunStop, {794, 22, 73, 25}},
-      {form.MemoActions, {16, 80, 851, 401}},
-  };
-  for (const Placement& p : placements) {
-    EXPECT_EQ(p.control->geometry(), Scaled(form, p.designed))
-        << p.control->objectName().toStdString();
-  }
-  EXPECT_EQ(form.size(), QSize(Scaled(form, 884), Scaled(form, 497)));
+TEST_F(FormRulesTest, ClosingWritesThePlacementThenTheControlsInReverseOrderOfCreation) {
+  TFormRenameRSSfiles& f = Build();
+  f.FormShow();
+  edit.SetText(kSource);
+  ASSERT_TRUE(hive->writes.empty());
 
-  // Labels are sized to their text, so only where they start is fixed.
-  const Placement labels[] = {
-      {form.LabelFrom, {352, 8, 0, 0}},
-      {form.LabelTo, {448, 8, 0, 0}},
-      {form.LabelActions, {16, 61, 0, 0}},
-  };
-  for (const Placement& p : labels) {
-    EXPECT_EQ(p.control->pos(), Scaled(form, p.designed).topLeft())
-        << p.control->objectName().toStdString();
-    EXPECT_EQ(p.control->size(), p.control->sizeHint()) << p.control->objectName().toStdString();
-  }
-  // The edit's caption sits 3 pixels above it.
-  const QLabel* caption = form.LabeledEditSource->EditLabel();
-  EXPECT_EQ(caption->x(), form.LabeledEditSource->x());
-  EXPECT_EQ(caption->geometry().bottom() + 1 + 3, form.LabeledEditSource->y());
-  if (QFontMetrics(form.font()).height() == 13) {
-    EXPECT_EQ(caption->pos(), QPoint(16, 8));
-  }
+  f.Close();
+  std::vector<std::string> names;
+  for (const RecordingHive::Write& write : hive->writes) names.push_back(write.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"FormState", "FormLeft", "FormTop", "FormWidth",
+                                             "FormHeight", "FormClientWidth", "FormClientHeight",
+                                             "ToSatellite", "FromSatellite", "RSSsource"}));
+  EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue(kSource));
 }
 
-TEST_F(FormTest, ResizingGrowsTheLogPaneAndKeepsTheButtonRight) {
-  Show();
-  const QRect memo = form.MemoActions->geometry();
-  const QRect button = form.ButtonRunStop->geometry();
-  const QWidget* steady[] = {form.LabeledEditSource,
-                             form.ComboBoxFrom,
-                             form.ComboBoxTo,
-                             form.LabelFrom,
-                             form.LabelTo,
-                             form.LabelActions,
-                             form.LabeledEditSource->EditLabel()};
-  QList<QRect> steadyBefore;
-  for (const QWidget* w : steady) steadyBefore << w->geometry();
+TEST_F(FormRulesTest, OnlyTheMouseLeavingTheDirectoryFieldWritesBeforeTheClose) {
+  TFormRenameRSSfiles& f = Build();
+  f.FormShow();
+  edit.SetText(kSource);
+  from.index = 3;
 
-  for (const QSize delta : {QSize(120, 70), QSize(-200, -100)}) {
-    form.resize(form.size() + delta);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return form.MemoActions->width() == memo.width() + delta.width(); }));
-    EXPECT_EQ(form.MemoActions->geometry(), memo.adjusted(0, 0, delta.width(), delta.height()));
-    EXPECT_EQ(form.ButtonRunStop->geometry(), button.translated(delta.width(), 0));
-    for (int i = 0; i < int(std::size(steady)); ++i)
-      EXPECT_EQ(steady[i]->geometry(), steadyBefore[i]);
-    form.resize(form.size() - delta);
-  }
-}
+  f.ComboBoxFromMouseLeave();
+  EXPECT_TRUE(hive->writes.empty());
+  f.LabeledEditSourceMouseLeave();
+  ASSERT_EQ(hive->writes.size(), 1u);
+  EXPECT_EQ(hive->writes[0].name, "RSSsource");
 
-TEST_F(FormTest, RunAndStopFlipTheCaptionAndTheScanTimer) {
-  Show();
-  for (int round = 0; round < 2; ++round) {
-    QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
-    EXPECT_TRUE(form.FRunning);
-    EXPECT_EQ(form.ButtonRunStop->text(), "Stop");
-    EXPECT_TRUE(form.TimerScan->isActive());
-    EXPECT_EQ(form.TimerScan->interval(), 300);
-
-    QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
-    EXPECT_FALSE(form.FRunning);
-    EXPECT_EQ(form.ButtonRunStop->text(), "Run");
-    EXPECT_FALSE(form.TimerScan->isActive());
-  }
-}
-
-TEST_F(FormTest, RunRenamesAfterTheShortWaitThenWaitsFortyFiveSeconds) {
-  TouchReceivedFile();
-  Show();
-  QTest::keyClicks(form.LabeledEditSource, dir.path());
-  QList<PassReport> reports;
-  QObject::connect(&form, &TFormRenameRSSfiles::PassFinished,
-                   [&](const PassReport& r) { reports << r; });
-
-  QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
-  EXPECT_TRUE(QFile::exists(dir.filePath(kReceived))) << "the pass must wait for its timer";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 5000));
-
-  EXPECT_TRUE(QFile::exists(dir.filePath(kRenamed)));
-  EXPECT_EQ(form.MemoActions->toPlainText(), kReceived + " => " + kRenamed);
-  EXPECT_TRUE(
-      QRegularExpression("^Swaptide  \\S+-\\d\\d \\d\\d\\D\\d\\d\\D\\d\\d UTC - 1 files renamed$")
-          .match(form.windowTitle())
-          .hasMatch())
-      << form.windowTitle().toStdString();
-  EXPECT_EQ(reports.first().title, form.windowTitle().toStdString());
-  EXPECT_TRUE(form.FRunning);
-  EXPECT_EQ(form.ButtonRunStop->text(), "Stop");
-  EXPECT_TRUE(form.TimerScan->isActive());
-  EXPECT_EQ(form.TimerScan->interval(), 45000);
-  EXPECT_GT(form.TimerScan->remainingTime(), 40000);
-  EXPECT_EQ(reports.size(), 1);
-}
-
-TEST_F(FormTest, NothingToRenameIsReportedInThePaneAndTheTitle) {
-  Show();
-  form.LabeledEditSource->setText(dir.path());
-  form.ButtonRunStopClick();
-  form.TimerScanTimer();
-  EXPECT_EQ(form.MemoActions->toPlainText(), "No files found");
-  EXPECT_TRUE(form.windowTitle().endsWith(" UTC - no files found"))
-      << form.windowTitle().toStdString();
-}
-
-TEST(FormBacklogTest, ABacklogFillsThePaneWholeInPlaceOfTypedNotes) {
-  ScopedRegistryDir registry;
-  auto fileSystem = std::make_unique<FakeFileSystem>();
-  // Lines of about 150 bytes with two-byte letters in them: the text is larger than the slices
-  // the pane is filled in, so slices meet inside names.
-  std::vector<FoundEntry>& entries = fileSystem->directories["/received"].entries;
-  constexpr int kEntries = 12000;
-  for (int i = 0; i < kEntries; ++i) {
-    entries.push_back({"H-000-MSG2__-MSG2_RSS_\xc3\xa9t\xc3\xa9-" + std::to_string(100000 + i) +
-                           std::string(40, 'x'),
-                       i});
-  }
-  TFormRenameRSSfiles form(std::move(fileSystem));
-  form.show();
-  form.MemoActions->setFocus();
-  QTest::keyClicks(form.MemoActions, "a note");
-  std::optional<PassReport> report;
-  QObject::connect(&form, &TFormRenameRSSfiles::PassFinished,
-                   [&](const PassReport& r) { report = r; });
-  form.LabeledEditSource->setText("/received");
-  form.ScanAndRename();
-
-  ASSERT_TRUE(report);
-  ASSERT_GT(report->text.size(), std::size_t{1} << 20);
-  EXPECT_EQ(report->renamed, kEntries);
-  EXPECT_EQ(form.MemoActions->toPlainText(), QString::fromStdString(report->text));
-  EXPECT_EQ(form.MemoActions->blockCount(), kEntries);
-  // The notes are gone for good: the pass's text is no step that undo could take back.
-  EXPECT_FALSE(form.MemoActions->document()->isUndoAvailable());
-  EXPECT_TRUE(form.MemoActions->document()->isUndoRedoEnabled());
-  EXPECT_FALSE(form.MemoActions->document()->isModified());
-}
-
-TEST_F(FormTest, StopBeforeTheFirstPassRunsNone) {
-  TouchReceivedFile();
-  Show();
-  form.LabeledEditSource->setText(dir.path());
-  QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
-  QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
-  QTest::qWait(600);
-  EXPECT_TRUE(QFile::exists(dir.filePath(kReceived)));
-  EXPECT_EQ(form.MemoActions->toPlainText(), "Actions appear here");
-  EXPECT_EQ(form.windowTitle(), "Rename RSS files");
-
-  // A tick that still arrives while off runs nothing and leaves the timer off.
-  form.TimerScanTimer();
-  EXPECT_TRUE(QFile::exists(dir.filePath(kReceived)));
-  EXPECT_FALSE(form.TimerScan->isActive());
-
-  // Switching on again starts over with the short wait.
-  QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
-  EXPECT_EQ(form.TimerScan->interval(), 300);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.filePath(kRenamed)); }, 5000));
-}
-
-TEST(FormFailureTest, APassThatThrowsSwitchesScanningOff) {
-  ScopedRegistryDir registry;
-  TFormRenameRSSfiles form(std::make_unique<UnopenableFileSystem>());
-  form.show();
-  form.LabeledEditSource->setText("/srv/received");
-  QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
-
-  EXPECT_THROW(form.TimerScanTimer(), std::runtime_error);
-  EXPECT_FALSE(form.FRunning);
-  EXPECT_EQ(form.ButtonRunStop->text(), "Run");
-  EXPECT_FALSE(form.TimerScan->isActive());
-  EXPECT_EQ(form.windowTitle(), "Rename RSS files");
-
-  QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
-  EXPECT_TRUE(form.TimerScan->isActive());
-  EXPECT_EQ(form.TimerScan->interval(), 300);
-}
-
-TEST(FormLifetimeTest, ControlsGoInReverseOrderOfCreation) {
-  ScopedRegistryDir registry;
-  auto form = std::make_unique<TFormRenameRSSfiles>();
-  QStringList gone;
-  const QObject* parts[] = {form->TimerScan,         form->TimerStartup, form->LabelFrom,
-                            form->LabelTo,           form->LabelActions, form->MemoActions,
-                            form->LabeledEditSource, form->ComboBoxFrom, form->ComboBoxTo,
-                            form->ButtonRunStop};
-  for (const QObject* part : parts) {
-    QObject::connect(part, &QObject::destroyed,
-                     [&gone, name = part->objectName()] { gone << name; });
-  }
-  form.reset();
-  EXPECT_EQ(gone, QStringList({"ButtonRunStop", "ComboBoxTo", "ComboBoxFrom", "LabeledEditSource",
-                               "MemoActions", "LabelActions", "LabelTo", "LabelFrom",
-                               "TimerStartup", "TimerScan"}));
+  f.Close();
+  EXPECT_EQ(StoredInteger("FromSatellite"), 3);
 }
 
 }  // namespace

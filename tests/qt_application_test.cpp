@@ -11,24 +11,13 @@
 
 #include "application_title.h"
 #include "screenless.h"
+#include "started_as.h"
 #include "support/scoped_registry_dir.h"
 #include "swaptide_application.h"
-#include "swaptide_form.h"
+#include "main_window.h"
 
 namespace swaptide {
 namespace {
-
-TEST(ApplicationTitle, CutsAtTheFirstFullStopAndLowersAllButTheFirst) {
-  const struct {
-    const char* path;
-    const char* title;
-  } cases[] = {
-      {"/usr/bin/swaptide", "swaptide"}, {"/opt/x/SWAPTIDE.EXE", "Swaptide"},
-      {"SwapTide.bin.old", "Swaptide"},  {"/opt/FELLGATE", "Fellgate"},
-      {"/home/a.b/tool", "tool"},        {"/opt/.hidden", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
-}
 
 // The service log of a station without a screen keeps every warning but the platform's noise.
 TEST(PlatformNoise, OnlyTheSizeHintsWarningIsDropped) {
@@ -58,7 +47,7 @@ class ApplicationTest : public ::testing::Test {
   ApplicationTest() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<SwaptideApplication>(argc, argv);
-    title = ApplicationTitle(StartedAsName());
+    title = QString::fromStdString(ApplicationTitle(StartedAsName().toStdString()));
   }
 
   ScopedRegistryDir registry;  // windows made here keep their settings away from the user's
@@ -106,20 +95,21 @@ class UnopenableFileSystem : public FileSystem {
     ++opened;
     throw std::runtime_error("directory handle table full");
   }
+  bool IsDirectory(const std::string&) override { return true; }
   int opened = 0;
 };
 
 TEST_F(ApplicationTest, AFailedPassStopsScanningShowsTheErrorAndRunStartsAgain) {
   auto fileSystem = std::make_unique<UnopenableFileSystem>();
   UnopenableFileSystem& fs = *fileSystem;
-  TFormRenameRSSfiles form(std::move(fileSystem));
-  form.TimerStartup->stop();  // its box for the missing directory is not what this counts
+  MainWindow form(std::move(fileSystem));
+  form.TimerStartup.SetEnabled(false);  // its box for the missing directory is not what this counts
   form.show();
   form.LabeledEditSource->setText("/srv/received");
 
   testing::internal::CaptureStderr();
   QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
-  const bool stopped = QTest::qWaitFor([&] { return !form.FRunning; }, 5000);
+  const bool stopped = QTest::qWaitFor([&] { return !form.Form().FRunning; }, 5000);
   QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
   const bool triedAgain = QTest::qWaitFor([&] { return fs.opened == 2; }, 5000);
   const std::string err = testing::internal::GetCapturedStderr();
@@ -127,7 +117,7 @@ TEST_F(ApplicationTest, AFailedPassStopsScanningShowsTheErrorAndRunStartsAgain) 
   ASSERT_TRUE(stopped);
   EXPECT_TRUE(triedAgain);
   EXPECT_EQ(form.ButtonRunStop->text(), "Run");
-  EXPECT_FALSE(form.TimerScan->isActive());
+  EXPECT_FALSE(form.TimerScan.Enabled());
   EXPECT_EQ(form.windowTitle(), "Rename RSS files");
   EXPECT_NE(err.find("directory handle table full"), std::string::npos) << err;
   EXPECT_EQ(Boxes().size(), 2);

@@ -8,7 +8,7 @@
 namespace swaptide {
 namespace {
 
-PassReport Found(const std::string& text) { return {text, std::nullopt, 0, false}; }
+PassReport Found(const std::string& text) { return {text, "t", 0, false}; }
 PassReport Quiet() { return {"No files found", "t", 0, true}; }
 
 // What one Print writes, read back from a real stream.

@@ -13,7 +13,7 @@
 #include "support/recording_hive.h"
 #include "support/scoped_registry_dir.h"
 #include "support/stored_values.h"
-#include "swaptide_form.h"
+#include "main_window.h"
 
 namespace swaptide {
 namespace {
@@ -36,14 +36,14 @@ class PersistenceTest : public ::testing::Test {
   }
 
   // A window as the program makes one, without its start-up check, which is tested elsewhere.
-  static std::unique_ptr<TFormRenameRSSfiles> NewWindow() {
+  static std::unique_ptr<MainWindow> NewWindow() {
     auto form =
-        std::make_unique<TFormRenameRSSfiles>(CreateSystemFileSystem(), QStringList{"swaptide"});
-    form->TimerStartup->stop();
+        std::make_unique<MainWindow>(CreateSystemFileSystem(), QStringList{"swaptide"});
+    form->TimerStartup.SetEnabled(false);
     return form;
   }
 
-  static void Show(TFormRenameRSSfiles& form) {
+  static void Show(MainWindow& form) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   }
@@ -246,35 +246,5 @@ TEST_F(PersistenceTest, SwitchingToAnotherWindowIsNoExitFromTheList) {
 }
 
 // A show handler that fails once it has done its work.
-class FailingShowWindow : public TFormRenameRSSfiles {
- public:
-  FailingShowWindow() : TFormRenameRSSfiles(CreateSystemFileSystem(), {"swaptide"}) {
-    TimerStartup->stop();
-  }
-
- protected:
-  void FormShow() override {
-    TFormRenameRSSfiles::FormShow();
-    throw std::runtime_error("out of window handles");
-  }
-};
-
-TEST_F(PersistenceTest, AFailureWhileShowingIsShownAndTheWindowStillShows) {
-  FailingShowWindow form;
-  testing::internal::CaptureStderr();
-  form.show();
-  const std::string err = testing::internal::GetCapturedStderr();
-
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.ComboBoxFrom->currentText(), "MSG2");
-  EXPECT_NE(err.find("out of window handles"), std::string::npos) << err;
-  bool boxShown = false;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    const auto* box = qobject_cast<QMessageBox*>(widget);
-    if (box && box->isVisible() && box->text() == "out of window handles") boxShown = true;
-  }
-  EXPECT_TRUE(boxShown);
-}
-
 }  // namespace
 }  // namespace swaptide

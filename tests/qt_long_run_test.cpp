@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "support/scoped_registry_dir.h"
-#include "swaptide_form.h"
+#include "main_window.h"
 
 namespace swaptide {
 namespace {
@@ -156,8 +156,8 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
   ASSERT_TRUE(dir.isValid());
   const std::string directory = dir.path().toStdString();
 
-  TFormRenameRSSfiles form;
-  form.TimerStartup->stop();
+  MainWindow form;
+  form.TimerStartup.SetEnabled(false);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.LabeledEditSource->setText(dir.path());
@@ -166,12 +166,12 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
 
   std::atomic<int> passes = 0;
   PassReport last;
-  QObject::connect(&form, &TFormRenameRSSfiles::PassFinished, [&](const PassReport& report) {
+  QObject::connect(&form, &MainWindow::PassFinished, [&](const PassReport& report) {
     last = report;
     ++passes;
   });
   QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
-  ASSERT_TRUE(form.FRunning);
+  ASSERT_TRUE(form.Form().FRunning);
 
   Station station(directory, passes);
   QElapsedTimer clock;
@@ -179,7 +179,7 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
   long baseline = 0;
   for (int pass = 1; pass <= kPasses; ++pass) {
     // The tick the scan timer would deliver, then what the event loop does between ticks.
-    form.TimerScanTimer();
+    form.Form().TimerScanTimer();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (pass == kPassesBeforeBaseline) baseline = ResidentBytes();
@@ -189,9 +189,9 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   ASSERT_EQ(passes, kPasses);
   // Still scanning: the next tick is 45 seconds away.
-  EXPECT_TRUE(form.FRunning);
-  EXPECT_TRUE(form.TimerScan->isActive());
-  EXPECT_EQ(form.TimerScan->interval(), TFormRenameRSSfiles::kPassPeriodMs);
+  EXPECT_TRUE(form.Form().FRunning);
+  EXPECT_TRUE(form.TimerScan.Enabled());
+  EXPECT_EQ(form.TimerScan.Interval(), TFormRenameRSSfiles::kPassPeriodMs);
 
   // What the final pass must list: the blocked files, and whatever arrived after the pass before.
   std::map<std::string, std::string> expected;
@@ -223,7 +223,7 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
   ASSERT_GT(blocked, 0);
   const int waiting = int(expectedLines.size()) - blocked;
 
-  form.TimerScanTimer();
+  form.Form().TimerScanTimer();
   const double seconds = double(clock.elapsed()) / 1000;
 
   // Every file where it belongs, with what the station wrote into it, and nothing else.
@@ -248,8 +248,7 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
   std::sort(expectedLines.begin(), expectedLines.end());
   EXPECT_EQ(paneLines, expectedLines);
 
-  ASSERT_TRUE(last.title.has_value());
-  EXPECT_EQ(form.windowTitle().toStdString(), *last.title);
+  EXPECT_EQ(form.windowTitle().toStdString(), last.title);
   const QString ending =
       waiting > 0 ? QString(" UTC - %1 files renamed").arg(waiting) : " UTC - error";
   EXPECT_TRUE(form.windowTitle().endsWith(ending)) << form.windowTitle().toStdString();

@@ -1,0 +1,145 @@
+#include "main_window.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "directory_hint.h"
+#include "exception_box.h"
+#include "layout_scale.h"
+#include "screenless.h"
+#include "termination_signals.h"
+
+// The icon lives in a static library, whose resources are linked in only when asked for by name.
+static void InitIconResource() { Q_INIT_RESOURCE(swaptide); }
+
+namespace swaptide {
+
+namespace {
+
+// How much of the pass's UTF-8 is converted for the pane at a time: a backlog's whole text in
+// UTF-16 would stand beside the UTF-8 and the document's own copy, twice the size of the first.
+constexpr std::size_t kPaneSliceBytes = 1 << 20;
+
+// QPlainTextEdit::setPlainText walks every block a second time to reapply its one insertion
+// format; on a backlog of 100,000 lines that walk is about a quarter of the pane's time. Filling
+// the document directly, as QTextDocument::setPlainText does (no undo step, one edit block, so
+// one layout), and resetting what setPlainText resets leaves the same pane.
+void ReplacePlainText(QPlainTextEdit& pane, std::string_view text) {
+  QTextDocument& document = *pane.document();
+  const bool undo = document.isUndoRedoEnabled();
+  document.setUndoRedoEnabled(false);
+  QTextCursor cursor(&document);
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.removeSelectedText();
+  // Slices end at a line break, so no character is cut in two.
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start + kPaneSliceBytes), text.size());
+    cursor.insertText(QString::fromUtf8(text.substr(start, end - start)));
+    start = end;
+  }
+  cursor.endEditBlock();
+  document.setUndoRedoEnabled(undo);
+  document.setModified(false);
+  pane.setTextCursor(QTextCursor(&document));
+}
+
+std::vector<std::string> Utf8Arguments(const QStringList& arguments) {
+  std::vector<std::string> utf8;
+  for (const QString& argument : arguments) utf8.push_back(argument.toStdString());
+  return utf8;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList arguments,
+                       QWidget* parent)
+    : QWidget(parent),
+      TimerScan(this, "TimerScan", [this] { form_->TimerScanTimer(); }),
+      TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }) {
+  InitIconResource();
+  setupUi(this);
+  // A .ui font cannot ask for fixed pitch.
+  QFont memoFont = MemoActions->font();
+  memoFont.setFixedPitch(true);
+  MemoActions->setFont(memoFont);
+  // The layout was drawn for a 13-pixel text height; other fonts get it stretched to match.
+  ScaleLayout(*this, kDesignTextHeight, QFontMetrics(font()).height());
+  // Labels take the size of their text in whatever font this screen gives them.
+  for (QLabel* label : {LabelFrom, LabelTo, LabelActions}) label->adjustSize();
+
+  form_.emplace(*this, placement_,
+                FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, TimerScan,
+                             TimerStartup},
+                std::move(fileSystem), Utf8Arguments(arguments));
+  Loaded();
+  form_->LoadControls();
+
+  TFormRenameRSSfiles& form = *form_;
+  connect(ButtonRunStop, &QPushButton::clicked, this, [&form] { form.ButtonRunStopClick(); });
+  connect(ComboBoxFrom, &PvkComboBoxWidget::MouseLeave, this,
+          [&form] { form.ComboBoxFromMouseLeave(); });
+  connect(ComboBoxTo, &PvkComboBoxWidget::MouseLeave, this,
+          [&form] { form.ComboBoxToMouseLeave(); });
+  connect(LabeledEditSource, &PvkLabeledEditWidget::MouseLeave, this,
+          [&form] { form.LabeledEditSourceMouseLeave(); });
+
+  // Not called through the application's notify(): what escapes is shown here, and building
+  // the window goes on.
+  ShowingExceptions([&form] { form.FormCreate(); });
+}
+
+MainWindow::~MainWindow() {
+  hide();
+  ShowingExceptions([this] { form_->Close(); });
+}
+
+void MainWindow::SetRunStopCaption(const std::string& caption) {
+  ButtonRunStop->setText(QString::fromStdString(caption));
+}
+
+void MainWindow::ShowPass(const PassReport& report) {
+  ReplacePlainText(*MemoActions, report.text);
+  setWindowTitle(QString::fromStdString(report.title));
+  emit PassFinished(report);
+}
+
+void MainWindow::AskForDirectory(const std::string& message) {
+  ShowMessage(QString::fromStdString(message), QMessageBox::NoIcon);
+  if (IsScreenless()) {
+    std::fputs(qUtf8Printable(DirectoryHint()), stderr);
+    std::fflush(stderr);
+  }
+}
+
+bool MainWindow::CloseRequested() const { return TerminationRequested(); }
+
+void MainWindow::showEvent(QShowEvent* event) {
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    ShowingExceptions([this] { form_->FormShow(); });
+  }
+  QWidget::showEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  MemoActions->resize(width() - memoRightMargin_ - MemoActions->x(),
+                      height() - memoBottomMargin_ - MemoActions->y());
+  ButtonRunStop->move(width() - buttonRightMargin_ - ButtonRunStop->width(), ButtonRunStop->y());
+}
+
+void MainWindow::Loaded() {
+  memoRightMargin_ = width() - MemoActions->geometry().right() - 1;
+  memoBottomMargin_ = height() - MemoActions->geometry().bottom() - 1;
+  buttonRightMargin_ = width() - ButtonRunStop->geometry().right() - 1;
+}
+
+}  // namespace swaptide

@@ -1,0 +1,72 @@
+#pragma once
+// The main window in Qt: built from its .ui layout, it shows what the window's rules set and
+// forwards its controls' events and its timers' ticks to them.
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "file_system.h"
+#include "form_window.h"
+#include "swaptide_form.h"
+#include "ui_main_window.h"
+#include "window_placement.h"
+#include "window_timer.h"
+
+class QResizeEvent;
+class QShowEvent;
+
+namespace swaptide {
+
+class MainWindow : public QWidget, public Ui::MainWindow, public FormWindow {
+  Q_OBJECT
+
+ public:
+  // The text height the layout figures were drawn for.
+  static constexpr int kDesignTextHeight = 13;
+
+  // Passes run on `fileSystem`; tests hand in a fake or a real one. The start-up check reads its
+  // switches from `arguments`, the program name first.
+  explicit MainWindow(std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem(),
+                      QStringList arguments = QCoreApplication::arguments(),
+                      QWidget* parent = nullptr);
+  // Hides the window and lets the rules write what closing writes; the controls go after.
+  ~MainWindow() override;
+
+  // The window's rules and handlers.
+  TFormRenameRSSfiles& Form() { return *form_; }
+
+  void SetRunStopCaption(const std::string& caption) override;
+  void ShowPass(const PassReport& report) override;
+  bool IsMinimized() const override { return isMinimized(); }
+  void Minimize() override { showMinimized(); }
+  void AskForDirectory(const std::string& message) override;
+  bool CloseRequested() const override;
+
+  WindowTimer TimerScan;     // schedules passes while scanning is on
+  WindowTimer TimerStartup;  // the one-shot start-up check
+
+ signals:
+  // After each pass, once the log pane and the title show it.
+  void PassFinished(const swaptide::PassReport& report);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The window's own after-load hook: runs after the layout, before the controls' hooks.
+  void Loaded();
+
+  WidgetPlacement placement_{*this};
+  std::optional<TFormRenameRSSfiles> form_;
+  bool shownOnce_ = false;
+  // Distances kept to the window's right and bottom edges by the anchored controls.
+  int memoRightMargin_ = 0;
+  int memoBottomMargin_ = 0;
+  int buttonRightMargin_ = 0;
+};
+
+}  // namespace swaptide

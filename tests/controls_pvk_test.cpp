@@ -1,0 +1,109 @@
+// The self-keeping controls' rules over fake controls: which value each keeps, when it is read and
+// when written, and what a stored value that is no item does.
+#include <gtest/gtest.h>
+
+#include "registry_data.h"
+#include "registry_variables.h"
+#include "support/fake_controls.h"
+#include "support/recording_hive.h"
+
+namespace swaptide {
+namespace {
+
+const std::string kKey = "Software\\Merrowdale\\swaptide";
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  ControlsTest() {
+    InitRegistryVariables("/usr/bin/swaptide");
+    SetHiveProvider([hive = hive](RootKey) { return hive; });
+  }
+  ~ControlsTest() override { SetHiveProvider({}); }
+
+  std::shared_ptr<RecordingHive> hive = std::make_shared<RecordingHive>();
+};
+
+TEST_F(ControlsTest, AListAppliesItsStoredIndexOrNoneWhenItIsNoItem) {
+  struct Case {
+    std::optional<RegistryValue> stored;
+    int layoutIndex;
+    int shown;
+    int written;  // by destroying the list, nobody having touched it
+  };
+  const Case cases[] = {
+      {DwordValue(3), -1, 3, 3},
+      // No such item: no selection, and the stored value is kept as it was.
+      {DwordValue(7), 2, -1, 7},
+      {DwordValue(-1), 2, -1, -1},
+      {std::nullopt, 2, 2, 2},
+      // Not an integer: the layout's index stays and replaces it.
+      {StringValue("3"), 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    *hive = RecordingHive();
+    if (c.stored) hive->Put(kKey, "FromSatellite", *c.stored);
+    {
+      FakeComboBox list("ComboBoxFrom");
+      list.NamedAs = "FromSatellite";
+      list.index = c.layoutIndex;
+      list.Loaded();
+      EXPECT_EQ(list.index, c.shown);
+    }
+    EXPECT_EQ(hive->Get(kKey, "FromSatellite"), DwordValue(c.written));
+  }
+}
+
+TEST_F(ControlsTest, AListRecordsItsIndexOnExitAndWritesItOnlyWhenDestroyed) {
+  hive->Put(kKey, "ComboBoxTo", DwordValue(1));
+  auto list = std::make_unique<FakeComboBox>("ComboBoxTo");
+  // Before loading nothing is kept.
+  list->DoExit();
+  EXPECT_EQ(list->FRegValue, nullptr);
+
+  // An empty NamedAs keeps the index under the component name.
+  list->Loaded();
+  EXPECT_EQ(list->NamedAs, "ComboBoxTo");
+  EXPECT_EQ(list->index, 1);
+  list->index = 3;
+  list->DoExit();
+  list->index = 0;  // picked without leaving the list: not recorded
+  EXPECT_TRUE(hive->writes.empty());
+
+  list.reset();
+  ASSERT_EQ(hive->writes.size(), 1u);
+  EXPECT_EQ(hive->Get(kKey, "ComboBoxTo"), DwordValue(3));
+}
+
+TEST_F(ControlsTest, AFieldFollowsEveryChangeAndWritesOnSaveValueAndWhenDestroyed) {
+  hive->Put(kKey, "RSSsource", StringValue("/srv/received"));
+  auto field = std::make_unique<FakeLabeledEdit>("LabeledEditSource");
+  field->NamedAs = "RSSsource";
+  field->Loaded();
+  EXPECT_EQ(field->text, "/srv/received");
+
+  field->SetText("/srv/other");
+  EXPECT_EQ(field->FRegValue->FValue, "/srv/other");
+  EXPECT_TRUE(hive->writes.empty());
+  field->SaveValue();
+  EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue("/srv/other"));
+
+  field->SetText("/srv/typed");
+  field->Release();
+  EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue("/srv/typed"));
+  // Released once: destroying the field writes nothing more.
+  const std::size_t writes = hive->writes.size();
+  field.reset();
+  EXPECT_EQ(hive->writes.size(), writes);
+}
+
+TEST_F(ControlsTest, AnEmptyStoredStringOfAnyTypeEmptiesTheField) {
+  hive->Put(kKey, "RSSsource", RegistryValue{ValueType::kBinary, ""});
+  FakeLabeledEdit field("LabeledEditSource");
+  field.text = "layout text";
+  field.NamedAs = "RSSsource";
+  field.Loaded();
+  EXPECT_EQ(field.text, "");
+}
+
+}  // namespace
+}  // namespace swaptide

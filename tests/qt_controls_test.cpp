@@ -1,0 +1,94 @@
+// The self-keeping list and directory field as Qt widgets, over a real SQLite store in a
+// temporary folder: what the widgets forward to the controls' rules, and when.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "pvk_combo_box_widget.h"
+#include "pvk_labeled_edit_widget.h"
+#include "registry_data.h"
+#include "support/scoped_registry_dir.h"
+#include "support/stored_values.h"
+
+namespace swaptide {
+namespace {
+
+class QtControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitRegistryVariables("/usr/bin/swaptide"); }
+
+  // A list as the window's layout makes it: four items, a name to keep the index under.
+  static std::unique_ptr<PvkComboBoxWidget> NewList() {
+    auto list = std::make_unique<PvkComboBoxWidget>();
+    list->setObjectName("ComboBoxFrom");
+    list->addItems({"MSG1", "MSG2", "MSG3", "MSG4"});
+    list->setCurrentIndex(-1);
+    list->setProperty("NamedAs", "FromSatellite");
+    return list;
+  }
+
+  ScopedRegistryDir registry;
+};
+
+TEST_F(QtControlsTest, TheStoredIndexIsShownWithoutAUserSelectionSignal) {
+  Put("FromSatellite", DwordValue(3));
+  auto list = NewList();
+  QSignalSpy activated(list.get(), &QComboBox::activated);
+  list->Loaded();
+  EXPECT_EQ(list->NamedAs, "FromSatellite");
+  EXPECT_EQ(list->currentText(), "MSG4");
+  EXPECT_EQ(activated.count(), 0);
+}
+
+TEST_F(QtControlsTest, TheListRecordsOnExitAndOnAPickButNotOnAWindowSwitchOrItsPopup) {
+  const std::pair<Qt::FocusReason, bool> cases[] = {
+      {Qt::TabFocusReason, true},           {Qt::BacktabFocusReason, true},
+      {Qt::MouseFocusReason, true},         {Qt::OtherFocusReason, true},
+      {Qt::ActiveWindowFocusReason, false}, {Qt::PopupFocusReason, false},
+  };
+  for (const auto& [reason, records] : cases) {
+    auto list = NewList();
+    list->Loaded();
+    list->setCurrentIndex(2);
+    // Stands for a value that is no longer the present one.
+    list->FRegValue->FValue = 0;
+    QFocusEvent focusOut(QEvent::FocusOut, reason);
+    QApplication::sendEvent(list.get(), &focusOut);
+    EXPECT_EQ(list->FRegValue->FValue, records ? 2 : 0) << "reason " << reason;
+  }
+
+  // A pick with the keyboard is the user's too, recorded while the list keeps the focus.
+  auto list = NewList();
+  list->Loaded();
+  list->setCurrentIndex(0);
+  QTest::keyClick(list.get(), Qt::Key_Down);
+  EXPECT_EQ(list->currentIndex(), 1);
+  EXPECT_EQ(list->FRegValue->FValue, 1);
+}
+
+TEST_F(QtControlsTest, TheFieldForwardsEveryChangeAndKeepsALongStoredTextWhole) {
+  // Longer than a line edit takes by default: cut on loading, it would be written back cut.
+  const std::string longPath = "/srv/" + std::string(40000, 'x');
+  Put("RSSsource", StringValue(longPath));
+  {
+    PvkLabeledEditWidget edit;
+    edit.setProperty("NamedAs", "RSSsource");
+    edit.Loaded();
+    EXPECT_EQ(edit.text().size(), qsizetype(longPath.size()));
+    EXPECT_EQ(edit.FRegValue->FValue, longPath);
+  }
+  EXPECT_EQ(Stored("RSSsource"), StringValue(longPath));
+
+  PvkLabeledEditWidget edit;
+  edit.setProperty("NamedAs", "RSSsource");
+  edit.Loaded();
+  QTest::keyClicks(&edit, "/b");
+  EXPECT_EQ(edit.FRegValue->FValue, longPath + "/b");
+}
+
+}  // namespace
+}  // namespace swaptide
