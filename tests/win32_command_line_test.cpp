@@ -1,7 +1,6 @@
-// The switches as the program reads them from its command line, and the message boxes' title.
+// The program's arguments as it splits them from its command line.
 #include <gtest/gtest.h>
 
-#include "application_title.h"
 #include "command_line.h"
 
 namespace swaptide {
@@ -33,38 +32,6 @@ TEST(Win32CommandLineTest, SplitsAsTheSystemHandsItOver) {
   for (const auto& c : cases) {
     EXPECT_EQ(CommandLineArguments(c.commandLine), c.arguments) << c.commandLine;
   }
-}
-
-TEST(Win32CommandLineTest, FindsASwitchWrittenWithEitherPrefixInAnyCase) {
-  const struct {
-    Arguments arguments;
-    bool start;
-  } cases[] = {
-      {{L"a.exe", L"-start"}, true},
-      {{L"a.exe", L"/start"}, true},
-      {{L"a.exe", L"-START"}, true},
-      {{L"a.exe", L"/Start"}, true},
-      {{L"a.exe", L"-min", L"/start"}, true},
-      {{L"a.exe", L"start"}, false},
-      {{L"a.exe", L"-starting"}, false},
-      {{L"a.exe", L"-start=1"}, false},
-      {{L"a.exe", L"--start"}, false},
-      {{L"a.exe", L"-"}, false},
-      // The program name is no switch.
-      {{L"-start"}, false},
-  };
-  for (const auto& c : cases) {
-    std::wstring shown;
-    for (const std::wstring& argument : c.arguments) shown += argument + L" ";
-    EXPECT_EQ(FindCmdLineSwitch(c.arguments, L"start"), c.start) << shown.c_str();
-  }
-}
-
-TEST(Win32CommandLineTest, TitlesBoxesWithTheExecutablesName) {
-  EXPECT_EQ(ApplicationTitle(L"C:\\Program Files\\Swaptide\\SWAPTIDE.EXE"), L"Swaptide");
-  EXPECT_EQ(ApplicationTitle(L"C:\\x\\swaptide.exe"), L"swaptide");
-  EXPECT_EQ(ApplicationTitle(L"C:\\x.y\\Fell.Gate.exe"), L"Fell");
-  EXPECT_EQ(ApplicationTitle(L"other"), L"other");
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The Win32 main window through its handles, on a real display (Xvfb under Wine), with a real
-// directory and the real registry.
+// directory and the real registry: what it shows, and that its messages reach the window's rules
+// (the rules themselves are tested without a display, in the app tests).
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <stdexcept>
 
 #include "application_title.h"
@@ -18,12 +22,18 @@ namespace {
 
 const std::string kMatching = "H-000-MSG2__-MSG2_RSS_IR_108___-000008___-";
 
-// A pass that fails outside any single rename, as running out of memory would.
+// A pass that fails outside any single rename by throwing what `fail` throws.
 class ThrowingFileSystem : public FileSystem {
  public:
+  explicit ThrowingFileSystem(std::function<void()> fail) : fail_(std::move(fail)) {}
   std::unique_ptr<Directory> OpenDirectory(const std::string&) override {
-    throw std::runtime_error("out of memory");
+    fail_();
+    return nullptr;
   }
+  bool IsDirectory(const std::string&) override { return false; }
+
+ private:
+  std::function<void()> fail_;
 };
 
 class Win32FormTest : public ::testing::Test {
@@ -37,10 +47,10 @@ class Win32FormTest : public ::testing::Test {
 
   // A window as the program builds and shows it. The start-up check, which may show a box, is
   // switched off unless `startupCheck`.
-  TFormRenameRSSfiles& Open(std::vector<std::wstring> arguments = {L"swaptide.exe"},
-                            bool startupCheck = false,
-                            std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem()) {
-    form_ = std::make_unique<TFormRenameRSSfiles>(std::move(fileSystem), std::move(arguments));
+  MainWindow& Open(bool startupCheck = false,
+                   std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem()) {
+    form_ = std::make_unique<MainWindow>(std::move(fileSystem),
+                                         std::vector<std::string>{"swaptide.exe"});
     if (!startupCheck) form_->TimerStartup->SetEnabled(false);
     form_->Show();
     SetForegroundWindow(form_->Handle());
@@ -51,7 +61,7 @@ class Win32FormTest : public ::testing::Test {
   // Closes the window as the program's exit does, writing its values.
   void Close() { form_.reset(); }
 
-  void TypeDirectory(TFormRenameRSSfiles& form, const std::string& path) {
+  void TypeDirectory(MainWindow& form, const std::string& path) {
     SetWindowTextW(form.LabeledEditSource->Handle(), Utf16FromWtf8(path).c_str());
   }
 
@@ -60,15 +70,17 @@ class Win32FormTest : public ::testing::Test {
                  reinterpret_cast<LPARAM>(button));
   }
 
-  std::wstring Title(TFormRenameRSSfiles& form) { return WindowText(form.Handle()); }
+  std::wstring Title(MainWindow& form) { return WindowText(form.Handle()); }
+
+  std::wstring BoxTitle() { return Utf16FromWtf8(ApplicationTitle(ModuleFilePath())); }
 
   ProgramKey key_;
   Win32ScratchDirectory scratch_;
-  std::unique_ptr<TFormRenameRSSfiles> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 TEST_F(Win32FormTest, FirstStartShowsTheDesignedWindow) {
-  TFormRenameRSSfiles& form = Open();
+  MainWindow& form = Open();
   RECT client;
   GetClientRect(form.Handle(), &client);
   EXPECT_EQ(client.right, 884);
@@ -96,15 +108,14 @@ TEST_F(Win32FormTest, FirstStartShowsTheDesignedWindow) {
   EXPECT_EQ(Title(form), L"Rename RSS files");
   EXPECT_EQ(WindowText(form.ButtonRunStop), L"Run");
   EXPECT_EQ(WindowText(form.MemoActions), L"Actions appear here");
-  EXPECT_EQ(form.LabeledEditSource->Text(), L"");
-  EXPECT_EQ(form.ComboBoxFrom->Text(), L"MSG2");
-  EXPECT_EQ(form.ComboBoxTo->Text(), L"MSG3");
+  EXPECT_EQ(form.LabeledEditSource->Text(), "");
+  EXPECT_EQ(form.ComboBoxFrom->Text(), "MSG2");
+  EXPECT_EQ(form.ComboBoxTo->Text(), "MSG3");
   EXPECT_EQ(GetFocus(), form.MemoActions);
-  EXPECT_FALSE(form.FRunning);
 }
 
 TEST_F(Win32FormTest, ResizingGrowsThePaneAndKeepsTheButtonAtTheRight) {
-  TFormRenameRSSfiles& form = Open();
+  MainWindow& form = Open();
   RECT frame;
   GetWindowRect(form.Handle(), &frame);
   SetWindowPos(form.Handle(), nullptr, 0, 0, frame.right - frame.left + 100,
@@ -116,7 +127,7 @@ TEST_F(Win32FormTest, ResizingGrowsThePaneAndKeepsTheButtonAtTheRight) {
 }
 
 TEST_F(Win32FormTest, TabLeavesThePaneAndGoesRoundTheControls) {
-  TFormRenameRSSfiles& form = Open();
+  MainWindow& form = Open();
   const HWND order[] = {form.LabeledEditSource->Handle(), form.ComboBoxFrom->Handle(),
                         form.ComboBoxTo->Handle(), form.ButtonRunStop, form.MemoActions};
   for (HWND expected : order) {
@@ -127,27 +138,13 @@ TEST_F(Win32FormTest, TabLeavesThePaneAndGoesRoundTheControls) {
   EXPECT_EQ(WindowText(form.MemoActions), L"Actions appear here");
 }
 
-TEST_F(Win32FormTest, RunAndStopSwitchTheCaptionAndTheTimer) {
-  TFormRenameRSSfiles& form = Open();
-  Click(form.ButtonRunStop);
-  EXPECT_TRUE(form.FRunning);
-  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Stop");
-  EXPECT_TRUE(form.TimerScan->Enabled());
-  EXPECT_EQ(form.TimerScan->Interval(), 300u);
-  // Stopped within the 300 ms: no pass runs.
-  Click(form.ButtonRunStop);
-  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Run");
-  EXPECT_FALSE(form.TimerScan->Enabled());
-  Pump(form, 700);
-  EXPECT_EQ(Title(form), L"Rename RSS files");
-}
-
 TEST_F(Win32FormTest, APassRenamesTheFilesAndReportsItInTheTitle) {
   for (const char* rest : {"201", "202", "203"}) scratch_.WriteFile(kMatching + rest, rest);
   scratch_.WriteFile("H-000-MSG1__-MSG1_RSS_other", "x");
-  TFormRenameRSSfiles& form = Open();
+  MainWindow& form = Open();
   TypeDirectory(form, scratch_.Root());
   Click(form.ButtonRunStop);
+  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Stop");
   ASSERT_TRUE(PumpUntil(form, [&] { return Title(form).starts_with(L"Swaptide  "); }));
 
   EXPECT_TRUE(Title(form).ends_with(L" UTC - 3 files renamed")) << Title(form);
@@ -158,32 +155,41 @@ TEST_F(Win32FormTest, APassRenamesTheFilesAndReportsItInTheTitle) {
   const std::wstring pane = WindowText(form.MemoActions);
   EXPECT_NE(pane.find(Utf16FromWtf8(kMatching) + L"202 => " + renamed + L"202"), pane.npos) << pane;
   EXPECT_EQ(std::count(pane.begin(), pane.end(), L'\n'), 2) << pane;
-  // The next pass 45 s after this one.
-  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Stop");
-  EXPECT_TRUE(form.TimerScan->Enabled());
-  EXPECT_EQ(form.TimerScan->Interval(), 45000u);
 }
 
-TEST_F(Win32FormTest, AFailureOutsideARenameStopsScanningAndIsShown) {
-  TFormRenameRSSfiles& form =
-      Open({L"swaptide.exe"}, false, std::make_unique<ThrowingFileSystem>());
-  MessageBoxAnswerer box;
-  Click(form.ButtonRunStop);
-  ASSERT_TRUE(PumpUntil(form, [&] { return box.answered && !form.FRunning; }));
-  box.Join();
-  EXPECT_EQ(box.title, ApplicationTitle(Utf16FromWtf8(ModuleFilePath())));
-  EXPECT_EQ(box.text, L"out of memory");
-  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Run");
-  EXPECT_FALSE(form.TimerScan->Enabled());
+TEST_F(Win32FormTest, WhateverAHandlerThrowsIsShownAndTheProgramGoesOn) {
+  const struct {
+    const char* name;
+    std::function<void()> fail;
+    std::wstring shown;
+  } cases[] = {
+      {"a standard exception, UTF-8",
+       [] { throw std::runtime_error("Speicher voll: \xC3\x9C" "berlauf"); },
+       L"Speicher voll: \u00DCberlauf"},
+      {"anything else", [] { throw 42; }, L"Unknown exception"},
+  };
+  for (const auto& c : cases) {
+    MainWindow& form = Open(false, std::make_unique<ThrowingFileSystem>(c.fail));
+    MessageBoxAnswerer box;
+    Click(form.ButtonRunStop);
+    ASSERT_TRUE(PumpUntil(form, [&] { return box.answered.load(); })) << c.name;
+    box.Join();
+    EXPECT_EQ(box.title, BoxTitle()) << c.name;
+    EXPECT_EQ(box.text, c.shown) << c.name;
+    EXPECT_TRUE(box.hasIcon) << c.name;
+    // The pass failed, so scanning has stopped.
+    EXPECT_EQ(WindowText(form.ButtonRunStop), L"Run") << c.name;
+    Close();
+  }
 }
 
 TEST_F(Win32FormTest, ClosingWritesEveryValue) {
-  TFormRenameRSSfiles& form = Open();
+  MainWindow& form = Open();
   TypeDirectory(form, scratch_.Root());
   // Picked with the keyboard, the focus still on the list.
   SetFocus(form.ComboBoxFrom->Handle());
   SendMessageW(form.ComboBoxFrom->Handle(), WM_KEYDOWN, VK_DOWN, 0);
-  ASSERT_EQ(form.ComboBoxFrom->Text(), L"MSG3");
+  ASSERT_EQ(form.ComboBoxFrom->Text(), "MSG3");
   RECT frame;
   GetWindowRect(form.Handle(), &frame);
   EXPECT_FALSE(key_.Dword(L"FromSatellite")) << "written before the close";
@@ -206,28 +212,49 @@ TEST_F(Win32FormTest, StoredValuesComeBack) {
   key_.SetDword(L"FromSatellite", 3);
   // No such item: the list selects nothing, then the window's default.
   key_.SetDword(L"ToSatellite", 7);
-  TFormRenameRSSfiles& form = Open();
-  EXPECT_EQ(form.LabeledEditSource->Text(), L"D:\\Received\\RSS");
-  EXPECT_EQ(form.ComboBoxFrom->Text(), L"MSG4");
-  EXPECT_EQ(form.ComboBoxTo->Text(), L"MSG3");
+  MainWindow& form = Open();
+  EXPECT_EQ(form.LabeledEditSource->Text(), "D:\\Received\\RSS");
+  EXPECT_EQ(form.ComboBoxFrom->Text(), "MSG4");
+  EXPECT_EQ(form.ComboBoxTo->Text(), "MSG3");
 }
 
-TEST_F(Win32FormTest, TheMouseLeavingTheFieldWritesTheDirectoryAtOnce) {
-  TFormRenameRSSfiles& form = Open();
+TEST_F(Win32FormTest, TheMouseLeavingAControlReachesItsHandler) {
+  MainWindow& form = Open();
+  // The field's text is written at once.
   TypeDirectory(form, scratch_.Root());
   EXPECT_FALSE(key_.String(L"RSSsource"));
   SendMessageW(form.LabeledEditSource->Handle(), WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(key_.String(L"RSSsource"), Utf16FromWtf8(scratch_.Root()));
+  // A list's selection, set with no notification, is recorded and written at the close.
+  SendMessageW(form.ComboBoxFrom->Handle(), CB_SETCURSEL, 0, 0);
+  SendMessageW(form.ComboBoxTo->Handle(), CB_SETCURSEL, 3, 0);
+  SendMessageW(form.ComboBoxFrom->Handle(), WM_MOUSELEAVE, 0, 0);
+  SendMessageW(form.ComboBoxTo->Handle(), WM_MOUSELEAVE, 0, 0);
+  Close();
+  EXPECT_EQ(key_.Dword(L"FromSatellite"), 0u);
+  EXPECT_EQ(key_.Dword(L"ToSatellite"), 3u);
+}
+
+TEST_F(Win32FormTest, AClosingWindowStartsNoPass) {
+  scratch_.WriteFile(kMatching + "201", "x");
+  MainWindow& form = Open();
+  TypeDirectory(form, scratch_.Root());
+  Click(form.ButtonRunStop);
+  SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+  // Past the first pass's 300 ms.
+  Pump(form, 700);
+  EXPECT_EQ(Title(form), L"Rename RSS files");
+  EXPECT_EQ(scratch_.WideNames(), (std::set<std::wstring>{Utf16FromWtf8(kMatching) + L"201"}));
 }
 
 TEST_F(Win32FormTest, TheEndOfTheSessionWritesEveryValueButAskingDoesNot) {
-  TFormRenameRSSfiles& form = Open();
+  MainWindow& form = Open();
   TypeDirectory(form, scratch_.Root());
   Click(form.ButtonRunStop);
   // The first, cancellable phase: scanning goes on and nothing is written.
   EXPECT_TRUE(SendMessageW(form.Handle(), WM_QUERYENDSESSION, 0, 0));
   EXPECT_TRUE(IsWindowVisible(form.Handle()));
-  EXPECT_TRUE(form.FRunning);
+  EXPECT_EQ(WindowText(form.ButtonRunStop), L"Stop");
   EXPECT_FALSE(key_.String(L"RSSsource"));
   SendMessageW(form.Handle(), WM_ENDSESSION, TRUE, 0);
   EXPECT_EQ(key_.String(L"RSSsource"), Utf16FromWtf8(scratch_.Root()));
@@ -248,7 +275,7 @@ TEST_F(Win32FormTest, PlacementComesBackAsItWasLeft) {
   };
   for (const auto& c : cases) {
     key_.Delete();
-    TFormRenameRSSfiles& first = Open();
+    MainWindow& first = Open();
     RECT moved{120, 90, 0, 0};
     SetWindowPos(first.Handle(), nullptr, moved.left, moved.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     // A client area of 700 by 400.
@@ -261,7 +288,7 @@ TEST_F(Win32FormTest, PlacementComesBackAsItWasLeft) {
     Close();
     EXPECT_EQ(key_.Dword(L"FormState"), DWORD(c.minimised ? 1 : c.maximised ? 2 : 0)) << c.name;
 
-    TFormRenameRSSfiles& second = Open();
+    MainWindow& second = Open();
     EXPECT_EQ(bool(IsIconic(second.Handle())), c.minimised) << c.name;
     EXPECT_EQ(bool(IsZoomed(second.Handle())), c.maximised) << c.name;
     if (c.maximised) continue;
@@ -283,7 +310,7 @@ TEST_F(Win32FormTest, APositionOffEveryScreenIsNotApplied) {
   key_.SetDword(L"FormLeft", DWORD(-20000));
   key_.SetDword(L"FormTop", DWORD(-20000));
   key_.SetDword(L"FormClientWidth", 600);
-  TFormRenameRSSfiles& form = Open();
+  MainWindow& form = Open();
   RECT frame;
   GetWindowRect(form.Handle(), &frame);
   EXPECT_GT(frame.left, -20000);
@@ -292,43 +319,17 @@ TEST_F(Win32FormTest, APositionOffEveryScreenIsNotApplied) {
   EXPECT_EQ(client.right, 600);
 }
 
-TEST_F(Win32FormTest, TheStartupCheckHonoursTheSwitchesOnlyForAnExistingDirectory) {
-  const struct {
-    const char* name;
-    bool directoryExists;
-    std::vector<std::wstring> arguments;
-    bool running;
-    bool minimised;
-  } cases[] = {
-      {"no switches", true, {L"swaptide.exe"}, false, false},
-      {"-start", true, {L"swaptide.exe", L"-start"}, true, false},
-      {"/min /start", true, {L"swaptide.exe", L"/min", L"/START"}, true, true},
-      {"missing, -start -min", false, {L"swaptide.exe", L"-start", L"-min"}, false, false},
-  };
-  for (const auto& c : cases) {
-    key_.Delete();
-    key_.SetString(L"RSSsource",
-                   Utf16FromWtf8(c.directoryExists ? scratch_.Root() : scratch_.Path("missing")));
-    std::optional<MessageBoxAnswerer> box;
-    if (!c.directoryExists) box.emplace();
-    TFormRenameRSSfiles& form = Open(c.arguments, true);
-    // 300 ms, then the one-second pause.
-    Pump(form, 1600);
-    EXPECT_FALSE(form.TimerStartup->Enabled()) << c.name;
-    EXPECT_EQ(form.FRunning, c.running) << c.name;
-    EXPECT_EQ(WindowText(form.ButtonRunStop), c.running ? L"Stop" : L"Run") << c.name;
-    EXPECT_EQ(bool(IsIconic(form.Handle())), c.minimised) << c.name;
-    if (box) {
-      box->Join();
-      EXPECT_TRUE(box->answered);
-      EXPECT_EQ(box->title, ApplicationTitle(Utf16FromWtf8(ModuleFilePath())));
-      EXPECT_EQ(box->text,
-                L"Please select the directory where the RSS received data can be found e.g. "
-                L"EUMETCast\\Received\\RSS");
-      EXPECT_FALSE(box->hasIcon);
-    }
-    Close();
-  }
+TEST_F(Win32FormTest, TheStartupCheckAsksForAMissingDirectory) {
+  key_.SetString(L"RSSsource", Utf16FromWtf8(scratch_.Path("missing")));
+  MessageBoxAnswerer box;
+  MainWindow& form = Open(true);
+  ASSERT_TRUE(PumpUntil(form, [&] { return box.answered.load(); }));
+  box.Join();
+  EXPECT_EQ(box.title, BoxTitle());
+  EXPECT_EQ(box.text,
+            L"Please select the directory where the RSS received data can be found e.g. "
+            L"EUMETCast\\Received\\RSS");
+  EXPECT_FALSE(box.hasIcon);
 }
 
 }  // namespace

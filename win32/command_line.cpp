@@ -1,7 +1,5 @@
 #include "command_line.h"
 
-#include <windows.h>
-
 namespace swaptide {
 
 std::vector<std::wstring> CommandLineArguments(std::wstring_view commandLine) {
@@ -26,19 +24,6 @@ std::vector<std::wstring> CommandLineArguments(std::wstring_view commandLine) {
     if (argument.empty()) return arguments;
     arguments.push_back(std::move(argument));
   }
-}
-
-bool FindCmdLineSwitch(const std::vector<std::wstring>& arguments, std::wstring_view name) {
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    const std::wstring_view argument = arguments[i];
-    if (argument.front() != L'-' && argument.front() != L'/') continue;
-    const std::wstring_view rest = argument.substr(1);
-    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, rest.data(), int(rest.size()),
-                       name.data(), int(name.size())) == CSTR_EQUAL) {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace swaptide

@@ -3,23 +3,27 @@
 #include <windows.h>
 
 #include "command_line.h"
+#include "main_window.h"
 #include "module_file_path.h"
 #include "registry_variables.h"
-#include "swaptide_form.h"
+#include "wtf8.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace swaptide;
   // The executable's name picks the settings key, before the window loads anything from it.
   InitRegistryVariables(ModuleFilePath());
-  auto form = std::make_unique<TFormRenameRSSfiles>(CreateSystemFileSystem(),
-                                                    CommandLineArguments(GetCommandLineW()));
-  form->Show();
+  std::vector<std::string> arguments;
+  for (const std::wstring& argument : CommandLineArguments(GetCommandLineW())) {
+    arguments.push_back(Wtf8FromUtf16(argument));
+  }
+  auto window = std::make_unique<MainWindow>(CreateSystemFileSystem(), std::move(arguments));
+  window->Show();
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (form->IsNavigationMessage(message)) continue;
+    if (window->IsNavigationMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  form.reset();
+  window.reset();
   return 0;
 }

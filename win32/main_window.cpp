@@ -1,14 +1,11 @@
-#include "swaptide_form.h"
+#include "main_window.h"
 
-#include "command_line.h"
 #include "form_layout.h"
 #include "log_pane.h"
 #include "message_box.h"
-#include "rename_pass.h"
 #include "resource_ids.h"
 #include "static_label.h"
 #include "text_extent.h"
-#include "window_text.h"
 #include "wtf8.h"
 
 namespace swaptide {
@@ -63,19 +60,10 @@ HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, con
   return child;
 }
 
-bool IsExistingDirectory(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
-TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
-                                         std::vector<std::wstring> arguments)
-    : fileSystem_(std::move(fileSystem)),
-      arguments_(std::move(arguments)),
-      font_(CreateTahoma(DEFAULT_PITCH)),
-      memoFont_(CreateTahoma(FIXED_PITCH)) {
+MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments)
+    : font_(CreateTahoma(DEFAULT_PITCH)), memoFont_(CreateTahoma(FIXED_PITCH)) {
   RegisterFormClass();
   // The layout was drawn for a digit 0 13 pixels high; other fonts get it stretched to match.
   const LayoutScale scale(TextExtent(font_, L"0").cy);
@@ -88,11 +76,8 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
-  // Off, at the usual default interval; every start sets its own.
-  TimerScan = std::make_unique<WindowTimer>(handle_, kTimerScanId, 1000, false);
-  // The start-up check counts from the moment the window is built.
-  TimerStartup =
-      std::make_unique<WindowTimer>(handle_, kTimerStartupId, kStartupCheckDelayMs, true);
+  TimerScan = std::make_unique<WindowTimer>(handle_, kTimerScanId);
+  TimerStartup = std::make_unique<WindowTimer>(handle_, kTimerStartupId);
 
   LabelFrom = CreateStaticLabel(handle_, scale(kLabelFromAt), font_, L"From");
   LabelTo = CreateStaticLabel(handle_, scale(kLabelToAt), font_, L"To");
@@ -102,16 +87,16 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
       CreateLogPane(handle_, kMemoActionsId, memo.left, memo.top, memo.width, memo.height);
   SendMessageW(MemoActions, WM_SETFONT, reinterpret_cast<WPARAM>(memoFont_), FALSE);
   SetWindowTextW(MemoActions, L"Actions appear here");
-  LabeledEditSource = std::make_unique<TpvkLabeledEdit>(
+  LabeledEditSource = std::make_unique<PvkLabeledEditWidget>(
       handle_, kLabeledEditSourceId, scale(kLabeledEditSourceRect), scale(kEditLabelSpacing), font_,
       L"Enter RSS source file path", "LabeledEditSource");
   LabeledEditSource->NamedAs = "RSSsource";
   const auto satellites = {L"MSG1", L"MSG2", L"MSG3", L"MSG4"};
-  ComboBoxFrom = std::make_unique<TpvkComboBox>(handle_, kComboBoxFromId, scale(kComboBoxFromRect),
-                                                font_, satellites, "ComboBoxFrom");
+  ComboBoxFrom = std::make_unique<PvkComboBoxWidget>(
+      handle_, kComboBoxFromId, scale(kComboBoxFromRect), font_, satellites, "ComboBoxFrom");
   ComboBoxFrom->NamedAs = "FromSatellite";
-  ComboBoxTo = std::make_unique<TpvkComboBox>(handle_, kComboBoxToId, scale(kComboBoxToRect), font_,
-                                              satellites, "ComboBoxTo");
+  ComboBoxTo = std::make_unique<PvkComboBoxWidget>(handle_, kComboBoxToId, scale(kComboBoxToRect),
+                                                   font_, satellites, "ComboBoxTo");
   ComboBoxTo->NamedAs = "ToSatellite";
   const LayoutRect button = scale(kButtonRunStopRect);
   ButtonRunStop = CreateChild(L"BUTTON", L"Run", WS_TABSTOP | BS_PUSHBUTTON, button, handle_,
@@ -121,94 +106,55 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
   memoBottomMargin_ = client.cy - memo.top - memo.height;
   buttonRightMargin_ = client.cx - button.left - button.width;
 
-  LabeledEditSource->Loaded();
-  ComboBoxFrom->Loaded();
-  ComboBoxTo->Loaded();
-  LabeledEditSource->OnMouseLeave = [this] { LabeledEditSourceMouseLeave(); };
-  ComboBoxFrom->OnMouseLeave = [this] { ComboBoxFromMouseLeave(); };
-  ComboBoxTo->OnMouseLeave = [this] { ComboBoxToMouseLeave(); };
-
   placement_ = std::make_unique<Win32Placement>(handle_);
+  Form = std::make_unique<TFormRenameRSSfiles>(
+      *this, *placement_,
+      FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, *TimerScan, *TimerStartup},
+      std::move(fileSystem), std::move(arguments));
+  Form->LoadControls();
+  LabeledEditSource->OnMouseLeave = [this] { Form->LabeledEditSourceMouseLeave(); };
+  ComboBoxFrom->OnMouseLeave = [this] { Form->ComboBoxFromMouseLeave(); };
+  ComboBoxTo->OnMouseLeave = [this] { Form->ComboBoxToMouseLeave(); };
   // What escapes is shown, and building the window goes on.
-  ShowingExceptions(handle_, [this] { FormCreate(); });
+  ShowingExceptions(handle_, [this] { Form->FormCreate(); });
 }
 
-TFormRenameRSSfiles::~TFormRenameRSSfiles() {
+MainWindow::~MainWindow() {
   Destroy();
   DeleteObject(memoFont_);
   DeleteObject(font_);
 }
 
-void TFormRenameRSSfiles::Show() {
-  ShowingExceptions(handle_, [this] { FormShow(); });
+void MainWindow::Show() {
+  ShowingExceptions(handle_, [this] { Form->FormShow(); });
   placement_->Show();
   // The log pane holds the focus at start.
   focused_ = MemoActions;
   SetFocus(MemoActions);
 }
 
-bool TFormRenameRSSfiles::IsNavigationMessage(MSG& message) {
+bool MainWindow::IsNavigationMessage(MSG& message) {
   return handle_ && IsDialogMessageW(handle_, &message);
 }
 
-void TFormRenameRSSfiles::ScanAndRename() {
-  const PassReport report =
-      RunRenamePass(*fileSystem_, Wtf8FromUtf16(LabeledEditSource->Text()),
-                    Wtf8FromUtf16(ComboBoxFrom->Text()), Wtf8FromUtf16(ComboBoxTo->Text()));
+void MainWindow::SetRunStopCaption(const std::string& caption) {
+  SetWindowTextW(ButtonRunStop, Utf16FromWtf8(caption).c_str());
+}
+
+void MainWindow::ShowPass(const PassReport& report) {
   SetWindowTextW(MemoActions, Utf16FromWtf8(report.text).c_str());
-  if (report.title) SetWindowTextW(handle_, Utf16FromWtf8(*report.title).c_str());
+  SetWindowTextW(handle_, Utf16FromWtf8(report.title).c_str());
 }
 
-void TFormRenameRSSfiles::ButtonRunStopClick() {
-  if (FRunning) {
-    StopScanning();
-  } else {
-    StartScanning();
-  }
-}
+bool MainWindow::IsMinimized() const { return IsIconic(handle_); }
 
-void TFormRenameRSSfiles::TimerScanTimer() {
-  // Stopped for the length of the pass, so passes never overlap and the period counts from its
-  // end.
-  TimerScan->SetEnabled(false);
-  TimerScan->SetInterval(kPassPeriodMs);
-  if (!FRunning) return;
-  try {
-    ScanAndRename();
-  } catch (...) {
-    // No further pass will run, so the button must not go on saying "Stop".
-    StopScanning();
-    throw;
-  }
-  TimerScan->SetEnabled(true);
-}
+void MainWindow::Minimize() { ShowWindow(handle_, SW_MINIMIZE); }
 
-void TFormRenameRSSfiles::TimerStartupTimer() {
-  TimerStartup->SetEnabled(false);
-  if (!IsExistingDirectory(LabeledEditSource->Text())) {
-    ShowMessage(handle_,
-                L"Please select the directory where the RSS received data can be found e.g. "
-                L"EUMETCast\\Received\\RSS",
-                0);
-    return;
-  }
-  if (FindCmdLineSwitch(arguments_, L"start")) ButtonRunStopClick();
-  // Blocks the window on purpose: a "start" launch makes its first pass right after this.
-  Sleep(kStartupPauseMs);
-  if (FindCmdLineSwitch(arguments_, L"min") && !IsIconic(handle_)) {
-    ShowWindow(handle_, SW_MINIMIZE);
-  }
-}
+void MainWindow::AskForDirectory(const std::string& message) { ShowMessage(handle_, message, 0); }
 
-void TFormRenameRSSfiles::ComboBoxFromMouseLeave() { ComboBoxFrom->DoExit(); }
-
-void TFormRenameRSSfiles::ComboBoxToMouseLeave() { ComboBoxTo->DoExit(); }
-
-void TFormRenameRSSfiles::LabeledEditSourceMouseLeave() { LabeledEditSource->SaveValue(); }
-
-LRESULT CALLBACK TFormRenameRSSfiles::Procedure(HWND window, UINT message, WPARAM wParam,
-                                                LPARAM lParam) {
-  auto* form = reinterpret_cast<TFormRenameRSSfiles*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
+                                       LPARAM lParam) {
+  auto* form = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   LRESULT result = 0;
   bool handled = false;
   // What a handler throws is shown, and the program goes on.
@@ -219,14 +165,14 @@ LRESULT CALLBACK TFormRenameRSSfiles::Procedure(HWND window, UINT message, WPARA
   return handled ? result : 0;
 }
 
-LRESULT TFormRenameRSSfiles::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_TIMER:
-      if (wParam == kTimerScanId) TimerScanTimer();
-      if (wParam == kTimerStartupId) TimerStartupTimer();
+      if (wParam == kTimerScanId) Form->TimerScanTimer();
+      if (wParam == kTimerStartupId) Form->TimerStartupTimer();
       return 0;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) Resized(LOWORD(lParam), HIWORD(lParam));
@@ -241,11 +187,13 @@ LRESULT TFormRenameRSSfiles::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_CLOSE:
       // Ends the message loop; the program's exit processing then destroys the window.
+      closing_ = true;
       PostQuitMessage(0);
       return 0;
     case WM_ENDSESSION:
       // The system ends the program once this returns, so the exit processing runs now.
       if (wParam) {
+        closing_ = true;
         Destroy();
         PostQuitMessage(0);
       }
@@ -254,16 +202,18 @@ LRESULT TFormRenameRSSfiles::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-void TFormRenameRSSfiles::Command(int id, int notification) {
+void MainWindow::Command(int id, int notification) {
   switch (id) {
     case kButtonRunStopId:
-      if (notification == BN_CLICKED) ButtonRunStopClick();
+      if (notification == BN_CLICKED) Form->ButtonRunStopClick();
       break;
+    // A pick made with the keyboard is recorded at once, so it survives a close while the list
+    // still has the focus.
     case kComboBoxFromId:
-      if (notification == CBN_SELCHANGE) ComboBoxFrom->SelectionChanged();
+      if (notification == CBN_SELCHANGE) ComboBoxFrom->DoExit();
       break;
     case kComboBoxToId:
-      if (notification == CBN_SELCHANGE) ComboBoxTo->SelectionChanged();
+      if (notification == CBN_SELCHANGE) ComboBoxTo->DoExit();
       break;
     case kLabeledEditSourceId:
       if (notification == EN_CHANGE) LabeledEditSource->Changed();
@@ -272,7 +222,7 @@ void TFormRenameRSSfiles::Command(int id, int notification) {
 }
 
 // The log pane grows with the window; the button keeps its distance to the right edge.
-void TFormRenameRSSfiles::Resized(int clientWidth, int clientHeight) {
+void MainWindow::Resized(int clientWidth, int clientHeight) {
   RECT memo;
   GetWindowRect(MemoActions, &memo);
   MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&memo), 2);
@@ -286,54 +236,12 @@ void TFormRenameRSSfiles::Resized(int clientWidth, int clientHeight) {
              button.bottom - button.top, TRUE);
 }
 
-// The record's defaults are the placement the window has now: where the system put it, at the
-// designed size.
-void TFormRenameRSSfiles::FormCreate() {
-  FFormInfo = std::make_unique<TRegistryFormInfo>(*placement_);
-}
-
-// The stored placement first. The rename pass needs a satellite on both sides, whatever was
-// stored; a default picked here is recorded as if the user had left the list.
-void TFormRenameRSSfiles::FormShow() {
-  if (FFormInfo) FFormInfo->Restore();
-  if (ComboBoxFrom->ItemIndex() < 0) {
-    ComboBoxFrom->SetItemIndex(1);
-    ComboBoxFrom->DoExit();
-  }
-  if (ComboBoxTo->ItemIndex() < 0) {
-    ComboBoxTo->SetItemIndex(2);
-    ComboBoxTo->DoExit();
-  }
-}
-
-// The placement is written before the controls write theirs.
-void TFormRenameRSSfiles::FormDestroy() { FFormInfo.reset(); }
-
-void TFormRenameRSSfiles::Destroy() {
+void MainWindow::Destroy() {
   if (!handle_) return;
   ShowWindow(handle_, SW_HIDE);
-  ShowingExceptions(handle_, [this] { FormDestroy(); });
+  ShowingExceptions(handle_, [this] { Form->Close(); });
   DestroyWindow(handle_);
   handle_ = nullptr;
-  // Each self-keeping control writes its value as it goes: this is the order of the writes.
-  ComboBoxTo.reset();
-  ComboBoxFrom.reset();
-  LabeledEditSource.reset();
-  TimerStartup.reset();
-  TimerScan.reset();
-}
-
-void TFormRenameRSSfiles::StartScanning() {
-  FRunning = true;
-  SetWindowTextW(ButtonRunStop, L"Stop");
-  TimerScan->SetInterval(kFirstPassDelayMs);
-  TimerScan->SetEnabled(true);
-}
-
-void TFormRenameRSSfiles::StopScanning() {
-  FRunning = false;
-  TimerScan->SetEnabled(false);
-  SetWindowTextW(ButtonRunStop, L"Run");
 }
 
 }  // namespace swaptide

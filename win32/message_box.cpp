@@ -6,13 +6,9 @@
 
 namespace swaptide {
 
-void ShowMessage(HWND owner, const std::wstring& message, UINT icon) {
-  MessageBoxW(owner, message.c_str(), ApplicationTitle(Utf16FromWtf8(ModuleFilePath())).c_str(),
-              MB_OK | icon);
-}
-
-void ShowException(HWND owner, const std::exception& e) {
-  ShowMessage(owner, Utf16FromWtf8(e.what()), MB_ICONERROR);
+void ShowMessage(HWND owner, const std::string& message, UINT icon) {
+  MessageBoxW(owner, Utf16FromWtf8(message).c_str(),
+              Utf16FromWtf8(ApplicationTitle(ModuleFilePath())).c_str(), MB_OK | icon);
 }
 
 }  // namespace swaptide

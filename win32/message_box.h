@@ -3,25 +3,23 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <string>
+
+#include "handler_failure.h"
 
 namespace swaptide {
 
-// Shows `message` with one OK button and the given icon (MB_ICON..., or 0 for none), modal to
-// `owner`; timers and the window's messages go on meanwhile.
-void ShowMessage(HWND owner, const std::wstring& message, UINT icon);
+// Shows `message` (UTF-8, WTF-8 for names) with one OK button and the given icon (MB_ICON..., or
+// 0 for none), modal to `owner`; timers and the window's messages go on meanwhile.
+void ShowMessage(HWND owner, const std::string& message, UINT icon);
 
-// An exception that escaped a handler, shown in an error box.
-void ShowException(HWND owner, const std::exception& e);
-
-// Runs `handler`; what it throws is shown in an error box and the program goes on.
+// Runs `handler`; whatever it throws is shown in an error box and the program goes on.
 template <typename Handler>
 void ShowingExceptions(HWND owner, Handler handler) {
   try {
     handler();
-  } catch (const std::exception& e) {
-    ShowException(owner, e);
+  } catch (...) {
+    ShowMessage(owner, CurrentExceptionMessage(), MB_ICONERROR);
   }
 }
 

@@ -1,4 +1,6 @@
-#include "pvk_combo_box.h"
+#include "pvk_combo_box_widget.h"
+
+#include "wtf8.h"
 
 namespace swaptide {
 
@@ -9,8 +11,8 @@ constexpr int kDroppedRows = 6;
 
 }  // namespace
 
-TpvkComboBox::TpvkComboBox(HWND parent, int id, const LayoutRect& rect, HFONT font,
-                           std::initializer_list<const wchar_t*> items, std::string name)
+PvkComboBoxWidget::PvkComboBoxWidget(HWND parent, int id, const LayoutRect& rect, HFONT font,
+                                     std::initializer_list<const wchar_t*> items, std::string name)
     : name_(std::move(name)),
       handle_(CreateWindowExW(0, L"COMBOBOX", L"",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
@@ -26,39 +28,26 @@ TpvkComboBox::TpvkComboBox(HWND parent, int id, const LayoutRect& rect, HFONT fo
   HookControl(handle_, *this);
 }
 
-TpvkComboBox::~TpvkComboBox() { FRegValue.reset(); }
+int PvkComboBoxWidget::ItemIndex() const { return int(SendMessageW(handle_, CB_GETCURSEL, 0, 0)); }
 
-int TpvkComboBox::ItemIndex() const { return int(SendMessageW(handle_, CB_GETCURSEL, 0, 0)); }
-
-std::wstring TpvkComboBox::Text() const {
+std::string PvkComboBoxWidget::Text() const {
   const int index = ItemIndex();
   if (index < 0) return {};
   std::wstring text(SendMessageW(handle_, CB_GETLBTEXTLEN, index, 0), L'\0');
   SendMessageW(handle_, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-  return text;
+  return Wtf8FromUtf16(text);
 }
 
-void TpvkComboBox::SetItemIndex(int index) { SendMessageW(handle_, CB_SETCURSEL, index, 0); }
+void PvkComboBoxWidget::SetItemIndex(int index) { SendMessageW(handle_, CB_SETCURSEL, index, 0); }
 
-void TpvkComboBox::Loaded() {
-  if (FRegValue) return;
-  if (NamedAs.empty()) NamedAs = name_;
-  FRegValue = std::make_unique<TRegistryInteger>(NamedAs, ItemIndex());
-  SetItemIndex(FRegValue->FValue);
-}
+int PvkComboBoxWidget::ItemCount() const { return int(SendMessageW(handle_, CB_GETCOUNT, 0, 0)); }
 
-void TpvkComboBox::DoExit() {
-  if (FRegValue) FRegValue->FValue = ItemIndex();
-}
-
-void TpvkComboBox::SelectionChanged() { DoExit(); }
-
-void TpvkComboBox::MouseLeft() {
+void PvkComboBoxWidget::MouseLeft() {
   if (OnMouseLeave) OnMouseLeave();
 }
 
 // Switching to another program is no exit from the list.
-void TpvkComboBox::FocusLost(HWND to) {
+void PvkComboBoxWidget::FocusLost(HWND to) {
   if (IsFocusMoveWithinWindow(handle_, to)) DoExit();
 }
 

@@ -1,4 +1,4 @@
-#include "pvk_labeled_edit.h"
+#include "pvk_labeled_edit_widget.h"
 
 #include "static_label.h"
 #include "window_text.h"
@@ -6,8 +6,9 @@
 
 namespace swaptide {
 
-TpvkLabeledEdit::TpvkLabeledEdit(HWND parent, int id, const LayoutRect& rect, int labelSpacing,
-                                 HFONT font, const wchar_t* caption, std::string name)
+PvkLabeledEditWidget::PvkLabeledEditWidget(HWND parent, int id, const LayoutRect& rect,
+                                           int labelSpacing, HFONT font, const wchar_t* caption,
+                                           std::string name)
     : name_(std::move(name)),
       label_(CreateStaticLabel(parent, {rect.left, rect.top}, font, caption)),
       handle_(CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -22,30 +23,13 @@ TpvkLabeledEdit::TpvkLabeledEdit(HWND parent, int id, const LayoutRect& rect, in
   HookControl(handle_, *this);
 }
 
-TpvkLabeledEdit::~TpvkLabeledEdit() { FRegValue.reset(); }
+std::string PvkLabeledEditWidget::Text() const { return Wtf8FromUtf16(WindowText(handle_)); }
 
-std::wstring TpvkLabeledEdit::Text() const { return WindowText(handle_); }
-
-void TpvkLabeledEdit::SetText(const std::wstring& text) { SetWindowTextW(handle_, text.c_str()); }
-
-void TpvkLabeledEdit::Loaded() {
-  if (FRegValue) return;
-  if (NamedAs.empty()) NamedAs = name_;
-  FRegValue = std::make_unique<TRegistryString>(NamedAs, Wtf8FromUtf16(Text()));
-  // An equal text raises no change.
-  const std::wstring stored = Utf16FromWtf8(FRegValue->FValue);
-  if (stored != Text()) SetText(stored);
+void PvkLabeledEditWidget::SetText(const std::string& text) {
+  SetWindowTextW(handle_, Utf16FromWtf8(text).c_str());
 }
 
-void TpvkLabeledEdit::Changed() {
-  if (FRegValue) FRegValue->FValue = Wtf8FromUtf16(Text());
-}
-
-void TpvkLabeledEdit::SaveValue() {
-  if (FRegValue) FRegValue->Save();
-}
-
-void TpvkLabeledEdit::MouseLeft() {
+void PvkLabeledEditWidget::MouseLeft() {
   if (OnMouseLeave) OnMouseLeave();
 }
 

@@ -1,49 +1,37 @@
 #pragma once
-// A single-line edit with its caption label just above it, which keeps its text under the name
-// in NamedAs: the stored text is applied once the window's layout is loaded, and written by
-// SaveValue() and when the edit is destroyed.
+// The self-keeping labelled edit as a system EDIT with a STATIC caption just above it: the rules
+// are TpvkLabeledEdit's; this says when the mouse pointer leaves. The window forwards the edit's
+// change notifications (EN_CHANGE) to Changed().
 
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "control_hooks.h"
 #include "form_layout.h"
-#include "registry_variables.h"
+#include "pvk_labeled_edit.h"
 
 namespace swaptide {
 
-class TpvkLabeledEdit : private ControlHooks {
+class PvkLabeledEditWidget : public TpvkLabeledEdit, private ControlHooks {
  public:
-  // The caption's label is created first, so it comes before the edit in the tab order.
-  TpvkLabeledEdit(HWND parent, int id, const LayoutRect& rect, int labelSpacing, HFONT font,
-                  const wchar_t* caption, std::string name);
-  // Writes the kept text before the edit itself goes.
-  ~TpvkLabeledEdit() override;
+  // The caption's label is created first, so it comes before the edit in the tab order; `name`
+  // is the edit's name in the window's layout.
+  PvkLabeledEditWidget(HWND parent, int id, const LayoutRect& rect, int labelSpacing, HFONT font,
+                       const wchar_t* caption, std::string name);
 
   HWND Handle() const { return handle_; }
   HWND EditLabel() const { return label_; }
-  std::wstring Text() const;
-  void SetText(const std::wstring& text);
 
-  // Runs once the window's layout is complete. Loads the stored text, or keeps the present one
-  // when nothing is stored.
-  void Loaded();
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
 
-  // The text changed (EN_CHANGE, by the user or the program): copied into FRegValue.
-  void Changed();
-
-  // Writes the kept text to the store now.
-  void SaveValue();
-
-  // The name the text is kept under; empty keeps it under the component name.
-  std::string NamedAs;
-  // The kept text; absent until Loaded().
-  std::unique_ptr<TRegistryString> FRegValue;
   // Called when the mouse pointer leaves the edit.
   std::function<void()> OnMouseLeave;
+
+ protected:
+  std::string ComponentName() const override { return name_; }
 
  private:
   void MouseLeft() override;

@@ -2,10 +2,7 @@
 
 namespace swaptide {
 
-WindowTimer::WindowTimer(HWND window, UINT_PTR id, UINT intervalMs, bool enabled)
-    : window_(window), id_(id), intervalMs_(intervalMs), enabled_(enabled) {
-  Apply();
-}
+WindowTimer::WindowTimer(HWND window, UINT_PTR id) : window_(window), id_(id) {}
 
 WindowTimer::~WindowTimer() { KillTimer(window_, id_); }
 
@@ -15,16 +12,16 @@ void WindowTimer::SetEnabled(bool enabled) {
   Apply();
 }
 
-void WindowTimer::SetInterval(UINT intervalMs) {
-  if (intervalMs == intervalMs_) return;
-  intervalMs_ = intervalMs;
+void WindowTimer::SetInterval(int milliseconds) {
+  if (milliseconds == intervalMs_) return;
+  intervalMs_ = milliseconds;
   Apply();
 }
 
 // SetTimer on a running id restarts its countdown.
 void WindowTimer::Apply() {
   if (enabled_ && intervalMs_ > 0) {
-    SetTimer(window_, id_, intervalMs_, nullptr);
+    SetTimer(window_, id_, UINT(intervalMs_), nullptr);
   } else {
     KillTimer(window_, id_);
   }

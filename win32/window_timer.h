@@ -1,33 +1,33 @@
 #pragma once
-// A timer on the window's message loop with an enabled flag and an interval: enabling starts a
-// fresh countdown, a new interval restarts a running one, and each tick arrives as WM_TIMER with
-// the timer's id between other messages.
+// A timer on the window's message loop with the rules' semantics: each tick arrives as WM_TIMER
+// with the id given here, between other messages.
 
 #include <windows.h>
 
+#include "timer.h"
+
 namespace swaptide {
 
-class WindowTimer {
+class WindowTimer : public Timer {
  public:
-  WindowTimer(HWND window, UINT_PTR id, UINT intervalMs, bool enabled);
-  ~WindowTimer();
+  // Stopped, at the usual default interval of one second.
+  WindowTimer(HWND window, UINT_PTR id);
+  ~WindowTimer() override;
   WindowTimer(const WindowTimer&) = delete;
   WindowTimer& operator=(const WindowTimer&) = delete;
 
-  UINT_PTR Id() const { return id_; }
-  bool Enabled() const { return enabled_; }
-  UINT Interval() const { return intervalMs_; }
-
-  void SetEnabled(bool enabled);
-  void SetInterval(UINT intervalMs);
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool enabled) override;
+  int Interval() const override { return intervalMs_; }
+  void SetInterval(int milliseconds) override;
 
  private:
   void Apply();
 
   const HWND window_;
   const UINT_PTR id_;
-  UINT intervalMs_;
-  bool enabled_;
+  int intervalMs_ = 1000;
+  bool enabled_ = false;
 };
 
 }  // namespace swaptide

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "swaptide_form.h"
+#include "main_window.h"
 #include "wtf8.h"
 
 namespace swaptide {
@@ -46,7 +46,7 @@ std::wstring BacklogLines(int count) {
 }
 
 // A system EDIT as the pane would be, with the pane's font.
-HWND CreateSystemEdit(const TFormRenameRSSfiles& form) {
+HWND CreateSystemEdit(const MainWindow& form) {
   const HWND edit = CreateWindowExW(
       WS_EX_CLIENTEDGE, L"EDIT", L"",
       WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOHSCROLL, 16, 80, 851,
@@ -61,7 +61,7 @@ HWND CreateSystemEdit(const TFormRenameRSSfiles& form) {
 
 int main() {
   using namespace swaptide;
-  TFormRenameRSSfiles form(CreateSystemFileSystem(), {L"swaptide-pane-bench.exe"});
+  MainWindow form(CreateSystemFileSystem(), {"swaptide-pane-bench.exe"});
   form.TimerStartup->SetEnabled(false);
   form.Show();
   UpdateWindow(form.Handle());

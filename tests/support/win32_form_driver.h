@@ -12,20 +12,20 @@
 #include <thread>
 
 #include "module_file_path.h"
-#include "swaptide_form.h"
+#include "main_window.h"
 #include "window_text.h"
 #include "wtf8.h"
 
 namespace swaptide {
 
 // Delivers the thread's messages until `done` holds or `timeoutMs` has passed; true when it held.
-inline bool PumpUntil(TFormRenameRSSfiles& form, const std::function<bool()>& done,
+inline bool PumpUntil(MainWindow& window, const std::function<bool()>& done,
                       DWORD timeoutMs = 5000) {
   const ULONGLONG end = GetTickCount64() + timeoutMs;
   for (;;) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (form.IsNavigationMessage(message)) continue;
+      if (window.IsNavigationMessage(message)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
@@ -35,9 +35,9 @@ inline bool PumpUntil(TFormRenameRSSfiles& form, const std::function<bool()>& do
   }
 }
 
-inline void Pump(TFormRenameRSSfiles& form, DWORD ms) {
+inline void Pump(MainWindow& window, DWORD ms) {
   PumpUntil(
-      form, [] { return false; }, ms);
+      window, [] { return false; }, ms);
 }
 
 // A child's rectangle in its parent's client coordinates.
