@@ -1,6 +1,6 @@
 #pragma once
 // How the user's locale sorts names, case ignored: the order the entries of one time slot are
-// renamed in. One implementation per platform (collation_icu.cpp here).
+// renamed in. One implementation per platform (collation_icu.cpp, collation_win32.cpp).
 
 #include <memory>
 #include <string>

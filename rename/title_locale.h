@@ -1,6 +1,6 @@
 #pragma once
 // What the title stamp takes from the user's locale. One implementation per platform
-// (title_locale_posix.cpp here).
+// (title_locale_posix.cpp, title_locale_win32.cpp).
 
 #include <array>
 #include <string>

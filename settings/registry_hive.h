@@ -1,6 +1,6 @@
 #pragma once
 // The registry as the settings need it: hives holding keys by path, keys holding typed values.
-// One implementation per platform (sqlite_hive.cpp here); tests use an in-memory one.
+// One implementation per platform (hive_sqlite.cpp, hive_win32.cpp); tests use an in-memory one.
 
 #include <cstdint>
 #include <functional>

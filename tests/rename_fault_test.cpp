@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-#include "posix_file_system.h"
+#include "file_system_posix.h"
 #include "rename_pass.h"
 #include "support/fixed_time.h"
 #include "support/listing_hook_file_system.h"

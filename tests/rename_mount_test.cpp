@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "posix_file_system.h"
+#include "file_system_posix.h"
 #include "rename_pass.h"
 #include "support/fixed_time.h"
 #include "support/image_mount.h"

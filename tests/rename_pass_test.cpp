@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "posix_file_system.h"
+#include "file_system_posix.h"
 #include "support/pass_inputs.h"
 #include "support/pass_lines.h"
 #include "support/scratch_directory.h"

@@ -16,7 +16,7 @@
 
 #include "registry_data.h"
 #include "registry_variables.h"
-#include "sqlite_hive.h"
+#include "hive_sqlite.h"
 #include "support/qstring_printer.h"
 #include "support/scoped_registry_dir.h"
 

@@ -13,7 +13,7 @@
 
 #include "registry_data.h"
 #include "registry_variables.h"
-#include "sqlite_hive.h"
+#include "hive_sqlite.h"
 #include "support/scoped_registry_dir.h"
 #include "support/stored_values.h"
 

@@ -8,7 +8,7 @@
 #include "reg_command.h"
 #include "registry_data.h"
 #include "registry_variables.h"
-#include "sqlite_hive.h"
+#include "hive_sqlite.h"
 #include "support/qstring_printer.h"
 #include "support/recording_hive.h"
 #include "support/scoped_registry_dir.h"

@@ -15,7 +15,7 @@
 #include <optional>
 #include <set>
 
-#include "posix_file_system.h"
+#include "file_system_posix.h"
 #include "support/refusing_calls.h"
 #include "support/scratch_directory.h"
 

@@ -1,4 +1,4 @@
-#include "posix_file_system.h"
+#include "file_system_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "sqlite_hive.h"
+#include "hive_sqlite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

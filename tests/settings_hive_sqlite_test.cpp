@@ -11,7 +11,7 @@
 
 #include "hive_location.h"
 #include "registry_data.h"
-#include "sqlite_hive.h"
+#include "hive_sqlite.h"
 #include "support/qstring_printer.h"
 #include "support/scoped_environment.h"
 #include "support/scoped_registry_dir.h"

@@ -211,7 +211,7 @@ TEST_F(Win32RegistryTest, TheProgramsFileNameChoosesHiveVendorAndKey) {
     std::wstring key;
   };
   const Case cases[] = {
-      {ModuleFilePath(), HKEY_CURRENT_USER, L"Software\\Merrowdale\\settings_win32_registry_test"},
+      {ModuleFilePath(), HKEY_CURRENT_USER, L"Software\\Merrowdale\\settings_hive_win32_test"},
       {"C:\\Stations\\fellgate.exe", HKEY_LOCAL_MACHINE, L"Software\\Tarnfield Works\\fellgate"},
       {"C:\\Stations\\FellGate.EXE", HKEY_LOCAL_MACHINE, L"Software\\Tarnfield Works\\FellGate"},
       {"C:\\Stations\\fellgate.exe.old", HKEY_CURRENT_USER, L"Software\\Merrowdale\\fellgate.exe"},

@@ -104,7 +104,7 @@ TEST_F(Win32FileSystemTest, TimeKeyIsTheLastWriteTimeInLocalTimeDosPacked) {
 }
 
 // Names with an unpaired surrogate, which NTFS holds, cannot be made under Wine (its names live
-// on a Unix file system as UTF-8): their conversion is tested in rename_wtf8_test, their trip
+// on a Unix file system as UTF-8): their conversion is tested in text_wtf8_test, their trip
 // through the disk only on Windows.
 TEST_F(Win32FileSystemTest, NamesBeyondAsciiAndUcs2ComeBackExactly) {
   struct Case {
