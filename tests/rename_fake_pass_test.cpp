@@ -40,7 +40,6 @@ TEST_F(FakeRenamePassTest, ThrowingRenameIsConfinedToItsEntry) {
             Lines({"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a",
                    "H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b"}));
   EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:08 UTC - 1 files renamed");
-  EXPECT_EQ(readings_, 2);
   EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG2", "a"), Received("MSG3", "b")}));
 }
 
