@@ -1,6 +1,7 @@
 // The built program as a process on the offscreen platform.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,39 @@ TEST(Process, TerminationSignalsCloseTheWindowAndExitWithZero) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << signo;
     EXPECT_EQ(program.exitCode(), 0) << "signal " << signo;
   }
+}
+
+// True while the process's main thread sleeps (the start-up check's pause), not waiting for events.
+bool IsSleeping(qint64 pid) {
+  QFile syscall(QString("/proc/%1/syscall").arg(pid));
+  if (!syscall.open(QIODevice::ReadOnly)) return false;
+  const QByteArray number = syscall.readAll().split(' ').value(0);
+  return number == QByteArray::number(SYS_clock_nanosleep) ||
+         number == QByteArray::number(SYS_nanosleep);
+}
+
+// A close that has begun starts no pass, though the first pass of a "start" launch falls due
+// while the start-up check holds the window and the signal waits.
+TEST(Process, ASignalDuringTheStartupPauseStartsNoPass) {
+  QTemporaryDir home;
+  QTemporaryDir received;
+  const QString name = received.filePath("H-000-MSG2__-MSG2_RSS_20240405_0815.nat");
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
+
+  QProcess program;
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start(SWAPTIDE_BINARY, {"-start"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return IsSleeping(program.processId()); }, 10000));
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_TRUE(QFile::exists(name));
+  EXPECT_EQ(program.readAllStandardOutput(), "");
 }
 
 // What an operator of a station with no screen does: set the directory with swaptide-reg, start
