@@ -101,6 +101,8 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(std::unique_ptr<FileSystem> fileSystem,
 }
 
 TFormRenameRSSfiles::~TFormRenameRSSfiles() {
+  // Everything the close writes goes to the store together when this body ends: all or none.
+  const RegistrySaveBatch closing;
   hide();
   FormDestroy();
   // Controls go in reverse order of creation, so the values they keep are written in that
