@@ -47,10 +47,10 @@ RegistrySaveBatch* activeBatch = nullptr;
 
 }  // namespace
 
-RegistrySaveBatch::RegistrySaveBatch() { activeBatch = this; }
+RegistrySaveBatch::RegistrySaveBatch() : outer_(activeBatch) { activeBatch = this; }
 
 RegistrySaveBatch::~RegistrySaveBatch() {
-  activeBatch = nullptr;
+  activeBatch = outer_;
   std::map<RootKey, std::vector<ValueSave>> byRoot;
   for (auto& [root, save] : saves_) byRoot[root].push_back(std::move(save));
   for (const auto& [root, saves] : byRoot) {

@@ -31,7 +31,7 @@ void SetHiveProvider(HiveProvider provider);
 
 // While one exists, the values' saves are held back and written together when it ends, in one
 // transaction of the store: all or none, and one sync. A failure is said in one line on stderr,
-// never in a box. One batch at a time.
+// never in a box. A batch made while another exists holds the saves until it ends itself.
 class RegistrySaveBatch {
  public:
   RegistrySaveBatch();
@@ -41,6 +41,7 @@ class RegistrySaveBatch {
 
  private:
   friend class TRegistryVariable;
+  RegistrySaveBatch* outer_;
   std::vector<std::pair<RootKey, ValueSave>> saves_;
 };
 
