@@ -62,6 +62,8 @@ void TFormRenameRSSfiles::FormShow() {
 void TFormRenameRSSfiles::FormDestroy() { FFormInfo.reset(); }
 
 void TFormRenameRSSfiles::Close() {
+  // All of it reaches the store or none of it: a close on a full disk leaves no half.
+  const RegistrySaveBatch closing;
   FormDestroy();
   ComboBoxTo.Release();
   ComboBoxFrom.Release();

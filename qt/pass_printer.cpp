@@ -1,17 +1,26 @@
 #include "pass_printer.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace swaptide {
 
 void PassPrinter::Print(std::FILE* out, const PassReport& report, std::string_view title) {
-  const bool repeatsQuiet = report.foundNothing && lastFoundNothing_;
-  lastFoundNothing_ = report.foundNothing;
-  if (repeatsQuiet) return;
+  // A pass's text is never empty, so an empty one stands for a pass that found something.
+  const bool quiet = report.foundNothing || report.unreadable;
+  const bool repeatsQuiet = quiet && report.text == lastQuietText_;
+  lastQuietText_ = quiet ? report.text : std::string();
+  if (repeatsQuiet || outputLost_) return;
   // The text goes out as the pass made it: a backlog's is megabytes, not worth copying.
   std::fwrite(report.text.data(), 1, report.text.size(), out);
   std::fputc('\n', out);
   std::fwrite(title.data(), 1, title.size(), out);
   std::fputc('\n', out);
-  std::fflush(out);
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    // A reader that has gone does not come back; scanning goes on without it.
+    outputLost_ = true;
+    std::fprintf(stderr, "Cannot print the passes any more: %s\n", std::strerror(errno));
+  }
 }
 
 }  // namespace swaptide

@@ -7,7 +7,8 @@ class QSocketNotifier;
 namespace swaptide {
 
 // SIGTERM, SIGHUP and SIGINT turned into a Qt signal on the user-interface thread, so that a
-// stop from outside can close the window the normal way. One instance at a time.
+// stop from outside can close the window the normal way; SIGPIPE ignored, so that a closed
+// standard output fails a write instead of ending the program. One instance at a time.
 class TerminationSignals : public QObject {
   Q_OBJECT
 

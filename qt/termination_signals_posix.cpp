@@ -41,6 +41,9 @@ void SetHandler(void (*handler)(int)) {
 bool TerminationRequested() { return g_received != 0; }
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+  // A reader of standard output that goes away (a pipe's end, a restarted journal) must not end
+  // the program unsaved: the write fails instead, and the printer says so.
+  signal(SIGPIPE, SIG_IGN);
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) != 0) {
     qWarning("Cannot watch termination signals: %s", strerror(errno));
     return;

@@ -4,11 +4,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace swaptide {
+
+// A directory that cannot be opened or listed; what() is the system's reason, as it words it.
+class DirectoryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // One entry of a directory search.
 struct FoundEntry {
@@ -23,7 +30,8 @@ class Directory {
   virtual ~Directory() = default;
 
   // Appends every entry whose name begins with `prefix` (ASCII letters compared without case),
-  // in the order the system reports them. Every kind of entry qualifies; none is opened.
+  // in the order the system reports them. Every kind of entry qualifies; none is opened. Throws
+  // DirectoryError when the listing fails; no match is no failure.
   virtual void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) = 0;
 
   // Renames `from` to `to` within this directory. False when refused (the target exists, the
@@ -35,7 +43,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens `path` for one pass; nullptr when it is empty, missing, unreadable or not a directory.
+  // Opens `path` for one pass; nullptr when it is empty. Throws DirectoryError when it is
+  // missing, unreadable or not a directory, here or, where only the search can tell, from
+  // ListMatching.
   virtual std::unique_ptr<Directory> OpenDirectory(const std::string& path) = 0;
 
   // Whether `path` names an existing directory (a link to one counts).

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <system_error>
 
 #include "dos_time_key.h"
 #include "file_names.h"
@@ -20,6 +21,10 @@ std::int32_t UtcOffsetNow() {
   std::tm local{};
   localtime_r(&now, &local);
   return std::int32_t(local.tm_gmtoff);
+}
+
+[[noreturn]] void ThrowDirectoryError(int error) {
+  throw DirectoryError(std::generic_category().message(error));
 }
 
 bool FlagUnsupported(int error) {
@@ -45,7 +50,14 @@ class PosixDirectory : public Directory {
   void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) override {
     const std::int32_t utcOffset = UtcOffsetNow();
     rewinddir(dir_);
-    while (const dirent* entry = readdir(dir_)) {
+    for (;;) {
+      // readdir tells its end from its failure only through errno.
+      errno = 0;
+      const dirent* entry = readdir(dir_);
+      if (entry == nullptr) {
+        if (errno != 0) ThrowDirectoryError(errno);
+        return;
+      }
       if (!HasPrefixIgnoringAsciiCase(entry->d_name, prefix)) continue;
       struct stat status;
       // Gone since readdir saw it, or not ours to look into: there is nothing to rename.
@@ -130,12 +142,14 @@ PosixFileSystem::PosixFileSystem(RenameAtFunction renameAt, LinkAtFunction linkA
 std::unique_ptr<Directory> PosixFileSystem::OpenDirectory(const std::string& path) {
   // An empty text names no directory; it is not taken as the current one.
   if (path.empty()) return nullptr;
+  // O_DIRECTORY also keeps a FIFO put in the directory's place from blocking the open.
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) ThrowDirectoryError(errno);
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
+    const int error = errno;
     close(fd);
-    return nullptr;
+    ThrowDirectoryError(error);
   }
   return std::make_unique<PosixDirectory>(dir, renameAt_, linkAt_);
 }

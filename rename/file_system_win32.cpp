@@ -31,6 +31,22 @@ std::int32_t TimeKey(const FILETIME& lastWrite) {
   return DosTimeKey(SecondsSince1970(local), 0);
 }
 
+// The system's own wording of `error`, in UTF-8, without the line break it ends with.
+std::string SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message(text, length);
+  LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
+    message.pop_back();
+  }
+  return message.empty() ? "error " + std::to_string(error) : Wtf8FromUtf16(message);
+}
+
+[[noreturn]] void ThrowDirectoryError(DWORD error) { throw DirectoryError(SystemMessage(error)); }
+
 struct SearchCloser {
   void operator()(HANDLE search) const { FindClose(search); }
 };
@@ -38,9 +54,12 @@ using Search = std::unique_ptr<void, SearchCloser>;
 
 class Win32Directory : public Directory {
  public:
-  // `path` ends in a backslash; `handle` holds the directory open for the pass.
+  // `path` ends in a backslash; `handle` holds the directory open for the pass, or is
+  // INVALID_HANDLE_VALUE where it could not be opened so.
   Win32Directory(std::wstring path, HANDLE handle) : path_(std::move(path)), handle_(handle) {}
-  ~Win32Directory() override { CloseHandle(handle_); }
+  ~Win32Directory() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
   Win32Directory(const Win32Directory&) = delete;
   Win32Directory& operator=(const Win32Directory&) = delete;
 
@@ -51,12 +70,19 @@ class Win32Directory : public Directory {
     const HANDLE first =
         FindFirstFileExW(mask.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                          FIND_FIRST_EX_LARGE_FETCH);
-    // Missing, unreadable or nothing matched: nothing to list either way.
-    if (first == INVALID_HANDLE_VALUE) return;
+    if (first == INVALID_HANDLE_VALUE) {
+      // Only this says the directory was searched and nothing matched; a missing path, a file
+      // in the directory's place or a refusal must not pass for a quiet directory.
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND) return;
+      ThrowDirectoryError(error);
+    }
     const Search search(first);
     do {
       list.push_back({Wtf8FromUtf16(found.cFileName), TimeKey(found.ftLastWriteTime)});
     } while (FindNextFileW(search.get(), &found));
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES) ThrowDirectoryError(error);
   }
 
   bool Rename(const std::string& from, const std::string& to) override {
@@ -77,11 +103,13 @@ class Win32FileSystem : public FileSystem {
     std::wstring directory = Utf16FromWtf8(path);
     if (directory.back() != L'\\') directory += L'\\';
     // Open without FILE_SHARE_DELETE for the pass, the directory cannot be renamed or removed
-    // meanwhile, so the paths the search and the renames use keep naming it.
+    // meanwhile, so the paths the search and the renames use keep naming it. Where that open
+    // fails (another program holds the directory in a way ours conflicts with), the search by
+    // path may still work, only without that guard; whether the directory is there at all the
+    // search says.
     const HANDLE handle =
         CreateFileW(directory.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32Directory>(std::move(directory), handle);
   }
 

@@ -38,9 +38,23 @@ std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const std::
 PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
                          std::string_view from, std::string_view to, const UtcClock& clock,
                          const std::string& locale) {
+  // Read once a pass, so that a locale changed meanwhile shows in the next pass's titles.
+  const TitleLocale titleLocale = TitleLocaleOf(locale);
+  PassReport report;
   std::vector<FoundEntry> found;
-  const std::unique_ptr<Directory> directory =
-      ListMatchingFiles(fileSystem, sourceText, from, found);
+  std::unique_ptr<Directory> directory;
+  try {
+    directory = ListMatchingFiles(fileSystem, sourceText, from, found);
+  } catch (const DirectoryError& error) {
+    // A share that has gone away must not look like a quiet one.
+    report.text = "Cannot read ";
+    AppendDisplayName(report.text, sourceText);
+    report.text += ": ";
+    report.text += error.what();
+    report.title = StatusTitle(clock(), titleLocale, " UTC - error");
+    report.unreadable = true;
+    return report;
+  }
   std::vector<FoundEntry> list;
   {
     // The collation keys have done their work once the list is in order; a backlog's keys take
@@ -51,9 +65,6 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
     for (ListedEntry& entry : ordered) list.push_back(std::move(entry.found));
   }
 
-  // Read once a pass, so that a locale changed meanwhile shows in the next pass's titles.
-  const TitleLocale titleLocale = TitleLocaleOf(locale);
-  PassReport report;
   if (list.empty()) {
     report.text = "No files found";
     report.title = StatusTitle(clock(), titleLocale, " UTC - no files found");

@@ -17,17 +17,20 @@ struct PassReport {
   std::string title;                 // the window title the pass ends with, UTF-8
   int renamed = 0;                   // successful renames
   bool foundNothing = false;         // no entry matched
+  bool unreadable = false;           // the directory could not be opened or listed; the text
+                                     // is the one line saying why
 };
 
 // Opens the directory `sourceText` names (bytes, as the file system takes them) and appends
 // every entry in it named for satellite `from`, with its time key, in the order the system
 // reports them. Returns the directory, kept open for the renames, or nullptr when there is none
-// to search.
+// to search. Throws DirectoryError when it cannot be opened or listed.
 std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const std::string& sourceText,
                                              std::string_view from, std::vector<FoundEntry>& list);
 
 // Renames, in `sourceText`, every entry named for satellite `from` so that it names `to`. Names
-// are sorted and titles written in `locale`, the user's when empty.
+// are sorted and titles written in `locale`, the user's when empty. A directory that cannot be
+// read is reported as an error, not as an empty one.
 PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
                          std::string_view from, std::string_view to,
                          const UtcClock& clock = NowUTC, const std::string& locale = {});

@@ -57,7 +57,9 @@ auto Guarded(const std::string& filePath, Body body) {
   try {
     return body();
   } catch (const SqliteError& error) {
-    throw RegistryError(filePath + ": " + error.what());
+    const std::string message = filePath + ": " + error.what();
+    if (error.Busy()) throw RegistryBusy(message);
+    throw RegistryError(message);
   }
 }
 
@@ -263,6 +265,20 @@ void SqliteHive::SaveValue(const std::string& path, const std::string& name,
     auto db = ConnectToWrite(filePath_);
     SqliteWriteTransaction transaction(*db);
     PutValue(*db, MakeKey(*db, normal), name, value);
+    transaction.Commit();
+  });
+}
+
+void SqliteHive::SaveValues(const std::vector<ValueSave>& saves) {
+  if (saves.empty()) return;
+  std::vector<std::string> normal;
+  for (const ValueSave& save : saves) normal.push_back(NormalPath(save.path));
+  Guarded(filePath_, [&] {
+    auto db = ConnectToWrite(filePath_);
+    SqliteWriteTransaction transaction(*db);
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+      PutValue(*db, MakeKey(*db, normal[i]), saves[i].name, saves[i].value);
+    }
     transaction.Commit();
   });
 }

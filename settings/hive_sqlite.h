@@ -19,6 +19,8 @@ class SqliteHive : public RegistryHive {
   void SaveValue(const std::string& path, const std::string& name,
                  const RegistryValue& value) override;
   bool DeleteKey(const std::string& path) override;
+  // One transaction, so one sync, for all of them.
+  void SaveValues(const std::vector<ValueSave>& saves) override;
 
  private:
   std::string filePath_;

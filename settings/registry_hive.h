@@ -3,6 +3,7 @@
 // One implementation per platform (hive_sqlite.cpp, hive_win32.cpp); tests use an in-memory one.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,19 @@ struct RegistryValue {
 class RegistryError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The store is held by another program for longer than one call waits; later it may not be.
+class RegistryBusy : public RegistryError {
+ public:
+  using RegistryError::RegistryError;
+};
+
+// One value to store: the key path (relative to the hive), the value's name and the value.
+struct ValueSave {
+  std::string path;
+  std::string name;
+  RegistryValue value;
 };
 
 // An open key. Value names are UTF-8 and compare without letter case; each call is complete on
@@ -80,6 +94,21 @@ class RegistryHive {
   // Deletes the key with its subkeys and values; false when it does not exist. Throws
   // RegistryError when refused.
   virtual bool DeleteKey(const std::string& path) = 0;
+
+  // SaveValue for each, in order, as one change where the store has transactions: all happen or
+  // none. Here, for a store without them, each is tried on its own and the first refusal is
+  // thrown once all have been tried.
+  virtual void SaveValues(const std::vector<ValueSave>& saves) {
+    std::exception_ptr refused;
+    for (const ValueSave& save : saves) {
+      try {
+        SaveValue(save.path, save.name, save.value);
+      } catch (const RegistryError&) {
+        if (!refused) refused = std::current_exception();
+      }
+    }
+    if (refused) std::rethrow_exception(refused);
+  }
 };
 
 // The hive of this platform for `root`.

@@ -1,6 +1,9 @@
 #include "registry_variables.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "registry_data.h"
 
@@ -18,7 +21,47 @@ HiveProvider& Provider() {
   return provider;
 }
 
+// Another program writing the store (swaptide-reg, a backup, a slow disk) is waited for at start
+// rather than taken for an empty store; a minute in all, however many values find it busy.
+constexpr auto kBusyStoreWait = std::chrono::minutes(1);
+std::optional<std::chrono::steady_clock::time_point> busyWaitEnd;
+bool busyWaitOver = false;
+
+// Whether to try a busy store again; says on stderr when the wait starts and when it ends.
+bool KeepWaitingFor(const RegistryBusy& busy) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!busyWaitEnd) {
+    busyWaitEnd = now + kBusyStoreWait;
+    std::fprintf(stderr, "Waiting up to a minute for the settings store: %s\n", busy.what());
+  }
+  if (now < *busyWaitEnd) return true;
+  if (!busyWaitOver) {
+    busyWaitOver = true;
+    std::fprintf(stderr, "The settings store stayed busy; what it holds is kept, not read: %s\n",
+                 busy.what());
+  }
+  return false;
+}
+
+RegistrySaveBatch* activeBatch = nullptr;
+
 }  // namespace
+
+RegistrySaveBatch::RegistrySaveBatch() : outer_(activeBatch) { activeBatch = this; }
+
+RegistrySaveBatch::~RegistrySaveBatch() {
+  activeBatch = outer_;
+  std::map<RootKey, std::vector<ValueSave>> byRoot;
+  for (auto& [root, save] : saves_) byRoot[root].push_back(std::move(save));
+  for (const auto& [root, saves] : byRoot) {
+    try {
+      Provider()(root)->SaveValues(saves);
+    } catch (const std::exception& error) {
+      // The program shows no registry error; a service's log still learns of it.
+      std::fprintf(stderr, "Cannot save the settings: %s\n", error.what());
+    }
+  }
+}
 
 void InitRegistryVariables(const std::string& executablePath) {
   // Cut at the separators by hand: std::filesystem reads a narrow path in the ANSI code page on
@@ -49,24 +92,36 @@ std::string ProgramKeyPath() { return "\\Software\\" + RegistryVendor + '\\' + e
 TRegistryVariable::TRegistryVariable(const std::string& name)
     : FName(name), FKeyPath(ProgramKeyPath()), FRootKey(RegistryRoot) {}
 
-std::optional<RegistryValue> TRegistryVariable::Load() const {
-  try {
-    const std::shared_ptr<RegistryHive> hive = Provider()(FRootKey);
-    const std::string path = FKeyPath.substr(1);
-    if (!hive->KeyExists(path)) return std::nullopt;
-    // Read-write on purpose: a key the user may only read yields the defaults.
-    const std::unique_ptr<RegistryKey> key = hive->OpenKey(path, RegistryHive::Access::kReadWrite);
-    return key ? key->ReadValue(FName) : std::nullopt;
-  } catch (...) {
+std::optional<RegistryValue> TRegistryVariable::Load() {
+  for (;;) {
+    try {
+      const std::shared_ptr<RegistryHive> hive = Provider()(FRootKey);
+      const std::string path = FKeyPath.substr(1);
+      if (!hive->KeyExists(path)) return std::nullopt;
+      // Read-write on purpose: a key the user may only read yields the defaults.
+      const std::unique_ptr<RegistryKey> key =
+          hive->OpenKey(path, RegistryHive::Access::kReadWrite);
+      return key ? key->ReadValue(FName) : std::nullopt;
+    } catch (const RegistryBusy& busy) {
+      if (KeepWaitingFor(busy)) continue;
+    } catch (...) {
+    }
+    loadFailed_ = true;
     return std::nullopt;
   }
 }
 
 void TRegistryVariable::Write(const RegistryValue& value) const {
+  if (loadFailed_) return;
+  if (activeBatch) {
+    activeBatch->saves_.push_back({FRootKey, {FKeyPath.substr(1), FName, value}});
+    return;
+  }
   try {
     Provider()(FRootKey)->SaveValue(FKeyPath.substr(1), FName, value);
   } catch (...) {
-    // Settings that cannot be written are lost without a word.
+    // A single save, such as the directory's when the pointer leaves its field, is lost
+    // without a word; the close's batch says so.
   }
 }
 

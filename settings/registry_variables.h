@@ -1,10 +1,14 @@
 #pragma once
 // Typed values kept under the program's registry key: loaded when made, written by Save() and
-// when destroyed. Every registry failure is silent: a load keeps the default, a save is lost.
+// when destroyed. Registry failures are silent but for two: a store another program holds is
+// waited for, saying so on stderr, and a batch of saves that fails says so there. A value whose
+// load failed keeps its default and is never written: what the store holds survives.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "registry_hive.h"
 
@@ -25,6 +29,22 @@ std::string ProgramKeyPath();
 // platform's hive.
 void SetHiveProvider(HiveProvider provider);
 
+// While one exists, the values' saves are held back and written together when it ends, in one
+// transaction of the store: all or none, and one sync. A failure is said in one line on stderr,
+// never in a box. A batch made while another exists holds the saves until it ends itself.
+class RegistrySaveBatch {
+ public:
+  RegistrySaveBatch();
+  ~RegistrySaveBatch();
+  RegistrySaveBatch(const RegistrySaveBatch&) = delete;
+  RegistrySaveBatch& operator=(const RegistrySaveBatch&) = delete;
+
+ private:
+  friend class TRegistryVariable;
+  RegistrySaveBatch* outer_;
+  std::vector<std::pair<RootKey, ValueSave>> saves_;
+};
+
 class TRegistryVariable {
  public:
   explicit TRegistryVariable(const std::string& name);
@@ -32,17 +52,24 @@ class TRegistryVariable {
   TRegistryVariable(const TRegistryVariable&) = delete;
   TRegistryVariable& operator=(const TRegistryVariable&) = delete;
 
-  // Writes the current value now, creating the key if needed.
+  // Writes the current value now, creating the key if needed; within a batch, when it ends.
+  // Nothing when the load failed.
   virtual void Save() = 0;
 
  protected:
-  // The stored value, if the key opens for reading and writing and holds one.
-  std::optional<RegistryValue> Load() const;
+  // The stored value, if the key opens for reading and writing and holds one. A store that
+  // another program holds is waited for, at most a minute in all for the whole program.
+  std::optional<RegistryValue> Load();
   void Write(const RegistryValue& value) const;
 
   std::string FName;
   std::string FKeyPath;  // "\Software\<vendor>\<base name>"
   RootKey FRootKey;
+
+ private:
+  // The store failed to read (as opposed to holding no value): writing the default back would
+  // destroy what it holds.
+  bool loadFailed_ = false;
 };
 
 class TRegistryInteger : public TRegistryVariable {

@@ -9,7 +9,9 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 [[noreturn]] void Throw(sqlite3* db, int result) {
-  throw SqliteError(db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+  // Extended codes carry the primary one in their low byte.
+  throw SqliteError(db ? sqlite3_errmsg(db) : sqlite3_errstr(result),
+                    (result & 0xff) == SQLITE_BUSY);
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ std::string SqliteStatement::Blob(int column) const {
 SqliteDb::SqliteDb(const std::string& path) {
   const int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (result != SQLITE_OK) {
-    const SqliteError error(sqlite3_errmsg(db_));
+    const SqliteError error(sqlite3_errmsg(db_), false);
     sqlite3_close(db_);
     throw error;
   }

@@ -13,7 +13,13 @@ namespace swaptide {
 
 class SqliteError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  SqliteError(const char* message, bool busy) : std::runtime_error(message), busy_(busy) {}
+
+  // Another connection held the lock for longer than the busy timeout.
+  bool Busy() const { return busy_; }
+
+ private:
+  bool busy_;
 };
 
 class SqliteStatement {

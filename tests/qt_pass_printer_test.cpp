@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +13,9 @@ namespace {
 
 PassReport Found(const std::string& text) { return {text, "t", 0, false}; }
 PassReport Quiet() { return {"No files found", "t", 0, true}; }
+PassReport Unreadable(const std::string& reason) {
+  return {"Cannot read /srv/received: " + reason, "t", 0, false, true};
+}
 
 // What one Print writes, read back from a real stream.
 std::string Printed(PassPrinter& printer, const PassReport& report, const std::string& title) {
@@ -30,19 +36,52 @@ TEST(PassPrinter, PrintsTheLinesThenTheTitle) {
             "a => b\nc => \xc3\xa9\nSwaptide  Dez-05 08:15:07 UTC - 2 files renamed\n");
 }
 
-TEST(PassPrinter, ReportsAQuietDirectoryOnceUntilSomethingTurnsUp) {
+// A quiet or an unreadable directory is printed when it starts and when its reason changes.
+TEST(PassPrinter, ReportsAQuietOrUnreadableDirectoryOnceUntilItChanges) {
   PassPrinter printer;
   const struct {
     PassReport report;
     bool printed;
   } passes[] = {
-      {Quiet(), true},         {Quiet(), false}, {Quiet(), false}, {Found("a => b"), true},
-      {Found("a => b"), true}, {Quiet(), true},  {Quiet(), false},
+      {Quiet(), true},
+      {Quiet(), false},
+      {Quiet(), false},
+      {Found("a => b"), true},
+      {Found("a => b"), true},
+      {Quiet(), true},
+      {Quiet(), false},
+      {Unreadable("No such file or directory"), true},
+      {Unreadable("No such file or directory"), false},
+      {Unreadable("Permission denied"), true},
+      {Unreadable("Permission denied"), false},
+      {Quiet(), true},
+      {Unreadable("Permission denied"), true},
+      {Found("a => b"), true},
+      {Unreadable("Permission denied"), true},
   };
   int i = 0;
   for (const auto& pass : passes) {
     EXPECT_EQ(!Printed(printer, pass.report, "title").empty(), pass.printed) << "pass " << i++;
   }
+}
+
+// Standard output whose reader has gone: said once on standard error, then left alone.
+TEST(PassPrinter, AClosedOutputIsReportedOnceAndNotWrittenAgain) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  std::FILE* out = fdopen(ends[1], "w");
+  ASSERT_NE(out, nullptr);
+  // As the program has it: the write fails rather than killing the process.
+  const auto previous = signal(SIGPIPE, SIG_IGN);
+  PassPrinter printer;
+  testing::internal::CaptureStderr();
+  printer.Print(out, Found("a => b"), "title");
+  printer.Print(out, Found("c => d"), "title");
+  const std::string errors = testing::internal::GetCapturedStderr();
+  signal(SIGPIPE, previous);
+  std::fclose(out);
+  EXPECT_EQ(errors, "Cannot print the passes any more: Broken pipe\n");
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ TEST_F(PersistenceTest, ClosingWritesThePlacementThenTheControlsInReverseOrderOf
     names << QString::fromStdString(write.name);
   const QStringList controls = {"ToSatellite", "FromSatellite", "RSSsource"};
   EXPECT_EQ(names, kPlacementNames + controls);
+  EXPECT_EQ(hive->transactions, 1) << "all or none, with one sync";
 }
 
 // Closes a window placed at `placed` in `state`; the next window opens in that state and shows

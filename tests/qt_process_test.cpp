@@ -1,7 +1,10 @@
 // The built program as a process on the offscreen platform.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
 
 namespace swaptide {
 namespace {
@@ -142,6 +146,74 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   EXPECT_TRUE(stored.contains(QRegularExpression("FromSatellite +REG_DWORD +0x1\\b")));
   EXPECT_TRUE(stored.contains(QRegularExpression("ToSatellite +REG_DWORD +0x2\\b")));
   EXPECT_TRUE(stored.contains(QRegularExpression("FormState +REG_DWORD +0x1\\b")))
+      << stored.toStdString();
+}
+
+// A reader of the passes that goes away (the other end of a pipe, a journal restarted) costs
+// the printing, not the program: it goes on and still writes its settings when stopped.
+TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
+  QTemporaryDir home;
+  QTemporaryDir received;
+  QFile file(received.filePath("H-000-MSG2__-MSG2_RSS_x"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
+
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  close(output[0]);  // nobody will ever read
+  const QString errorsFile = home.filePath("errors");
+  const int errorsFd =
+      open(errorsFile.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(errorsFd, 0);
+  std::vector<QByteArray> environment;
+  for (const QString& entry : StationEnvironment(home).toStringList()) {
+    environment.push_back(entry.toLocal8Bit());
+  }
+  std::vector<char*> envp;
+  for (QByteArray& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  char program[] = SWAPTIDE_BINARY;
+  char start[] = "-start";
+  char* const argv[] = {program, start, nullptr};
+  // Started by hand, so that SIGPIPE has its default action whatever the test runner's is.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    dup2(output[1], STDOUT_FILENO);
+    dup2(errorsFd, STDERR_FILENO);
+    execve(program, argv, envp.data());
+    _exit(127);
+  }
+  close(output[1]);
+  close(errorsFd);
+  ASSERT_GT(pid, 0);
+
+  int status = 0;
+  bool exited = false;
+  const auto errors = [&] {
+    QFile read(errorsFile);
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+  };
+  // The first pass renames the file and then prints.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+        return exited || errors().contains("Cannot print");
+      },
+      15000))
+      << errors().toStdString();
+  EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_x")));
+  ASSERT_FALSE(exited) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(errors().count("Cannot print the passes any more: Broken pipe\n"), 1)
+      << errors().toStdString();
+
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const QString stored = RunReg(home, {"query", key});
+  EXPECT_TRUE(stored.contains(QRegularExpression("FormState +REG_DWORD +0x0\\b")))
       << stored.toStdString();
 }
 

@@ -44,11 +44,22 @@ class PosixFileSystemTest : public ::testing::Test, protected ScratchDirectory {
   }
 };
 
-TEST_F(PosixFileSystemTest, OpensOnlyAnExistingDirectory) {
+TEST_F(PosixFileSystemTest, OpensOnlyAnExistingDirectoryAndSaysWhyNot) {
   WriteFile("plain", "x");
   PosixFileSystem fileSystem;
-  for (const std::string& path : {std::string(), Path("missing"), Path("plain"), Path("plain/")}) {
-    EXPECT_EQ(fileSystem.OpenDirectory(path), nullptr) << path;
+  EXPECT_EQ(fileSystem.OpenDirectory(""), nullptr);
+  const std::pair<std::string, std::string> refused[] = {
+      {Path("missing"), "No such file or directory"},
+      {Path("plain"), "Not a directory"},
+      {Path("plain/"), "Not a directory"},
+  };
+  for (const auto& [path, reason] : refused) {
+    try {
+      fileSystem.OpenDirectory(path);
+      ADD_FAILURE() << path << " opened";
+    } catch (const DirectoryError& error) {
+      EXPECT_EQ(error.what(), reason) << path;
+    }
   }
 }
 

@@ -52,13 +52,66 @@ TEST_F(Win32FileSystemTest, OpensAnExistingDirectoryHoweverItsTextEnds) {
       {scratch_.Root() + "\\sub\\\\", {kPrefix + "b"}},
       // Not the current drive's root, where nobody asked for a rename.
       {"", {}},
-      {scratch_.Path("missing"), {}},
-      {scratch_.Path(kPrefix + "a"), {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fileSystem_->OpenDirectory(c.path) != nullptr, !c.listed.empty()) << c.path;
     EXPECT_EQ(ListedNames(c.path), c.listed) << c.path;
   }
+}
+
+// Only "no matching file" is a quiet directory; a search that fails otherwise says why.
+TEST_F(Win32FileSystemTest, ADirectoryThatCannotBeSearchedSaysWhy) {
+  scratch_.WriteFile(kPrefix + "a", "a");
+  for (const std::string& path : {scratch_.Path("missing"), scratch_.Path(kPrefix + "a")}) {
+    try {
+      ListedNames(path);
+      ADD_FAILURE() << path << " searched";
+    } catch (const DirectoryError& error) {
+      EXPECT_STRNE(error.what(), "") << path;
+      EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos) << error.what();
+    }
+  }
+}
+
+// Another program holds the directory with delete access, which the pass's own open does not
+// share. Windows' own search shares it, so the pass falls back to searching by path and still
+// lists and renames; Wine's search refuses as the open does, and then the pass must say so
+// rather than report a quiet directory.
+TEST_F(Win32FileSystemTest, ADirectoryHeldByAnotherProgramIsSearchedByPathOrReported) {
+  scratch_.MakeDirectory("watched");
+  scratch_.WriteFile("watched\\" + kPrefix + "a", "a");
+  const HANDLE held = CreateFileW(scratch_.WidePath("watched").c_str(), DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  // The conflict is real: the open a pass makes is refused.
+  const HANDLE passOpen = CreateFileW(scratch_.WidePath("watched").c_str(), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  EXPECT_EQ(passOpen, INVALID_HANDLE_VALUE);
+  if (passOpen != INVALID_HANDLE_VALUE) CloseHandle(passOpen);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((scratch_.WidePath("watched") + L"\\*").c_str(), &found);
+  const bool searchWorks = search != INVALID_HANDLE_VALUE;
+  if (searchWorks) FindClose(search);
+
+  bool renamed = false;
+  try {
+    const std::unique_ptr<Directory> directory =
+        fileSystem_->OpenDirectory(scratch_.Path("watched"));
+    ASSERT_NE(directory, nullptr);
+    std::vector<FoundEntry> list;
+    directory->ListMatching(kPrefix, list);
+    ASSERT_EQ(list.size(), 1u);
+    renamed = directory->Rename(kPrefix + "a", kPrefix + "b");
+    EXPECT_TRUE(searchWorks) << "listed although the system's search is refused";
+  } catch (const DirectoryError& error) {
+    EXPECT_FALSE(searchWorks) << error.what();
+    EXPECT_STRNE(error.what(), "");
+  }
+  CloseHandle(held);
+  EXPECT_EQ(renamed, searchWorks);
+  EXPECT_EQ(scratch_.ReadFile("watched\\" + kPrefix + (searchWorks ? "b" : "a")), "a");
 }
 
 TEST_F(Win32FileSystemTest, ListsEveryKindOfEntryThatMatchesIgnoringCase) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -88,19 +89,72 @@ TEST_F(RenamePassTest, OneFileIsStillFiles) {
 }
 
 TEST_F(RenamePassTest, NothingToRenameReportsNoFilesFound) {
-  WriteFile("plain", kOldest);
   WriteFile(Received("MSG1", "a"), kOldest);
   WriteFile("H-000-MSG2__-MSG2_RSS", kOldest);
-  for (const std::string& source :
-       {std::string(), Root() + "/missing", Root() + "/plain", Root()}) {
+  ASSERT_EQ(mkdir(Path("empty").c_str(), 0755), 0);
+  for (const std::string& source : {std::string(), Root(), Path("empty")}) {
     const PassReport report = Run(source, "MSG2", "MSG3");
     EXPECT_EQ(LinesOf(report), Lines{"No files found"}) << source;
     EXPECT_EQ(report.title, kStamp + " UTC - no files found");
     EXPECT_EQ(report.renamed, 0);
     EXPECT_TRUE(report.foundNothing);
+    EXPECT_FALSE(report.unreadable);
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"H-000-MSG1__-MSG1_RSS_a", "H-000-MSG2__-MSG2_RSS",
-                                               "plain"}));
+                                               "empty"}));
+}
+
+// A receive share that has gone away must not look like a quiet directory.
+TEST_F(RenamePassTest, ADirectoryThatCannotBeReadIsAnErrorNamingItAndTheReason) {
+  WriteFile("plain", kOldest);
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir(Path("deleted").c_str(), 0755), 0);
+  ASSERT_EQ(rmdir(Path("deleted").c_str()), 0);
+  ASSERT_EQ(mkdir(Path("locked").c_str(), 0755), 0);
+  WriteFile("locked/" + Received("MSG2", "a"), kOldest);
+  ASSERT_EQ(chmod(Path("locked").c_str(), 0), 0);
+  ASSERT_EQ(chmod(Root().c_str(), 0755), 0);
+  struct Case {
+    std::string source;
+    std::string line;
+    bool asUser;  // run without root, for whom modes do not count
+  };
+  const Case cases[] = {
+      {Path("deleted"), Path("deleted") + ": No such file or directory", false},
+      {Path("deleted") + "/", Path("deleted") + "/: No such file or directory", false},
+      {Path("plain"), Path("plain") + ": Not a directory", false},
+      {Path("fifo"), Path("fifo") + ": Not a directory", false},
+      {Path("gone\x1b"), Path("gone") + "\\x1b: No such file or directory", false},
+      {Path("locked"), Path("locked") + ": Permission denied", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string expected = "Cannot read " + c.line;
+    if (c.asUser) {
+      // A child that is nobody: the pass's text comes back as its exit status.
+      const pid_t pid = fork();
+      if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        const PassReport report = Run(c.source, "MSG2", "MSG3");
+        _exit(report.text == expected && report.unreadable &&
+                      report.title == kStamp + " UTC - error"
+                  ? 0
+                  : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << expected;
+      continue;
+    }
+    const PassReport report = Run(c.source, "MSG2", "MSG3");
+    EXPECT_EQ(LinesOf(report), Lines{expected});
+    EXPECT_EQ(report.title, kStamp + " UTC - error");
+    EXPECT_EQ(report.renamed, 0);
+    EXPECT_FALSE(report.foundNothing);
+    EXPECT_TRUE(report.unreadable);
+  }
+  ASSERT_EQ(chmod(Path("locked").c_str(), 0755), 0);
+  EXPECT_EQ(swaptide::Names(Path("locked")), std::set<std::string>{Received("MSG2", "a")});
 }
 
 TEST_F(RenamePassTest, RefusedRenameIsAnErrorAndLosesNothing) {

@@ -61,11 +61,26 @@ TEST_F(Win32RenamePassTest, RenamesOldestFirstInPlaceAndReportsEachEntry) {
 
 TEST_F(Win32RenamePassTest, NothingToSearchOrNothingFoundSaysSo) {
   WriteFile(Received("MSG3", "x"), kSlot);
-  for (const std::string& source : {scratch_.Root(), scratch_.Path("missing"), std::string()}) {
+  for (const std::string& source : {scratch_.Root(), std::string()}) {
     const PassReport report = Run(source);
     EXPECT_EQ(report.text, "No files found") << source;
     EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - no files found") << source;
     EXPECT_TRUE(report.foundNothing) << source;
+  }
+}
+
+// A search that fails otherwise than by finding no match names the directory and the reason
+// in the system's words ("Path not found." under Wine).
+TEST_F(Win32RenamePassTest, ADirectoryThatCannotBeSearchedIsAnError) {
+  WriteFile(Received("MSG2", "x"), kSlot);
+  for (const std::string& source : {scratch_.Path("missing"), scratch_.Path(Received("MSG2", "x"))}) {
+    const PassReport report = Run(source);
+    const std::string start = "Cannot read " + source + ": ";
+    EXPECT_TRUE(report.text.starts_with(start)) << report.text;
+    EXPECT_GT(report.text.size(), start.size()) << report.text;
+    EXPECT_EQ(report.text.find('\n'), std::string::npos) << report.text;
+    EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - error") << source;
+    EXPECT_TRUE(report.unreadable) << source;
   }
 }
 

@@ -101,6 +101,22 @@ TEST_F(FormInfoTest, FirstRunChangesNothingAndWritesSevenValuesInOrderWhenFreed)
   }
 }
 
+// What a store that failed to read holds is unknown, so the close overwrites none of it.
+TEST_F(FormInfoTest, AStoreThatFailedToReadIsNotWrittenOnClose) {
+  hive_->Put(kKey, "FormLeft", DwordValue(300));
+  hive_->failReads = true;
+  FakeWindow window;
+  {
+    TRegistryFormInfo info(window);
+    info.Restore();
+    EXPECT_TRUE(window.calls.empty());
+    hive_->failReads = false;  // readable again by the time the window closes
+    window.normal = {100, 120, 600, 400};
+  }
+  EXPECT_TRUE(hive_->writes.empty());
+  EXPECT_EQ(Stored("FormLeft"), 300);
+}
+
 TEST_F(FormInfoTest, ReopensInTheStateAndPlaceItWasClosedIn) {
   struct Case {
     int state;

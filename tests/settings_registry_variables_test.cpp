@@ -11,13 +11,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <sqlite3.h>
+#include <chrono>
 #include <climits>
 #include <functional>
+#include <thread>
 
 #include "registry_data.h"
 #include "registry_variables.h"
 #include "hive_sqlite.h"
 #include "support/qstring_printer.h"
+#include "support/recording_hive.h"
 #include "support/scoped_registry_dir.h"
 
 namespace swaptide {
@@ -150,6 +154,99 @@ TEST_F(RegistryVariablesTest, AStringWhereANumberBelongsKeepsTheDefaultUntilTheN
     EXPECT_EQ(from.FValue, 1);
   }
   EXPECT_EQ(Stored("FromSatellite"), DwordValue(1));
+}
+
+// Another program holding the store's write lock for longer than one SQLite call waits (a slow
+// swaptide-reg, a backup) is waited for at start, not taken for an empty store.
+TEST_F(RegistryVariablesTest, AStoreBusyAtStartIsWaitedForAndRead) {
+  Store("RSSsource", StringValue("/srv/received"));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir_.CurrentUserFile().toLocal8Bit().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  // Longer than the five seconds one SQLite call waits for a lock.
+  std::thread holder([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  });
+
+  testing::internal::CaptureStderr();
+  const TRegistryString source("RSSsource", "default");
+  const std::string errors = testing::internal::GetCapturedStderr();
+  holder.join();
+  EXPECT_EQ(source.FValue, "/srv/received");
+  EXPECT_EQ(errors, "Waiting up to a minute for the settings store: " +
+                        dir_.CurrentUserFile().toStdString() + ": database is locked\n");
+}
+
+// A store that failed to read (not one that holds no value) keeps its values: neither Save() nor
+// the destructor writes the default over what it holds.
+TEST_F(RegistryVariablesTest, AValueThatFailedToReadIsNeverWritten) {
+  auto hive = std::make_shared<RecordingHive>();
+  SetHiveProvider([hive](RootKey) { return hive; });
+  hive->Put(kKey, "RSSsource", StringValue("/srv/received"));
+  hive->Put(kKey, "FromSatellite", DwordValue(3));
+  hive->failReads = true;
+  {
+    TRegistryString source("RSSsource", "");
+    TRegistryInteger from("FromSatellite", 1);
+    EXPECT_EQ(source.FValue, "");
+    hive->failReads = false;  // readable again by the time the program closes
+    TRegistryInteger to("ToSatellite", 2);  // read, and found absent
+    source.Save();
+    from.FValue = 0;
+  }
+  SetHiveProvider({});
+  EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue("/srv/received"));
+  EXPECT_EQ(hive->Get(kKey, "FromSatellite"), DwordValue(3));
+  ASSERT_EQ(hive->writes.size(), 1u);
+  EXPECT_EQ(hive->writes[0].name, "ToSatellite");
+}
+
+// The values a close writes, in one transaction of the real store: all of them or none, and a
+// refusal is said once on stderr. A trigger stands for the disk filling up at the last value.
+TEST_F(RegistryVariablesTest, ABatchOfSavesStoresAllOrNothing) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "stored");
+    QFile::remove(dir_.CurrentUserFile());
+    Store("RSSsource", StringValue("/srv/old"));
+    if (refused) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(dir_.CurrentUserFile().toLocal8Bit().constData(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db,
+                             "CREATE TRIGGER full BEFORE INSERT ON registry_values "
+                             "WHEN new.name = 'ToSatellite' "
+                             "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+    }
+    testing::internal::CaptureStderr();
+    {
+      const RegistrySaveBatch batch;
+      {
+        // Destroyed, and so written, in the reverse order: ToSatellite last.
+        TRegistryInteger to("ToSatellite", 2);
+        TRegistryInteger from("FromSatellite", 1);
+        TRegistryString source("RSSsource", "");
+        source.FValue = "/srv/new";
+      }
+      EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/old")) << "nothing before the batch ends";
+      EXPECT_FALSE(Stored("FromSatellite"));
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    if (refused) {
+      EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/old"));
+      EXPECT_FALSE(Stored("FromSatellite"));
+      EXPECT_EQ(errors, "Cannot save the settings: " + dir_.CurrentUserFile().toStdString() +
+                            ": database or disk is full\n");
+    } else {
+      EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/new"));
+      EXPECT_EQ(Stored("FromSatellite"), DwordValue(1));
+      EXPECT_EQ(Stored("ToSatellite"), DwordValue(2));
+      EXPECT_EQ(errors, "");
+    }
+  }
 }
 
 TEST_F(RegistryVariablesTest, VendorAndHiveFollowTheExecutableName) {

@@ -31,12 +31,20 @@ struct Result {
 class SwaptideRegTest : public ::testing::Test {
  protected:
   // Runs the built tool with stdin a closed pipe, as under a service manager.
-  Result Reg(const QStringList& args) const {
+  Result Reg(const QStringList& args) const { return Run(QStringLiteral(SWAPTIDE_REG_PATH), args); }
+
+  // Runs the tool from a shell script, which can give it arguments of any bytes: "$0" is the
+  // tool.
+  Result RegFromShell(const QString& script) const {
+    return Run(u"/bin/sh"_s, {u"-c"_s, script, QStringLiteral(SWAPTIDE_REG_PATH)});
+  }
+
+  Result Run(const QString& program, const QStringList& args) const {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"SWAPTIDE_REGISTRY_DIR"_s, dir_.Path());
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(SWAPTIDE_REG_PATH), args);
+    process.start(program, args);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(30000)) << args.join(' ').toStdString();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -221,6 +229,31 @@ TEST_F(SwaptideRegTest, ErrorsSayWhatIsWrongAndWriteNothing) {
   EXPECT_EQ(Reg({"query", u"HKLM\\Software"_s}).status, 1);
   EXPECT_EQ(Reg({"add", u"HKLM\\X"_s, "/v", "N", "/t", "REG_DWORD", "/d", "x"}).status, 1);
   EXPECT_FALSE(QFile::exists(dir_.LocalMachineFile()));
+}
+
+// Bytes that are no text in the system's encoding would be stored as U+FFFD, a directory that
+// the program then never finds: refused, and the stored value kept.
+TEST_F(SwaptideRegTest, ArgumentsThatAreNotValidTextAreRefused) {
+  Reg({"add", kKey, "/v", "RSSsource", "/t", "REG_SZ", "/d", "/srv/received"});
+  const QByteArray before = StoreBytes();
+  // add with a name and data, each given as printf writes it.
+  const auto add = [this](const char* name, const char* data) {
+    return RegFromShell(
+        QStringLiteral(R"sh(exec "$0" add '%1' /v "$(printf '%2')" /t REG_SZ /d "$(printf '%3')" /f)sh")
+            .arg(kKey, QString::fromLatin1(name), QString::fromLatin1(data)));
+  };
+  for (const auto& [name, data] : {std::pair{"RSSsource", "/srv/r\\351ceived"},
+                                   std::pair{"RSS\\377", "x"}}) {
+    const Result result = add(name, data);
+    EXPECT_EQ(result.status, 1) << data;
+    EXPECT_TRUE(result.err.startsWith(u"ERROR: Argument "_s) &&
+                result.err.contains(u"not valid text in this system's encoding (UTF-8)"_s))
+        << result.err.toStdString();
+    EXPECT_EQ(result.out, u""_s);
+    EXPECT_EQ(StoreBytes(), before);
+  }
+  EXPECT_EQ(add("RSSsource", "/srv/r\\303\\251ceived").out, kDone);
+  EXPECT_TRUE(Reg({"query", kKey, "/v", "RSSsource"}).out.contains(u"/srv/réceived"_s));
 }
 
 TEST_F(SwaptideRegTest, ForceOverwritesAndDeletesWithoutAsking) {

@@ -53,6 +53,7 @@ class RecordingKey : public RegistryKey {
       KeyOrThrow().values.emplace_back(name, value);
     }
     hive_.writes.push_back({path_, name, value});
+    ++hive_.transactions;
   }
 
   bool DeleteValue(const std::string& name) override {
@@ -142,9 +143,13 @@ std::optional<RegistryValue> RecordingHive::Get(const std::string& path,
   return std::nullopt;
 }
 
-bool RecordingHive::KeyExists(const std::string& path) { return Find(path) != nullptr; }
+bool RecordingHive::KeyExists(const std::string& path) {
+  if (failReads) throw RegistryError("read refused");
+  return Find(path) != nullptr;
+}
 
 std::unique_ptr<RegistryKey> RecordingHive::OpenKey(const std::string& path, Access access) {
+  if (failReads) throw RegistryError("read refused");
   if (access == Access::kReadWrite) RefuseIfReadOnly();
   if (!Find(path)) return nullptr;
   return std::make_unique<RecordingKey>(*this, path, access == Access::kReadWrite);
@@ -162,6 +167,17 @@ void RecordingHive::SaveValue(const std::string& path, const std::string& name,
   if (failWrites) throw RegistryError("write refused");
   Put(path, name, value);
   writes.push_back({path, name, value});
+  ++transactions;
+}
+
+void RecordingHive::SaveValues(const std::vector<ValueSave>& saves) {
+  RefuseIfReadOnly();
+  if (failWrites) throw RegistryError("write refused");
+  for (const ValueSave& save : saves) {
+    Put(save.path, save.name, save.value);
+    writes.push_back({save.path, save.name, save.value});
+  }
+  ++transactions;
 }
 
 bool RecordingHive::DeleteKey(const std::string& path) {

@@ -17,12 +17,16 @@ class RecordingHive : public RegistryHive {
     RegistryValue value;
   };
 
-  // Every WriteValue and SaveValue that succeeded, oldest first.
+  // Every WriteValue and SaveValue that succeeded, and each value of a SaveValues, oldest first.
   std::vector<Write> writes;
+  // How many changes reached the store: one for each WriteValue, SaveValue and SaveValues.
+  int transactions = 0;
   // Read-write opens, creates and deletes throw, as for a key the user may only read.
   bool readOnly = false;
-  // WriteValue and SaveValue throw, as on a full disk.
+  // WriteValue, SaveValue and SaveValues throw, as on a full disk; SaveValues writes nothing.
   bool failWrites = false;
+  // KeyExists and OpenKey throw, as for a store that cannot be read.
+  bool failReads = false;
 
   // Sets a value directly, creating its key, without recording it.
   void Put(const std::string& path, const std::string& name, const RegistryValue& value);
@@ -35,6 +39,7 @@ class RecordingHive : public RegistryHive {
   void SaveValue(const std::string& path, const std::string& name,
                  const RegistryValue& value) override;
   bool DeleteKey(const std::string& path) override;
+  void SaveValues(const std::vector<ValueSave>& saves) override;
 
  private:
   friend class RecordingKey;
