@@ -155,7 +155,7 @@ void TFormRenameRSSfiles::ScanAndRename() {
   const PassReport report =
       RunRenamePass(*fileSystem_, Wtf8FromUtf16(LabeledEditSource->Text()),
                     Wtf8FromUtf16(ComboBoxFrom->Text()), Wtf8FromUtf16(ComboBoxTo->Text()));
-  SetWindowTextW(MemoActions, Utf16FromWtf8(report.text).c_str());
+  ReplaceLogPaneText(MemoActions, report.text);
   if (report.title) SetWindowTextW(handle_, Utf16FromWtf8(*report.title).c_str());
 }
 
