@@ -16,10 +16,11 @@ constexpr UINT_PTR kSubclassId = 1;
 constexpr wchar_t kFillProperty[] = L"SwaptideLogPaneFill";
 // Not 0, which the EDIT itself uses while the mouse drags a selection past its edge.
 constexpr UINT_PTR kFillTimerId = 0x5354;
-// A slice should take about this long, so that input never waits much longer.
-constexpr double kSliceSeconds = 0.04;
-constexpr size_t kFirstSliceChars = 64 * 1024;
-constexpr size_t kMinSliceChars = 4 * 1024;
+// A slice should take about this long, so that input never waits much longer. Under Wine each
+// insertion costs some 45 ms however short, so a shorter slice would make the fill crawl.
+constexpr double kSliceSeconds = 0.1;
+constexpr size_t kFirstSliceChars = 8 * 1024;
+constexpr size_t kMinSliceChars = 1024;
 constexpr size_t kMaxSliceChars = 4 * 1024 * 1024;
 
 // The text still to go in, and how much one slice takes on this machine.
@@ -27,6 +28,8 @@ struct Fill {
   std::wstring text;
   size_t next = 0;
   size_t sliceChars = kFirstSliceChars;
+  // Where the last slice left the caret: elsewhere, the user has moved it.
+  DWORD caret = 0;
 };
 
 double Seconds() {
@@ -73,7 +76,9 @@ int CharWidth(HWND pane) {
   return std::max(1, int(metrics.tmAveCharWidth));
 }
 
-// Adds the next slice at the end, leaving the selection and the view as the user has them.
+// Adds the next slice at the end. The EDIT scrolls to where text goes in, and bringing it back
+// costs more than the slice itself; so while the user leaves the pane alone its view follows the
+// text in, and a selection or caret the user placed is put back with the view.
 void AppendSlice(HWND pane, Fill& fill) {
   const double start = Seconds();
   const size_t end = SliceEnd(fill.text, fill.next, fill.sliceChars);
@@ -83,21 +88,21 @@ void AppendSlice(HWND pane, Fill& fill) {
   DWORD selectionEnd = 0;
   SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
                reinterpret_cast<LPARAM>(&selectionEnd));
+  const bool userMoved = selectionStart != fill.caret || selectionEnd != fill.caret;
   const int firstLine = int(SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0));
   const int left = ViewLeft(pane, firstLine);
-  SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
   const int length = GetWindowTextLengthW(pane);
   SendMessageW(pane, EM_SETSEL, WPARAM(length), LPARAM(length));
   // Not undoable: undo is for what the user typed.
   SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(slice.c_str()));
-  SendMessageW(pane, EM_SETSEL, selectionStart, selectionEnd);
-  // Scrolling by characters is exact in the pane's fixed-pitch font.
-  const int charWidth = CharWidth(pane);
-  const int movedLines = firstLine - int(SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0));
-  const int movedChars = (left - ViewLeft(pane, firstLine)) / charWidth;
-  SendMessageW(pane, EM_LINESCROLL, WPARAM(-movedChars), LPARAM(movedLines));
-  SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(pane, nullptr, TRUE);
+  if (userMoved) {
+    SendMessageW(pane, EM_SETSEL, selectionStart, selectionEnd);
+    // Scrolling by characters is exact in the pane's fixed-pitch font.
+    const int movedLines = firstLine - int(SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0));
+    const int movedChars = (left - ViewLeft(pane, firstLine)) / CharWidth(pane);
+    SendMessageW(pane, EM_LINESCROLL, WPARAM(-movedChars), LPARAM(movedLines));
+  }
+  SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&fill.caret), 0);
 
   fill.next = end;
   // The next slice sized to take about kSliceSeconds at the rate this one went in.
@@ -106,8 +111,17 @@ void AppendSlice(HWND pane, Fill& fill) {
   fill.sliceChars = size_t(std::clamp(chars, double(kMinSliceChars), double(kMaxSliceChars)));
 }
 
+// A filled pane shows its start, as one given its text at once does, unless the user moved on.
 void Finish(HWND pane, Fill& fill) {
   KillTimer(pane, kFillTimerId);
+  DWORD selectionStart = 0;
+  DWORD selectionEnd = 0;
+  SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+               reinterpret_cast<LPARAM>(&selectionEnd));
+  if (fill.next != 0 && selectionStart == fill.caret && selectionEnd == fill.caret) {
+    SendMessageW(pane, EM_SETSEL, 0, 0);
+    SendMessageW(pane, EM_SCROLLCARET, 0, 0);
+  }
   fill.text = std::wstring();
   fill.next = 0;
 }
@@ -165,6 +179,7 @@ void ReplaceLogPaneText(HWND pane, std::string_view wtf8Text) {
   const size_t end = SliceEnd(fill.text, 0, fill.sliceChars);
   const std::wstring first = fill.text.substr(0, end);
   SetWindowTextW(pane, first.c_str());
+  fill.caret = 0;
   fill.next = end;
   if (fill.next < fill.text.size()) {
     SetTimer(pane, kFillTimerId, USER_TIMER_MINIMUM, nullptr);
