@@ -54,12 +54,16 @@ renamed=$(ls "$work/received" | grep -c '^H-000-MSG3__-MSG3_RSS_IR_108___-000008
 [ "$renamed" -eq 3 ] || fail "renamed $renamed of 3: $(ls "$work/received")"
 [ -e "$work/received/unrelated" ] || fail "an unrelated file was touched"
 
-# close_and_read: closes the program normally and prints the directory it stored.
-close_and_read() {
+# close: closes the program normally.
+close() {
   wine taskkill /im Swaptide.exe >/dev/null
   local status=0
   wait "$program" || status=$?
   [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+# stored_directory: the directory the program stored.
+stored_directory() {
   wine reg query "$key" /v RSSsource | tr -d '\r' | sed -n 's/^ *RSSsource *REG_SZ *//p'
 }
 
@@ -77,8 +81,9 @@ xdotool mousemove $((x + 60)) $((y + 110)) mousedown 1 mousemove $((x + 60)) $((
   mousemove $((x + 60)) $((y + 137)) mouseup 1
 xdotool key ctrl+c
 paste_into_directory
-stored=$(close_and_read)
-line='H-000-MSG2__-MSG2_RSS_IR_108___-000008___-20[123] => H-000-MSG3__-MSG3_RSS_IR_108___-000008___-20[123]'
+close
+stored=$(stored_directory)
+echo "The mouse's selection pasted as: $stored"
 [[ -n "$stored" && "$stored" != "$directory" && "H-000-MSG2__-MSG2_RSS_IR_108___-000008___-201 => H-000-MSG3__-MSG3_RSS_IR_108___-000008___-201" == *"$stored" ]] ||
   fail "the mouse's selection pasted as '$stored', not the end of the log's first line"
 # The key as the program created it, spelled as its file is.
@@ -96,7 +101,8 @@ sleep 0.3
 # The log pane has the focus from the start.
 xdotool key ctrl+a ctrl+c
 paste_into_directory
-stored=$(close_and_read)
+close
+stored=$(stored_directory)
 [ "$stored" = "H-000-MSG2__-MSG2_RSS_IR_108___-000008___-204 => H-000-MSG3__-MSG3_RSS_IR_108___-000008___-204" ] ||
   fail "Ctrl+A and Ctrl+C in the log gave '$stored'"
 echo "PASS"
