@@ -20,7 +20,7 @@ constexpr UINT_PTR kFillTimerId = 0x5354;
 // insertion costs some 45 ms however short, so a shorter slice would make the fill crawl.
 constexpr double kSliceSeconds = 0.1;
 constexpr size_t kFirstSliceChars = 8 * 1024;
-constexpr size_t kMinSliceChars = 1024;
+constexpr size_t kMinSliceChars = 4 * 1024;
 constexpr size_t kMaxSliceChars = 4 * 1024 * 1024;
 
 // The text still to go in, and how much one slice takes on this machine.
@@ -89,8 +89,8 @@ void AppendSlice(HWND pane, Fill& fill) {
   SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
                reinterpret_cast<LPARAM>(&selectionEnd));
   const bool userMoved = selectionStart != fill.caret || selectionEnd != fill.caret;
-  const int firstLine = int(SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0));
-  const int left = ViewLeft(pane, firstLine);
+  const int firstLine = userMoved ? int(SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0)) : 0;
+  const int left = userMoved ? ViewLeft(pane, firstLine) : 0;
   const int length = GetWindowTextLengthW(pane);
   SendMessageW(pane, EM_SETSEL, WPARAM(length), LPARAM(length));
   // Not undoable: undo is for what the user typed.
@@ -105,10 +105,13 @@ void AppendSlice(HWND pane, Fill& fill) {
   SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&fill.caret), 0);
 
   fill.next = end;
-  // The next slice sized to take about kSliceSeconds at the rate this one went in.
+  // The next slice sized to take about kSliceSeconds at the rate this one went in, changing by
+  // at most half or double, so that one slice slowed by another program does not starve the
+  // fill.
   const double seconds = std::max(Seconds() - start, 1e-4);
-  const double chars = double(slice.size()) * kSliceSeconds / seconds;
-  fill.sliceChars = size_t(std::clamp(chars, double(kMinSliceChars), double(kMaxSliceChars)));
+  const double ratio = std::clamp(kSliceSeconds / seconds, 0.5, 2.0);
+  fill.sliceChars = size_t(
+      std::clamp(double(fill.sliceChars) * ratio, double(kMinSliceChars), double(kMaxSliceChars)));
 }
 
 // A filled pane shows its start, as one given its text at once does, unless the user moved on.
@@ -162,7 +165,7 @@ HWND CreateLogPane(HWND parent, int id, int left, int top, int width, int height
   const HWND pane = CreateWindowExW(
       WS_EX_CLIENTEDGE, L"EDIT", L"",
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
-          ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
+          ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
       left, top, width, height, parent, reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
   if (!pane) return nullptr;
   // As much text as memory holds, not the 32,767 characters an EDIT takes by default.
