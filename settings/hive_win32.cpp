@@ -1,4 +1,6 @@
 // The registry on Windows: the real HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE through advapi32.
+// HKEY_LOCAL_MACHINE is used in its 32-bit view (Software\WOW6432Node on 64-bit Windows), where
+// the 32-bit programs whose stations keep their values there wrote them.
 
 #include <windows.h>
 
@@ -85,7 +87,7 @@ class Win32RegistryKey : public RegistryKey {
 
 class Win32RegistryHive : public RegistryHive {
  public:
-  explicit Win32RegistryHive(HKEY root) : root_(root) {}
+  Win32RegistryHive(HKEY root, REGSAM view) : root_(root), view_(view) {}
 
   bool KeyExists(const std::string& path) override {
     return OpenKey(path, Access::kRead) != nullptr;
@@ -93,8 +95,9 @@ class Win32RegistryHive : public RegistryHive {
 
   std::unique_ptr<RegistryKey> OpenKey(const std::string& path, Access access) override {
     HKEY key;
-    const LSTATUS status = RegOpenKeyExW(root_, KeyPath(path).c_str(), 0,
-                                         access == Access::kRead ? KEY_READ : kReadWrite, &key);
+    const LSTATUS status = RegOpenKeyExW(
+        root_, KeyPath(path).c_str(), 0, (access == Access::kRead ? KEY_READ : kReadWrite) | view_,
+        &key);
     if (status == ERROR_FILE_NOT_FOUND) return nullptr;
     if (status != ERROR_SUCCESS) Refused("open", status);
     return std::make_unique<Win32RegistryKey>(key);
@@ -104,7 +107,7 @@ class Win32RegistryHive : public RegistryHive {
     HKEY key;
     const LSTATUS status =
         RegCreateKeyExW(root_, KeyPath(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        kReadWrite, nullptr, &key, nullptr);
+                        kReadWrite | view_, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS) Refused("create", status);
     return std::make_unique<Win32RegistryKey>(key);
   }
@@ -115,9 +118,19 @@ class Win32RegistryHive : public RegistryHive {
     CreateKey(path)->WriteValue(name, value);
   }
 
+  // RegDeleteTreeW knows no view: the key is opened in ours, emptied, then deleted.
   bool DeleteKey(const std::string& path) override {
-    const LSTATUS status = RegDeleteTreeW(root_, KeyPath(path).c_str());
+    const std::wstring keyPath = KeyPath(path);
+    HKEY key;
+    LSTATUS status = RegOpenKeyExW(root_, keyPath.c_str(), 0,
+                                   DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE |
+                                       KEY_SET_VALUE | view_,
+                                   &key);
     if (status == ERROR_FILE_NOT_FOUND) return false;
+    if (status != ERROR_SUCCESS) Refused("delete", status);
+    status = RegDeleteTreeW(key, nullptr);
+    RegCloseKey(key);
+    if (status == ERROR_SUCCESS) status = RegDeleteKeyExW(root_, keyPath.c_str(), view_, 0);
     if (status != ERROR_SUCCESS) Refused("delete", status);
     return true;
   }
@@ -130,13 +143,14 @@ class Win32RegistryHive : public RegistryHive {
   }
 
   HKEY root_;
+  REGSAM view_;
 };
 
 }  // namespace
 
 std::shared_ptr<RegistryHive> CreateSystemHive(RootKey root) {
-  return std::make_shared<Win32RegistryHive>(root == RootKey::kCurrentUser ? HKEY_CURRENT_USER
-                                                                           : HKEY_LOCAL_MACHINE);
+  if (root == RootKey::kCurrentUser) return std::make_shared<Win32RegistryHive>(HKEY_CURRENT_USER, 0);
+  return std::make_shared<Win32RegistryHive>(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY);
 }
 
 }  // namespace swaptide

@@ -1,6 +1,6 @@
 #include "registry_data.h"
 
-#include "utf8.h"
+#include "registry_text.h"
 
 namespace swaptide {
 
@@ -12,7 +12,7 @@ RegistryValue DwordValue(std::int32_t number) {
 }
 
 RegistryValue StringValue(std::string_view text, ValueType type) {
-  const std::u16string utf16 = Utf16FromUtf8(text);
+  const std::u16string utf16 = RegistryUnitsFromText(text);
   std::string bytes;
   bytes.reserve(2 * utf16.size() + 2);
   for (const char16_t unit : utf16) {
@@ -39,7 +39,7 @@ std::optional<std::string> StringFrom(const RegistryValue& value) {
     if (unit == u'\0') break;
     utf16 += unit;
   }
-  return Utf8FromUtf16(utf16);
+  return TextFromRegistryUnits(utf16);
 }
 
 }  // namespace swaptide

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "registry_data.h"
+#include "station_copy_name.h"
 
 namespace swaptide {
 
@@ -68,12 +69,12 @@ void InitRegistryVariables(const std::string& executablePath) {
   // Windows, which would garble a UTF-8 name.
   const std::string separators{'/', char(std::filesystem::path::preferred_separator)};
   const std::string fileName = executablePath.substr(executablePath.find_last_of(separators) + 1);
-  // Only a to z are upper-cased; Linux binaries have no extension, so the bare name counts too.
+  // Only a to z are upper-cased.
   std::string upper = fileName;
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   }
-  if (upper == "FELLGATE.EXE" || upper == "FELLGATE") {
+  if (IsStationCopyName(upper)) {
     RegistryVendor = "Tarnfield Works";
     RegistryRoot = RootKey::kLocalMachine;
   } else {

@@ -27,14 +27,18 @@ void PrintTo(const StoredValue& value, std::ostream* os) {
   *os << "type " << value.type << ", " << testing::PrintToString(value.bytes);
 }
 
-// The program's key as another program sees it, through advapi32 alone.
+// The program's key as another program sees it, through advapi32 alone: in `view` of the
+// registry (KEY_WOW64_32KEY: as a 32-bit program sees it on 64-bit Windows).
 class RegistryKeyOutside {
  public:
-  RegistryKeyOutside(HKEY root, std::wstring path) : root_(root), path_(std::move(path)) {}
+  RegistryKeyOutside(HKEY root, std::wstring path, REGSAM view = 0)
+      : root_(root), path_(std::move(path)), view_(view) {}
 
   bool Exists() const {
     HKEY key;
-    if (RegOpenKeyExW(root_, path_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root_, path_.c_str(), 0, KEY_READ | view_, &key) != ERROR_SUCCESS) {
+      return false;
+    }
     RegCloseKey(key);
     return true;
   }
@@ -42,7 +46,8 @@ class RegistryKeyOutside {
   void Put(const std::wstring& name, DWORD type, const std::string& bytes) const {
     HKEY key;
     ASSERT_EQ(
-        RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+        RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_WRITE | view_, nullptr, &key,
+                        nullptr),
         ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExW(key, name.c_str(), 0, type,
                              reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size())),
@@ -52,7 +57,7 @@ class RegistryKeyOutside {
 
   std::optional<StoredValue> Stored(const std::wstring& name) const {
     HKEY key;
-    if (RegOpenKeyExW(root_, path_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    if (RegOpenKeyExW(root_, path_.c_str(), 0, KEY_READ | view_, &key) != ERROR_SUCCESS) return {};
     BYTE bytes[256];
     DWORD type = 0;
     DWORD size = sizeof bytes;
@@ -69,7 +74,7 @@ class RegistryKeyOutside {
                                                                      nullptr));
     // Its owner may always change that, whatever the key allows.
     HKEY key;
-    if (RegOpenKeyExW(root_, path_.c_str(), 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(root_, path_.c_str(), 0, WRITE_DAC | view_, &key) == ERROR_SUCCESS) {
       EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, access), ERROR_SUCCESS);
       RegCloseKey(key);
     }
@@ -78,12 +83,19 @@ class RegistryKeyOutside {
 
   void Remove() const {
     SetAccess(L"D:(A;OICI;KA;;;WD)");
-    RegDeleteTreeW(root_, path_.c_str());
+    HKEY key;
+    if (RegOpenKeyExW(root_, path_.c_str(), 0, KEY_ALL_ACCESS | view_, &key) != ERROR_SUCCESS) {
+      return;
+    }
+    RegDeleteTreeW(key, nullptr);
+    RegCloseKey(key);
+    RegDeleteKeyExW(root_, path_.c_str(), view_, 0);
   }
 
  private:
   HKEY root_;
   std::wstring path_;
+  REGSAM view_;
 };
 
 std::string Bytes(std::initializer_list<unsigned char> bytes) {
@@ -125,6 +137,8 @@ TEST_F(Win32RegistryTest, ValuesAreStoredInTheRegistrysOwnLayoutAndComeBack) {
       {"C:\\in", Bytes({'C', 0, ':', 0, '\\', 0, 'i', 0, 'n', 0, 0, 0})},
       {"caf\xC3\xA9 \xF0\x9F\x98\x80",
        Bytes({'c', 0, 'a', 0, 'f', 0, 0xE9, 0, ' ', 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0})},
+      // A directory name may hold an unpaired surrogate; it is kept as WTF-8 holds it.
+      {"D:\\\xED\xA0\x80x", Bytes({'D', 0, ':', 0, '\\', 0, 0x00, 0xD8, 'x', 0, 0, 0})},
   };
   {
     TRegistryInteger unsaved("Unsaved", 1);
@@ -203,7 +217,8 @@ TEST_F(Win32RegistryTest, AKeyThatMayOnlyBeReadGivesTheDefaultsAndKeepsItsValues
 }
 
 // Under Wine every user may write HKEY_LOCAL_MACHINE; on Windows the FELLGATE rows need an
-// administrator's rights.
+// administrator's rights. HKEY_LOCAL_MACHINE is read and written in its 32-bit view, where a
+// station's 32-bit program left its values; the 64-bit view is never touched.
 TEST_F(Win32RegistryTest, TheProgramsFileNameChoosesHiveVendorAndKey) {
   struct Case {
     std::string executable;
@@ -214,17 +229,27 @@ TEST_F(Win32RegistryTest, TheProgramsFileNameChoosesHiveVendorAndKey) {
       {ModuleFilePath(), HKEY_CURRENT_USER, L"Software\\Merrowdale\\settings_hive_win32_test"},
       {"C:\\Stations\\fellgate.exe", HKEY_LOCAL_MACHINE, L"Software\\Tarnfield Works\\fellgate"},
       {"C:\\Stations\\FellGate.EXE", HKEY_LOCAL_MACHINE, L"Software\\Tarnfield Works\\FellGate"},
+      // The bare name is a Linux program's.
+      {"C:\\Stations\\FELLGATE", HKEY_CURRENT_USER, L"Software\\Merrowdale\\FELLGATE"},
       {"C:\\Stations\\fellgate.exe.old", HKEY_CURRENT_USER, L"Software\\Merrowdale\\fellgate.exe"},
       {"C:/Stations/Station \xC3\x84.v2.exe", HKEY_CURRENT_USER,
        L"Software\\Merrowdale\\Station \xC4.v2"},
   };
   for (const Case& c : cases) {
-    const RegistryKeyOutside key(c.root, c.key);
+    const REGSAM view = c.root == HKEY_LOCAL_MACHINE ? KEY_WOW64_32KEY : 0;
+    const RegistryKeyOutside key(c.root, c.key, view);
+    const RegistryKeyOutside otherView(c.root, c.key, KEY_WOW64_64KEY);
     key.Remove();
+    otherView.Remove();
+    key.Put(L"ToSatellite", REG_DWORD, Bytes({2, 0, 0, 0}));
     InitRegistryVariables(c.executable);
-    { TRegistryInteger("FromSatellite", 3); }
+    {
+      EXPECT_EQ(TRegistryInteger("ToSatellite", 0).FValue, 2) << c.executable;
+      TRegistryInteger("FromSatellite", 3);
+    }
     EXPECT_EQ(key.Stored(L"FromSatellite"), (StoredValue{REG_DWORD, Bytes({3, 0, 0, 0})}))
         << c.executable;
+    if (view) EXPECT_FALSE(otherView.Exists()) << c.executable;
     key.Remove();
   }
 }

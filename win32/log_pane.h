@@ -1,17 +1,26 @@
 #pragma once
-// The log pane: a multi-line text pane the user may edit, with both scroll bars and no wrapping,
-// that keeps its lines in memory and draws only those in view. The system's EDIT control lays out
-// every line when its text is set: for a pass over 100,000 files that is seconds during which the
-// window and its timers stand still. Here setting the text costs one walk over it.
+// The log pane: the system's multi-line EDIT, with both scroll bars and no wrapping, so that
+// selection, the clipboard, the context menu, undo, input methods and screen readers work as in
+// every other program. Tab moves the focus on; Return breaks the line.
 //
-// Tab is left to the dialog manager, so it moves the focus on. WM_SETTEXT takes lines separated by
-// LF or CR LF; WM_GETTEXT gives them joined by CR LF, as an EDIT does.
+// An EDIT takes seconds to lay out the lines of a large pass at once, and the window would stand
+// still meanwhile; so a long text goes in by slices, each between the window's other messages.
 
 #include <windows.h>
+
+#include <string_view>
 
 namespace swaptide {
 
 // Creates the pane as a child of `parent`.
 HWND CreateLogPane(HWND parent, int id, int left, int top, int width, int height);
+
+// Replaces the pane's text with `wtf8Text`, lines separated by LF. The first slice is in the pane
+// on return, the rest follows while the thread delivers its messages; a later replacement ends an
+// unfinished one.
+void ReplaceLogPaneText(HWND pane, std::string_view wtf8Text);
+
+// Whether part of the last text given is still to go into the pane.
+bool IsLogPaneFilling(HWND pane);
 
 }  // namespace swaptide

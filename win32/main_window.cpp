@@ -142,7 +142,7 @@ void MainWindow::SetRunStopCaption(const std::string& caption) {
 }
 
 void MainWindow::ShowPass(const PassReport& report) {
-  SetWindowTextW(MemoActions, Utf16FromWtf8(report.text).c_str());
+  ReplaceLogPaneText(MemoActions, report.text);
   SetWindowTextW(handle_, Utf16FromWtf8(report.title).c_str());
 }
 

@@ -13,9 +13,54 @@ POINT WorkspaceOrigin(HWND window) {
   return {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
 }
 
+// The system's pixels per inch: what a program aware of the screen's scale draws at.
+int SystemDpi() {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+int ToStored(int pixels) { return MulDiv(pixels, USER_DEFAULT_SCREEN_DPI, SystemDpi()); }
+
+int ToScreen(int stored) { return MulDiv(stored, SystemDpi(), USER_DEFAULT_SCREEN_DPI); }
+
+// Whether some monitor's work area holds the whole height of `strip` and part of its width.
+bool IsStripOnAMonitor(const RECT& strip) {
+  struct Search {
+    RECT strip;
+    bool found;
+  } search{strip, false};
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+        auto& search = *reinterpret_cast<Search*>(data);
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        GetMonitorInfoW(monitor, &info);
+        const RECT& work = info.rcWork;
+        search.found = search.strip.top >= work.top && search.strip.bottom <= work.bottom &&
+                       search.strip.left < work.right && search.strip.right > work.left;
+        return !search.found;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 }  // namespace
 
 WindowPlacement Win32Placement::Placement() const {
+  const WindowPlacement screen = ScreenPlacement();
+  return {screen.state,
+          ToStored(screen.left),
+          ToStored(screen.top),
+          ToStored(screen.width),
+          ToStored(screen.height),
+          ToStored(screen.clientWidth),
+          ToStored(screen.clientHeight)};
+}
+
+WindowPlacement Win32Placement::ScreenPlacement() const {
   const int state = State();
   if (IsIconic(window_)) {
     const RECT normal = NormalRect();
@@ -41,28 +86,36 @@ void Win32Placement::SetState(int state) {
 }
 
 void Win32Placement::SetLeft(int left) {
-  const WindowPlacement now = Placement();
-  Place(left, now.top, now.clientWidth, now.clientHeight);
+  const WindowPlacement now = ScreenPlacement();
+  Place(ToScreen(left), now.top, now.clientWidth, now.clientHeight);
 }
 
 void Win32Placement::SetTop(int top) {
-  const WindowPlacement now = Placement();
-  Place(now.left, top, now.clientWidth, now.clientHeight);
+  const WindowPlacement now = ScreenPlacement();
+  Place(now.left, ToScreen(top), now.clientWidth, now.clientHeight);
 }
 
 void Win32Placement::SetClientWidth(int width) {
-  const WindowPlacement now = Placement();
-  Place(now.left, now.top, width, now.clientHeight);
+  const WindowPlacement now = ScreenPlacement();
+  Place(now.left, now.top, ToScreen(width), now.clientHeight);
 }
 
 void Win32Placement::SetClientHeight(int height) {
-  const WindowPlacement now = Placement();
-  Place(now.left, now.top, now.clientWidth, height);
+  const WindowPlacement now = ScreenPlacement();
+  Place(now.left, now.top, now.clientWidth, ToScreen(height));
 }
 
+// On a screen where the user can grab the window: its caption bar lies in a monitor's work area.
+// `rect` is the frame's position with the client area's size.
 bool Win32Placement::IsOnAnyScreen(const WindowRect& rect) const {
-  const RECT r{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
-  return MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != nullptr;
+  const RECT frame = FrameAround();
+  const int left = ToScreen(rect.left);
+  const int top = ToScreen(rect.top);
+  // The caption lies between the frame's top border and the client area.
+  const int captionBottom = top - frame.top;
+  const RECT strip{left - frame.left, captionBottom - GetSystemMetrics(SM_CYCAPTION),
+                   left - frame.left + ToScreen(rect.width), captionBottom};
+  return IsStripOnAMonitor(strip);
 }
 
 // Shown through the placement, so that a state asked for by whoever started the program does not
@@ -94,7 +147,7 @@ RECT Win32Placement::NormalRect() const {
 }
 
 void Win32Placement::Place(int left, int top, int clientWidth, int clientHeight) {
-  if (State() == 2) return;
+  if (shown_ && IsZoomed(window_)) return;
   const SIZE extra = FrameExtra();
   if (!IsIconic(window_)) {
     SetWindowPos(window_, nullptr, left, top, clientWidth + extra.cx, clientHeight + extra.cy,
@@ -113,11 +166,15 @@ void Win32Placement::Place(int left, int top, int clientWidth, int clientHeight)
   SetWindowPlacement(window_, &placement);
 }
 
-// What the frame adds to the client area.
-SIZE Win32Placement::FrameExtra() const {
+RECT Win32Placement::FrameAround() const {
   RECT r{0, 0, 0, 0};
   AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
                      DWORD(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+  return r;
+}
+
+SIZE Win32Placement::FrameExtra() const {
+  const RECT r = FrameAround();
   return {r.right - r.left, r.bottom - r.top};
 }
 

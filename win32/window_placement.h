@@ -2,6 +2,11 @@
 // The placement record's view of the main window. Positions are those of the frame, sizes those
 // of the frame and of the client area. Until the window is first shown the state is only noted,
 // so that restoring a stored state does not show the window early; Show() then applies it.
+//
+// The record speaks pixels at 96 per inch, the coordinates Windows shows a program that is not
+// aware of the screen's scale, so that values such a program stored bring the window back at the
+// same size on a scaled screen: they are divided by the system's scale on the way out and
+// multiplied by it on the way in.
 
 #include <windows.h>
 
@@ -26,11 +31,18 @@ class Win32Placement : public PlacedWindow {
 
  private:
   int State() const;
+  // Placement() in the screen's own pixels.
+  WindowPlacement ScreenPlacement() const;
   // The rectangle the window has in its normal state, in screen coordinates.
   RECT NormalRect() const;
   // Moves the normal rectangle's frame to `left`, `top` with a client area of `clientWidth` by
-  // `clientHeight`; a maximised window is left where the system put it.
+  // `clientHeight`, in screen pixels. A window not yet shown takes it as its normal rectangle,
+  // whatever the state noted, so that it maximises on the monitor it was left on; a maximised
+  // window already shown is left where it is.
   void Place(int left, int top, int clientWidth, int clientHeight);
+  // The frame around a client area at 0, 0 of no size: its left and top are negative.
+  RECT FrameAround() const;
+  // What the frame adds to the client area.
   SIZE FrameExtra() const;
 
   const HWND window_;

@@ -1,4 +1,4 @@
-; The Windows installer: swaptide.exe under Program Files, a Start-menu shortcut, on request a
+; The Windows installer: Swaptide.exe under Program Files, a Start-menu shortcut, on request a
 ; Startup shortcut that starts scanning minimised, and an uninstaller listed in Apps & features.
 ; makensis gets VERSION, EXE (the built program), ICON and OUTFILE from the build.
 ; Silent: setup.exe /S, with /AUTOSTART for the Startup shortcut.
@@ -43,15 +43,15 @@ Section "Swaptide" SectionProgram
   ; Shortcuts for every user of the station, whoever installs.
   SetShellVarContext all
   SetOutPath "$INSTDIR"
-  File "/oname=swaptide.exe" "${EXE}"
+  File "/oname=Swaptide.exe" "${EXE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  CreateShortcut "$SMPROGRAMS\Swaptide.lnk" "$INSTDIR\swaptide.exe"
+  CreateShortcut "$SMPROGRAMS\Swaptide.lnk" "$INSTDIR\Swaptide.exe"
 
   SetRegView 64
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Swaptide"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Merrowdale"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\swaptide.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Swaptide.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -63,7 +63,7 @@ SectionEnd
 
 Section /o "Start at logon, scanning and minimised" SectionAutostart
   SetShellVarContext all
-  CreateShortcut "$SMSTARTUP\Swaptide.lnk" "$INSTDIR\swaptide.exe" "-start -min"
+  CreateShortcut "$SMSTARTUP\Swaptide.lnk" "$INSTDIR\Swaptide.exe" "-start -min"
 SectionEnd
 
 Function .onInit
@@ -85,7 +85,7 @@ Section "Uninstall"
   SetShellVarContext all
   Delete "$SMSTARTUP\Swaptide.lnk"
   Delete "$SMPROGRAMS\Swaptide.lnk"
-  Delete "$INSTDIR\swaptide.exe"
+  Delete "$INSTDIR\Swaptide.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   SetRegView 64

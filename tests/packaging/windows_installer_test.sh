@@ -9,8 +9,8 @@ drive_c="$WINEPREFIX/drive_c"
 installed="$drive_c/Program Files/Swaptide"
 menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Swaptide'
-settings_key='HKCU\Software\Merrowdale\swaptide'
-trap 'wine taskkill /im swaptide.exe >/dev/null 2>&1 || true' EXIT
+settings_key='HKCU\Software\Merrowdale\Swaptide'
+trap 'wine taskkill /im Swaptide.exe >/dev/null 2>&1 || true' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -18,7 +18,7 @@ fail() {
 }
 
 wine "$setup" /S /AUTOSTART
-[ -f "$installed/swaptide.exe" ] || fail "swaptide.exe not installed"
+[ -f "$installed/Swaptide.exe" ] || fail "Swaptide.exe not installed"
 [ -f "$menu/Swaptide.lnk" ] || fail "no Start-menu shortcut"
 [ -f "$menu/StartUp/Swaptide.lnk" ] || fail "no Startup shortcut"
 # The shortcut's arguments are stored as UTF-16 inside the link.
@@ -31,14 +31,14 @@ wine reg query "$uninstall_key" /v UninstallString | grep -q 'uninstall.exe' ||
 received="$(mktemp -d)"
 touch "$received/H-000-MSG2__-MSG2_RSS_a"
 wine reg add "$settings_key" /v RSSsource /t REG_SZ /d "Z:${received//\//\\}" /f >/dev/null
-wine "C:\\Program Files\\Swaptide\\swaptide.exe" -start -min >/dev/null 2>&1 &
+wine "C:\\Program Files\\Swaptide\\Swaptide.exe" -start -min >/dev/null 2>&1 &
 program=$!
 for _ in $(seq 100); do
   [ -e "$received/H-000-MSG3__-MSG3_RSS_a" ] && break
   sleep 0.1
 done
 [ -e "$received/H-000-MSG3__-MSG3_RSS_a" ] || fail "the installed program did not scan"
-wine taskkill /im swaptide.exe >/dev/null
+wine taskkill /im Swaptide.exe >/dev/null
 wait "$program" || fail "the installed program ended with status $?"
 rm -rf "$received"
 
@@ -48,7 +48,7 @@ for _ in $(seq 150); do
   [ -e "$installed" ] || break
   sleep 0.1
 done
-[ ! -e "$installed/swaptide.exe" ] || fail "swaptide.exe left behind"
+[ ! -e "$installed/Swaptide.exe" ] || fail "Swaptide.exe left behind"
 [ ! -e "$menu/Swaptide.lnk" ] || fail "Start-menu shortcut left behind"
 [ ! -e "$menu/StartUp/Swaptide.lnk" ] || fail "Startup shortcut left behind"
 ! wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "uninstall entry left behind"

@@ -1,0 +1,9 @@
+#include "station_copy_name.h"
+
+namespace swaptide {
+
+bool IsStationCopyName(const std::string& upperFileName) {
+  return upperFileName == "FELLGATE.EXE" || upperFileName == "FELLGATE";
+}
+
+}  // namespace swaptide
