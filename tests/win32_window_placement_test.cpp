@@ -47,9 +47,9 @@ class Win32WindowPlacementTest : public ::testing::Test {
     key_.Delete();
   }
 
-  TFormRenameRSSfiles& Open() {
-    form_ = std::make_unique<TFormRenameRSSfiles>(CreateSystemFileSystem(),
-                                                  std::vector<std::wstring>{L"Swaptide.exe"});
+  MainWindow& Open() {
+    form_ = std::make_unique<MainWindow>(CreateSystemFileSystem(),
+                                                  std::vector<std::string>{"Swaptide.exe"});
     form_->TimerStartup->SetEnabled(false);
     form_->Show();
     Pump(*form_, 200);
@@ -64,14 +64,14 @@ class Win32WindowPlacementTest : public ::testing::Test {
   }
 
   ProgramKey key_;
-  std::unique_ptr<TFormRenameRSSfiles> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 // Values a program unaware of the screen's scale stored bring the window back as large on a
 // scaled screen, and closing it stores them unchanged.
 TEST_F(Win32WindowPlacementTest, StoredPlacementIsInPixelsAt96PerInch) {
   Store(100, 80, 700, 400);
-  TFormRenameRSSfiles& form = Open();
+  MainWindow& form = Open();
   RECT frame;
   GetWindowRect(form.Handle(), &frame);
   RECT client;
@@ -97,7 +97,7 @@ TEST_F(Win32WindowPlacementTest, StoredPlacementIsInPixelsAt96PerInch) {
 TEST_F(Win32WindowPlacementTest, AMaximisedWindowComesBackMaximisedOnItsMonitor) {
   for (const MONITORINFO& monitor : Monitors()) {
     key_.Delete();
-    TFormRenameRSSfiles& first = Open();
+    MainWindow& first = Open();
     SetWindowPos(first.Handle(), nullptr, monitor.rcWork.left + 50, monitor.rcWork.top + 50, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(first.Handle(), SW_MAXIMIZE);
@@ -105,7 +105,7 @@ TEST_F(Win32WindowPlacementTest, AMaximisedWindowComesBackMaximisedOnItsMonitor)
     form_.reset();
     ASSERT_EQ(key_.Dword(L"FormState"), 2u);
 
-    TFormRenameRSSfiles& second = Open();
+    MainWindow& second = Open();
     EXPECT_TRUE(IsZoomed(second.Handle()));
     MONITORINFO now{};
     now.cbSize = sizeof now;
@@ -154,7 +154,7 @@ TEST_F(Win32WindowPlacementTest, APositionIsAppliedOnlyWithItsCaptionOnAMonitor)
   for (const auto& c : cases) {
     key_.Delete();
     Store(c.left, c.top, 400, 300);
-    TFormRenameRSSfiles& form = Open();
+    MainWindow& form = Open();
     RECT frame;
     GetWindowRect(form.Handle(), &frame);
     EXPECT_EQ(frame.left == Scaled(c.left) && frame.top == Scaled(c.top), c.applied) << c.name;
