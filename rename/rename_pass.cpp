@@ -38,18 +38,11 @@ std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const std::
 PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
                          std::string_view from, std::string_view to, const UtcClock& clock,
                          const std::string& locale) {
-  std::vector<FoundEntry> found;
-  const std::unique_ptr<Directory> directory =
-      ListMatchingFiles(fileSystem, sourceText, from, found);
   std::vector<FoundEntry> list;
-  {
-    // The collation keys have done their work once the list is in order; a backlog's keys take
-    // as much memory as its log lines, so they go before the lines are made.
-    std::vector<ListedEntry> ordered =
-        SortByTimeThenName(std::move(found), Collation(locale), SearchPrefix(from).size());
-    list.reserve(ordered.size());
-    for (ListedEntry& entry : ordered) list.push_back(std::move(entry.found));
-  }
+  const std::unique_ptr<Directory> directory =
+      ListMatchingFiles(fileSystem, sourceText, from, list);
+  // The collation keys are gone once the list is in order, before the lines are made.
+  SortByTimeThenName(list, Collation(locale), SearchPrefix(from).size());
 
   // Read once a pass, so that a locale changed meanwhile shows in the next pass's titles.
   const TitleLocale titleLocale = TitleLocaleOf(locale);
