@@ -1,5 +1,6 @@
 #include "huge_page_heap.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,8 +21,13 @@ void UseHugePageHeap(char** argv) {
   // Whatever the starter chose for huge pages stands, and so does our own choice after the start.
   if (before && before->find("glibc.malloc.hugetlb") != std::string::npos) return;
   const std::string tunables = before ? *before + ":" + kHugePages : kHugePages;
+  // The file itself, not /proc/self/exe, so that the process keeps its name ("exe" otherwise).
+  char program[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+  if (length <= 0) return;
+  program[length] = '\0';
   setenv(kTunables, tunables.c_str(), 1);
-  execv("/proc/self/exe", argv);
+  execv(program, argv);
   // Not started again: the environment goes back to what it was.
   if (before) {
     setenv(kTunables, before->c_str(), 1);
