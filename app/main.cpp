@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "application_title.h"
-#include "huge_page_heap.h"
 #include "pass_printer.h"
 #include "registry_variables.h"
 #include "screenless.h"
@@ -13,7 +12,6 @@
 #include "termination_signals.h"
 
 int main(int argc, char** argv) {
-  swaptide::UseHugePageHeap(argv);
   swaptide::SwaptideApplication app(argc, argv);
   swaptide::FilterPlatformNoise();
   swaptide::TerminationSignals terminationSignals;

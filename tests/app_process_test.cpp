@@ -65,45 +65,6 @@ TEST(Process, TerminationSignalsCloseTheWindowAndExitWithZero) {
   }
 }
 
-// Started again with glibc's heap on huge pages; a starter's own choice for huge pages stands.
-TEST(Process, TheHeapGoesOnHugePagesUnlessTheStarterChoseOtherwise) {
-  struct Case {
-    const char* given;  // GLIBC_TUNABLES as started; nullptr for none
-    QByteArray running;
-  };
-  const Case cases[] = {
-      {nullptr, "glibc.malloc.hugetlb=1"},
-      {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
-  };
-  for (const Case& c : cases) {
-    QTemporaryDir home;
-    QProcessEnvironment env = StationEnvironment(home);
-    env.remove("GLIBC_TUNABLES");
-    if (c.given) env.insert("GLIBC_TUNABLES", c.given);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(SWAPTIDE_BINARY, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    // The handlers come after the new start, so the environment read then is the final one.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return CatchesTerminationSignals(program.processId()); }, 10000));
-    QFile environment(QString("/proc/%1/environ").arg(program.processId()));
-    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
-    QByteArray running;
-    for (const QByteArray& variable : environment.readAll().split('\0')) {
-      if (variable.startsWith("GLIBC_TUNABLES=")) running = variable.mid(15);
-    }
-    EXPECT_EQ(running, c.running) << (c.given ? c.given : "(none)");
-    // Started again as itself: tools that look for it by name still find it.
-    QFile name(QString("/proc/%1/comm").arg(program.processId()));
-    ASSERT_TRUE(name.open(QIODevice::ReadOnly));
-    EXPECT_EQ(name.readAll(), QFileInfo(SWAPTIDE_BINARY).fileName().toUtf8() + "\n");
-    ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitCode(), 0);
-  }
-}
-
 // What an operator of a station with no screen does: set the directory with swaptide-reg, start
 // the program scanning, read its passes in the service log, stop the service.
 TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
