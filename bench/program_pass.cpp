@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -107,29 +108,22 @@ long long PeakResidentBytes(pid_t pid) {
 }
 
 // Reads `fd` until a whole line that begins as a title has come; false at the end of the output.
+// The lines before it are a backlog's megabytes: skipped from line break to line break.
 bool ReadToTitle(int fd) {
   std::vector<char> buffer(1 << 16);
-  bool atLineStart = true;
-  std::string start;  // the beginning of the present line, as far as it could be a title
+  std::string start;  // the present line's beginning, as long as a title's
   for (;;) {
     const ssize_t got = read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
-    for (ssize_t i = 0; i < got; ++i) {
-      const char c = buffer[i];
-      if (c == '\n') {
-        if (start.size() == kTitleStart.size()) return true;
-        atLineStart = true;
-        start.clear();
-        continue;
-      }
-      if (atLineStart && start.size() < kTitleStart.size()) {
-        if (c == kTitleStart[start.size()]) {
-          start += c;
-        } else {
-          atLineStart = false;
-        }
-      }
+    for (std::string_view rest(buffer.data(), std::size_t(got)); !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      if (start.size() < kTitleStart.size())
+        start += rest.substr(0, std::min(end, kTitleStart.size() - start.size()));
+      if (end == std::string_view::npos) break;
+      if (start == kTitleStart) return true;
+      start.clear();
+      rest.remove_prefix(end + 1);
     }
   }
 }

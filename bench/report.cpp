@@ -35,18 +35,34 @@ Summary Time(const ScenarioResult& result, std::size_t contender, Clock clock) {
   return Summarize(std::move(seconds));
 }
 
-// Contender over base, round by round: the two ran one after the other under much the same load
-// from the rest of the machine, so the ratio is steadier than one of two medians.
-Summary Ratio(const ScenarioResult& result, std::size_t contender, std::size_t base, Clock clock) {
+// Contender over base: the median of the one's rounds over the median of the other's. A ratio
+// per round swings with the file system's state as much as with the contender (the floor
+// alone varies by a fifth from round to round); a ratio of medians is the steadier figure.
+double Ratio(const ScenarioResult& result, std::size_t contender, std::size_t base, Clock clock) {
+  return Time(result, contender, clock).median / Time(result, base, clock).median;
+}
+
+// Contender over base in each round, the two having run one after the other.
+std::vector<double> RoundRatios(const ScenarioResult& result, std::size_t contender,
+                                std::size_t base, Clock clock) {
   std::vector<double> ratios;
   for (std::size_t round = 0; round < result.times[base].size(); ++round) {
     ratios.push_back(result.times[contender][round].*clock / result.times[base][round].*clock);
   }
-  return Summarize(std::move(ratios));
+  return ratios;
 }
 
-std::string RatioText(const Summary& ratio) {
-  return Fixed(ratio.median, 2) + " (" + Fixed(ratio.min, 2) + "-" + Fixed(ratio.max, 2) + ")";
+// The per-round ratios beside the ratio of medians: every one when there are few rounds,
+// otherwise their range.
+std::string RoundRatiosText(const std::vector<double>& ratios) {
+  constexpr std::size_t kListedRounds = 5;
+  if (ratios.size() > kListedRounds) {
+    const Summary range = Summarize(ratios);
+    return Fixed(range.min, 2) + "-" + Fixed(range.max, 2);
+  }
+  std::string text;
+  for (const double ratio : ratios) text += (text.empty() ? "" : " ") + Fixed(ratio, 2);
+  return text;
 }
 
 void PrintMachine(std::ostream& out, const RunFacts& facts) {
@@ -64,8 +80,8 @@ void PrintMachine(std::ostream& out, const RunFacts& facts) {
 void PrintTimes(std::ostream& out, const std::vector<ScenarioResult>& results) {
   out << "### Time per pass\n\n"
       << "| scenario | matching | others | runs | contender | wall ms median (min-max) | "
-         "wall x floor | CPU ms median | CPU x floor |\n"
-      << "|---|---:|---:|---:|---|---:|---:|---:|---:|\n";
+         "wall x floor | per round | CPU ms median | CPU x floor | per round |\n"
+      << "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|\n";
   for (const ScenarioResult& result : results) {
     const Scenario& s = result.scenario;
     const std::vector<std::string>& contenders = result.contenders;
@@ -73,13 +89,15 @@ void PrintTimes(std::ostream& out, const std::vector<ScenarioResult>& results) {
       const Summary wall = Time(result, i, kWall);
       out << "| " << s.name << " | " << s.matching << " | " << s.others << " | " << s.repetitions
           << " | " << contenders[i] << " | " << Ms(wall.median) << " (" << Ms(wall.min) << "-"
-          << Ms(wall.max) << ") | " << RatioText(Ratio(result, i, 0, kWall)) << " | "
-          << Ms(Time(result, i, kCpu).median) << " | " << RatioText(Ratio(result, i, 0, kCpu))
-          << " |\n";
+          << Ms(wall.max) << ") | " << Fixed(Ratio(result, i, 0, kWall), 2) << " | "
+          << RoundRatiosText(RoundRatios(result, i, 0, kWall)) << " | "
+          << Ms(Time(result, i, kCpu).median) << " | " << Fixed(Ratio(result, i, 0, kCpu), 2)
+          << " | " << RoundRatiosText(RoundRatios(result, i, 0, kCpu)) << " |\n";
     }
   }
-  out << "\nx floor: the contender's time over the floor's in the same round; median (min-max) "
-         "over the rounds. CPU: user and system time of the bench and of the processes it "
+  out << "\nx floor: the contender's median time over the floor's. per round: the contender's "
+         "time over the floor's in the same round, each round when there are five, else their "
+         "range. CPU: user and system time of the bench and of the processes it "
          "started for the pass. program: the launch on the scenario's directory less the launch "
          "on an empty one, each timed to the title it prints; its CPU is the program's own, "
          "from /proc at that moment (10 ms ticks).\n\n";
@@ -160,7 +178,7 @@ const ScenarioResult* Named(const std::vector<ScenarioResult>& results, const st
   return found == results.end() ? nullptr : &*found;
 }
 
-// One row of the targets table; `met` is judged on the wall-clock figure.
+// One row of the targets table.
 void PrintTarget(std::ostream& out, const std::string& what, double wall, double cpu,
                  const std::string& limit, bool met) {
   out << "| " << what << " | " << Fixed(wall, 2) << " | " << Fixed(cpu, 2) << " | " << limit
@@ -179,14 +197,16 @@ void PrintTargets(std::ostream& out, const std::vector<ScenarioResult>& results,
   if (!engine) return;
   const std::string& backlogName = backlog.scenario.name;
   out << "### Targets\n\n| target | wall | CPU | limit | |\n|---|---:|---:|---|---|\n";
-  // `below` asks for a ratio under the limit, otherwise one at most as large.
+  // `below` asks for a ratio under the limit, otherwise one at most as large; in wall-clock
+  // and in CPU time alike.
   const auto ratioTarget = [&](const ScenarioResult& result, std::size_t contender,
                                std::size_t base, const std::string& what, double limit,
                                bool below = false) {
-    const double wall = Ratio(result, contender, base, kWall).median;
-    PrintTarget(out, what, wall, Ratio(result, contender, base, kCpu).median,
-                (below ? "below " : "at most ") + Fixed(limit, 2),
-                below ? wall < limit : wall <= limit);
+    const double wall = Ratio(result, contender, base, kWall);
+    const double cpu = Ratio(result, contender, base, kCpu);
+    const auto within = [&](double ratio) { return below ? ratio < limit : ratio <= limit; };
+    PrintTarget(out, what, wall, cpu, (below ? "below " : "at most ") + Fixed(limit, 2),
+                within(wall) && within(cpu));
   };
   if (const ScenarioResult* idle = Named(results, "idle"))
     ratioTarget(*idle, *engine, 0, "idle: engine / floor", 1.2);
@@ -200,17 +220,17 @@ void PrintTargets(std::ostream& out, const std::vector<ScenarioResult>& results,
   }
   const ScenarioResult* endToEnd = Named(results, "end to end");
   const auto program = endToEnd ? IndexOf(endToEnd->contenders, "program") : std::nullopt;
-  if (program) ratioTarget(*endToEnd, *program, 0, "end to end: program / floor", 1.3);
+  if (program) ratioTarget(*endToEnd, *program, 0, "end to end: program / floor", 1.25);
 
   // Growth as the engine's share over the floor's, so that what the system calls alone grow by
   // does not count against the engine.
   const std::string sizes = std::to_string(backlog.scenario.matching) + " / at " +
                             std::to_string(smallest.scenario.matching);
   const auto growth = [&](Clock clock) {
-    return Ratio(backlog, *engine, 0, clock).median / Ratio(smallest, *engine, 0, clock).median;
+    return Ratio(backlog, *engine, 0, clock) / Ratio(smallest, *engine, 0, clock);
   };
   PrintTarget(out, "growth: engine / floor at " + sizes, growth(kWall), growth(kCpu),
-              "at most 1.10", growth(kWall) <= 1.1);
+              "at most 1.10", growth(kWall) <= 1.1 && growth(kCpu) <= 1.1);
   // No target: how much the system calls alone grow per entry.
   const auto floorGrowth = [&](Clock clock) {
     const auto perEntry = [&](const ScenarioResult& r) {
@@ -230,7 +250,7 @@ void PrintTargets(std::ostream& out, const std::vector<ScenarioResult>& results,
     }
   };
   peakTarget(backlog, "peak memory above baseline", 40);
-  if (endToEnd) peakTarget(*endToEnd, "peak memory above its idle peak", 100);
+  if (endToEnd) peakTarget(*endToEnd, "peak memory above its idle peak", 80);
   out << "\n";
 }
 

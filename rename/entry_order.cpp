@@ -1,35 +1,76 @@
 #include "entry_order.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "display_name.h"
 
 namespace swaptide {
+namespace {
 
-int CompareByTimeThenName(const ListedEntry& a, const ListedEntry& b) {
-  // Compared, not subtracted: the difference of two 32-bit keys can overflow.
-  if (a.found.timeKey != b.found.timeKey) return a.found.timeKey < b.found.timeKey ? -1 : 1;
-  if (const int byCollation = a.nameKey.compare(b.nameKey)) return byCollation < 0 ? -1 : 1;
-  if (const int byBytes = a.found.name.compare(b.found.name)) return byBytes < 0 ? -1 : 1;
-  return 0;
+// Where one entry goes in the order: what it is compared by, and where it came from. The keys
+// of all entries share one buffer: a backlog has one per entry, and a string each would cost
+// an allocation and a header apiece.
+struct OrderedEntry {
+  std::int32_t timeKey;
+  std::uint32_t source;  // its index in the list as found
+  std::size_t keyStart;  // its collation key in the shared buffer
+  std::size_t keyEnd;
+};
+
+// Puts every entry where `order` says: order[i].source is the entry that belongs at i. Moved
+// along cycles, so the list is rearranged without a second copy of it.
+void Rearrange(std::vector<FoundEntry>& found, std::vector<OrderedEntry>& order) {
+  for (std::uint32_t start = 0; start < order.size(); ++start) {
+    if (order[start].source == start) continue;
+    FoundEntry first = std::move(found[start]);
+    std::uint32_t at = start;
+    while (order[at].source != start) {
+      const std::uint32_t from = order[at].source;
+      found[at] = std::move(found[from]);
+      order[at].source = at;
+      at = from;
+    }
+    found[at] = std::move(first);
+    order[at].source = at;
+  }
 }
 
-std::vector<ListedEntry> SortByTimeThenName(std::vector<FoundEntry> found,
-                                            const Collation& collation, std::size_t sharedStart) {
-  std::vector<ListedEntry> list;
-  list.reserve(found.size());
-  for (FoundEntry& entry : found) {
+}  // namespace
+
+void SortByTimeThenName(std::vector<FoundEntry>& found, const Collation& collation,
+                        std::size_t sharedStart) {
+  // Keys of names like the received ones take about one and a half bytes a character: reserved
+  // for two, so the buffer is not copied as it grows; pages never written cost nothing.
+  std::size_t keySpace = 0;
+  for (const FoundEntry& entry : found) keySpace += 2 * (entry.name.size() - sharedStart) + 2;
+  std::string keys;
+  keys.reserve(keySpace);
+  std::vector<OrderedEntry> order;
+  order.reserve(found.size());
+  std::string shown;
+  for (std::uint32_t i = 0; i < found.size(); ++i) {
     // One key per entry: a locale-aware compare per comparison would cost n log n collations. A
     // start that is the same in every name weighs the same in every key and cannot decide the
     // order, yet it can be half of what the key costs to make.
-    std::string key =
-        collation.SortKey(DisplayName(std::string_view(entry.name).substr(sharedStart)));
-    list.push_back({std::move(entry), std::move(key)});
+    shown.clear();
+    AppendDisplayName(shown, std::string_view(found[i].name).substr(sharedStart));
+    const std::size_t keyStart = keys.size();
+    keys += collation.SortKey(shown);
+    order.push_back({found[i].timeKey, i, keyStart, keys.size()});
   }
-  std::sort(list.begin(), list.end(), [](const ListedEntry& a, const ListedEntry& b) {
-    return CompareByTimeThenName(a, b) < 0;
+  const std::string_view allKeys = keys;
+  std::sort(order.begin(), order.end(), [&](const OrderedEntry& a, const OrderedEntry& b) {
+    // Compared, not subtracted: the difference of two 32-bit keys can overflow.
+    if (a.timeKey != b.timeKey) return a.timeKey < b.timeKey;
+    const std::string_view keyA = allKeys.substr(a.keyStart, a.keyEnd - a.keyStart);
+    const std::string_view keyB = allKeys.substr(b.keyStart, b.keyEnd - b.keyStart);
+    if (const int byCollation = keyA.compare(keyB)) return byCollation < 0;
+    return found[a.source].name < found[b.source].name;
   });
-  return list;
+  Rearrange(found, order);
 }
 
 }  // namespace swaptide

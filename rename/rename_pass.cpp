@@ -41,10 +41,10 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
   // Read once a pass, so that a locale changed meanwhile shows in the next pass's titles.
   const TitleLocale titleLocale = TitleLocaleOf(locale);
   PassReport report;
-  std::vector<FoundEntry> found;
+  std::vector<FoundEntry> list;
   std::unique_ptr<Directory> directory;
   try {
-    directory = ListMatchingFiles(fileSystem, sourceText, from, found);
+    directory = ListMatchingFiles(fileSystem, sourceText, from, list);
   } catch (const DirectoryError& error) {
     // A share that has gone away must not look like a quiet one.
     report.text = "Cannot read ";
@@ -55,15 +55,8 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
     report.unreadable = true;
     return report;
   }
-  std::vector<FoundEntry> list;
-  {
-    // The collation keys have done their work once the list is in order; a backlog's keys take
-    // as much memory as its log lines, so they go before the lines are made.
-    std::vector<ListedEntry> ordered =
-        SortByTimeThenName(std::move(found), Collation(locale), SearchPrefix(from).size());
-    list.reserve(ordered.size());
-    for (ListedEntry& entry : ordered) list.push_back(std::move(entry.found));
-  }
+  // The collation keys are gone once the list is in order, before the lines are made.
+  SortByTimeThenName(list, Collation(locale), SearchPrefix(from).size());
 
   if (list.empty()) {
     report.text = "No files found";

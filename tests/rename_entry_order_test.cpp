@@ -11,10 +11,9 @@ namespace swaptide {
 namespace {
 
 std::vector<std::string> SortedNames(std::vector<FoundEntry> found, const std::string& locale) {
+  SortByTimeThenName(found, Collation(locale), 0);
   std::vector<std::string> names;
-  for (const ListedEntry& entry : SortByTimeThenName(std::move(found), Collation(locale), 0)) {
-    names.push_back(entry.found.name);
-  }
+  for (const FoundEntry& entry : found) names.push_back(entry.name);
   return names;
 }
 
@@ -48,13 +47,32 @@ TEST(EntryOrderTest, EqualKeysSortByLocaleIgnoringCaseThenByBytes) {
   }
 }
 
-TEST(EntryOrderTest, CompareIsZeroOnlyForTheSameName) {
-  const std::vector<ListedEntry> list =
-      SortByTimeThenName({{"a", 1}, {"A", 1}, {"a", 1}}, Collation("C"), 0);
-  EXPECT_LT(CompareByTimeThenName(list[0], list[1]), 0);
-  EXPECT_GT(CompareByTimeThenName(list[1], list[0]), 0);
-  EXPECT_EQ(CompareByTimeThenName(list[1], list[2]), 0);
-  EXPECT_EQ(list[0].found.name, "A");
+TEST(EntryOrderTest, EntriesKeepTheirTimeKeysAndNamesWhenRearranged) {
+  // Long cycles and fixed points in one rearrangement: every entry must land whole.
+  std::vector<FoundEntry> found;
+  for (int i = 0; i < 40; ++i) {
+    const int time = (i * 7) % 5;
+    found.push_back({"n" + std::to_string((i * 13) % 40) + "-" + std::to_string(time), time});
+  }
+  found.push_back({"a", 1});
+  found.push_back({"a", 1});
+  found.push_back({"A", 1});
+  SortByTimeThenName(found, Collation("C"), 0);
+  ASSERT_EQ(found.size(), 43u);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (found[i].name.size() > 1) {
+      EXPECT_EQ(found[i].name.back() - '0', found[i].timeKey) << found[i].name;
+    }
+    if (i > 0) {
+      EXPECT_LE(found[i - 1].timeKey, found[i].timeKey) << i;
+    }
+  }
+  const auto first = std::find_if(found.begin(), found.end(),
+                                  [](const FoundEntry& e) { return e.timeKey == 1; });
+  ASSERT_NE(first, found.end());
+  EXPECT_EQ(first->name, "A");
+  EXPECT_EQ(first[1].name, "a");
+  EXPECT_EQ(first[2].name, "a");
 }
 
 // Names that differ only by letter case, punctuation, digits and letters beyond ASCII, in the
