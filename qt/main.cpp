@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   if (swaptide::IsScreenless()) {
     QObject::connect(&window, &swaptide::MainWindow::PassFinished,
                      [&printer](const swaptide::PassReport& report) {
-                       printer.Print(stdout, report, report.title);
+                       printer.Print(stdout, report);
                      });
   }
 

@@ -5,7 +5,7 @@
 
 namespace swaptide {
 
-void PassPrinter::Print(std::FILE* out, const PassReport& report, std::string_view title) {
+void PassPrinter::Print(std::FILE* out, const PassReport& report) {
   // A pass's text is never empty, so an empty one stands for a pass that found something.
   const bool quiet = report.foundNothing || report.unreadable;
   const bool repeatsQuiet = quiet && report.text == lastQuietText_;
@@ -14,7 +14,7 @@ void PassPrinter::Print(std::FILE* out, const PassReport& report, std::string_vi
   // The text goes out as the pass made it: a backlog's is megabytes, not worth copying.
   std::fwrite(report.text.data(), 1, report.text.size(), out);
   std::fputc('\n', out);
-  std::fwrite(title.data(), 1, title.size(), out);
+  std::fwrite(report.title.data(), 1, report.title.size(), out);
   std::fputc('\n', out);
   if (std::fflush(out) != 0 || std::ferror(out)) {
     // A reader that has gone does not come back; scanning goes on without it.

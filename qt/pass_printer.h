@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "rename_pass.h"
 
@@ -11,12 +10,12 @@ namespace swaptide {
 
 class PassPrinter {
  public:
-  // Writes the pass's text and then `title` (UTF-8) to `out`, one per line, and flushes it.
+  // Writes the pass's text and then its title (UTF-8) to `out`, one per line, and flushes it.
   // A pass that found nothing, or found the directory unreadable, is printed only when its text
   // differs from the pass before, so a quiet or a missing directory is reported when it starts
   // and when its reason changes, not every pass. Once `out` refuses a write (its reader has
   // gone), that is said in one line on standard error and nothing more is printed.
-  void Print(std::FILE* out, const PassReport& report, std::string_view title);
+  void Print(std::FILE* out, const PassReport& report);
 
  private:
   std::string lastQuietText_;  // the last pass's text when it renamed nothing; else empty

@@ -18,11 +18,11 @@ PassReport Unreadable(const std::string& reason) {
 }
 
 // What one Print writes, read back from a real stream.
-std::string Printed(PassPrinter& printer, const PassReport& report, const std::string& title) {
+std::string Printed(PassPrinter& printer, const PassReport& report) {
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
-  printer.Print(out, report, title);
+  printer.Print(out, report);
   std::fclose(out);
   std::string printed(buffer, size);
   std::free(buffer);
@@ -31,8 +31,9 @@ std::string Printed(PassPrinter& printer, const PassReport& report, const std::s
 
 TEST(PassPrinter, PrintsTheLinesThenTheTitle) {
   PassPrinter printer;
-  EXPECT_EQ(Printed(printer, Found("a => b\nc => \xc3\xa9"),
-                    "Swaptide  Dez-05 08:15:07 UTC - 2 files renamed"),
+  PassReport report = Found("a => b\nc => \xc3\xa9");
+  report.title = "Swaptide  Dez-05 08:15:07 UTC - 2 files renamed";
+  EXPECT_EQ(Printed(printer, report),
             "a => b\nc => \xc3\xa9\nSwaptide  Dez-05 08:15:07 UTC - 2 files renamed\n");
 }
 
@@ -61,7 +62,7 @@ TEST(PassPrinter, ReportsAQuietOrUnreadableDirectoryOnceUntilItChanges) {
   };
   int i = 0;
   for (const auto& pass : passes) {
-    EXPECT_EQ(!Printed(printer, pass.report, "title").empty(), pass.printed) << "pass " << i++;
+    EXPECT_EQ(!Printed(printer, pass.report).empty(), pass.printed) << "pass " << i++;
   }
 }
 
@@ -76,8 +77,8 @@ TEST(PassPrinter, AClosedOutputIsReportedOnceAndNotWrittenAgain) {
   const auto previous = signal(SIGPIPE, SIG_IGN);
   PassPrinter printer;
   testing::internal::CaptureStderr();
-  printer.Print(out, Found("a => b"), "title");
-  printer.Print(out, Found("c => d"), "title");
+  printer.Print(out, Found("a => b"));
+  printer.Print(out, Found("c => d"));
   const std::string errors = testing::internal::GetCapturedStderr();
   signal(SIGPIPE, previous);
   std::fclose(out);
