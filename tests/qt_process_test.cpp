@@ -236,7 +236,9 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
     SCOPED_TRACE(c.title);
     QTemporaryDir home;
     const QString program = *c.startedAs ? home.filePath(c.startedAs) : SWAPTIDE_BINARY;
-    if (*c.startedAs) ASSERT_TRUE(QFile::link(SWAPTIDE_BINARY, program));
+    if (*c.startedAs) {
+      ASSERT_TRUE(QFile::link(SWAPTIDE_BINARY, program));
+    }
     QProcess running;
     running.setProcessEnvironment(StationEnvironment(home));
     running.start(program, {"-start"});

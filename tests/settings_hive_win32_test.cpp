@@ -249,7 +249,9 @@ TEST_F(Win32RegistryTest, TheProgramsFileNameChoosesHiveVendorAndKey) {
     }
     EXPECT_EQ(key.Stored(L"FromSatellite"), (StoredValue{REG_DWORD, Bytes({3, 0, 0, 0})}))
         << c.executable;
-    if (view) EXPECT_FALSE(otherView.Exists()) << c.executable;
+    if (view) {
+      EXPECT_FALSE(otherView.Exists()) << c.executable;
+    }
     key.Remove();
   }
 }
