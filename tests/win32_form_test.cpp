@@ -36,28 +36,8 @@ class ThrowingFileSystem : public FileSystem {
   std::function<void()> fail_;
 };
 
-class Win32FormTest : public ::testing::Test {
+class Win32FormTest : public WindowTest {
  protected:
-  static void SetUpTestSuite() { InitRegistryVariables(ModuleFilePath()); }
-  void SetUp() override { key_.Delete(); }
-  void TearDown() override {
-    form_.reset();
-    key_.Delete();
-  }
-
-  // A window as the program builds and shows it. The start-up check, which may show a box, is
-  // switched off unless `startupCheck`.
-  MainWindow& Open(bool startupCheck = false,
-                   std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem()) {
-    form_ = std::make_unique<MainWindow>(std::move(fileSystem),
-                                         std::vector<std::string>{"swaptide.exe"});
-    if (!startupCheck) form_->TimerStartup->SetEnabled(false);
-    form_->Show();
-    SetForegroundWindow(form_->Handle());
-    Pump(*form_, 100);
-    return *form_;
-  }
-
   // Closes the window as the program's exit does, writing its values.
   void Close() { form_.reset(); }
 
@@ -74,9 +54,7 @@ class Win32FormTest : public ::testing::Test {
 
   std::wstring BoxTitle() { return Utf16FromWtf8(ApplicationTitle(ModuleFilePath())); }
 
-  ProgramKey key_;
   Win32ScratchDirectory scratch_;
-  std::unique_ptr<MainWindow> form_;
 };
 
 TEST_F(Win32FormTest, FirstStartShowsTheDesignedWindow) {

@@ -38,33 +38,14 @@ std::vector<MONITORINFO> Monitors() {
   return monitors;
 }
 
-class Win32WindowPlacementTest : public ::testing::Test {
+class Win32WindowPlacementTest : public WindowTest {
  protected:
-  static void SetUpTestSuite() { InitRegistryVariables(ModuleFilePath()); }
-  void SetUp() override { key_.Delete(); }
-  void TearDown() override {
-    form_.reset();
-    key_.Delete();
-  }
-
-  MainWindow& Open() {
-    form_ = std::make_unique<MainWindow>(CreateSystemFileSystem(),
-                                                  std::vector<std::string>{"Swaptide.exe"});
-    form_->TimerStartup->SetEnabled(false);
-    form_->Show();
-    Pump(*form_, 200);
-    return *form_;
-  }
-
   void Store(int left, int top, int clientWidth, int clientHeight) {
     key_.SetDword(L"FormLeft", DWORD(left));
     key_.SetDword(L"FormTop", DWORD(top));
     key_.SetDword(L"FormClientWidth", DWORD(clientWidth));
     key_.SetDword(L"FormClientHeight", DWORD(clientHeight));
   }
-
-  ProgramKey key_;
-  std::unique_ptr<MainWindow> form_;
 };
 
 // Values a program unaware of the screen's scale stored bring the window back as large on a

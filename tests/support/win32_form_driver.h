@@ -3,16 +3,19 @@
 // the message boxes it shows answered from another thread, and the program's values read from
 // and written to the real registry.
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "module_file_path.h"
 #include "main_window.h"
+#include "module_file_path.h"
+#include "registry_variables.h"
 #include "window_text.h"
 #include "wtf8.h"
 
@@ -149,6 +152,34 @@ class ProgramKey {
 
  private:
   std::wstring path_;
+};
+
+// Tests of the whole window: the program's key emptied before and after each, a window built and
+// shown as the program does it.
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitRegistryVariables(ModuleFilePath()); }
+  void SetUp() override { key_.Delete(); }
+  void TearDown() override {
+    form_.reset();
+    key_.Delete();
+  }
+
+  // A window as the program builds and shows it. The start-up check, which may show a box, is
+  // switched off unless `startupCheck`.
+  MainWindow& Open(bool startupCheck = false,
+                   std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem()) {
+    form_ = std::make_unique<MainWindow>(std::move(fileSystem),
+                                         std::vector<std::string>{"Swaptide.exe"});
+    if (!startupCheck) form_->TimerStartup->SetEnabled(false);
+    form_->Show();
+    SetForegroundWindow(form_->Handle());
+    Pump(*form_, 200);
+    return *form_;
+  }
+
+  ProgramKey key_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 }  // namespace swaptide
