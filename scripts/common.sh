@@ -24,6 +24,8 @@ SWAPTIDE_TEST_PACKAGES+=(xvfb openbox xdotool x11-utils)
 SWAPTIDE_TEST_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 # The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
 SWAPTIDE_TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
+# An X server with two monitors side by side for the Windows placement test.
+SWAPTIDE_TEST_PACKAGES+=(xserver-xephyr)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {

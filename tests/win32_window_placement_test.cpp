@@ -1,11 +1,12 @@
 // The main window's stored placement on real displays under Wine: in pixels at 96 per inch
 // whatever the screen's scale (the test carries the program's manifest, so it is as aware of the
 // scale as the program), a maximised window back on the monitor it was left on, and positions
-// whose caption bar no monitor shows. Run at 96 and at 144 pixels per inch.
+// whose caption bar no monitor shows. Run at 96 and at 144 pixels per inch, and on two monitors.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "registry_variables.h"
@@ -74,8 +75,12 @@ TEST_F(Win32WindowPlacementTest, StoredPlacementIsInPixelsAt96PerInch) {
 }
 
 // The window is maximised from the rectangle it was closed with, which puts it on the monitor it
-// was on; restored, it keeps that rectangle.
+// was on; restored, it keeps that rectangle. SWAPTIDE_TEST_MONITORS says how many monitors the
+// display was made with, so that a run meant for two cannot pass on one.
 TEST_F(Win32WindowPlacementTest, AMaximisedWindowComesBackMaximisedOnItsMonitor) {
+  if (const char* expected = std::getenv("SWAPTIDE_TEST_MONITORS")) {
+    ASSERT_EQ(Monitors().size(), size_t(std::atoi(expected)));
+  }
   for (const MONITORINFO& monitor : Monitors()) {
     key_.Delete();
     MainWindow& first = Open();
