@@ -7,15 +7,19 @@
 
 #include "log_pane.h"
 #include "window_text.h"
+#include "wtf8.h"
 
 namespace swaptide {
 namespace {
 
-// A log long enough to take several slices.
+// A log long enough to take several slices, in WTF-8 as a pass writes it: every line starts with
+// accented, CJK and supplementary characters and an unpaired surrogate, most of its bytes, which
+// must come through whole wherever a slice ends.
 std::string LongLog() {
   std::string log;
   for (int i = 0; i < 3000; ++i) {
     if (i > 0) log += '\n';
+    for (int k = 0; k < 8; ++k) log += "\xC3\xBC\xE6\x97\xA5\xF0\x9F\x9B\xB0\xED\xA0\x80";
     log += "H-000-MSG2__-MSG2_RSS_IR_108___-000008___-" + std::to_string(200'000 + i) +
            " => H-000-MSG3__-MSG3_RSS_IR_108___-000008___-" + std::to_string(200'000 + i);
   }
@@ -24,9 +28,9 @@ std::string LongLog() {
 
 std::wstring WithCrLf(const std::string& log) {
   std::wstring text;
-  for (char c : log) {
-    if (c == '\n') text += L'\r';
-    text += wchar_t(c);
+  for (wchar_t c : Utf16FromWtf8(log)) {
+    if (c == L'\n') text += L'\r';
+    text += c;
   }
   return text;
 }

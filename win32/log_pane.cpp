@@ -19,15 +19,17 @@ constexpr UINT_PTR kFillTimerId = 0x5354;
 // A slice should take about this long, so that input never waits much longer. Under Wine each
 // insertion costs some 45 ms however short, so a shorter slice would make the fill crawl.
 constexpr double kSliceSeconds = 0.1;
-constexpr size_t kFirstSliceChars = 8 * 1024;
-constexpr size_t kMinSliceChars = 4 * 1024;
-constexpr size_t kMaxSliceChars = 4 * 1024 * 1024;
+constexpr size_t kFirstSliceBytes = 8 * 1024;
+constexpr size_t kMinSliceBytes = 4 * 1024;
+constexpr size_t kMaxSliceBytes = 4 * 1024 * 1024;
 
-// The text still to go in, and how much one slice takes on this machine.
+// The text still to go in, as the pass gave it (WTF-8, converted a slice at a time, so that a
+// large pass costs the window no long conversion up front), and how much one slice takes on this
+// machine, in bytes of that text.
 struct Fill {
-  std::wstring text;
+  std::string text;
   size_t next = 0;
-  size_t sliceChars = kFirstSliceChars;
+  size_t sliceBytes = kFirstSliceBytes;
   // Where the last slice left the caret: elsewhere, the user has moved it.
   DWORD caret = 0;
 };
@@ -39,7 +41,7 @@ double Seconds() {
   return double(counter.QuadPart) / double(frequency.QuadPart);
 }
 
-// The EDIT breaks lines only at CR LF.
+// The EDIT breaks lines only at CR LF. `wtf8Text` starts a line.
 std::wstring EditText(std::string_view wtf8Text) {
   const std::wstring lines = Utf16FromWtf8(wtf8Text);
   std::wstring text;
@@ -51,12 +53,18 @@ std::wstring EditText(std::string_view wtf8Text) {
   return text;
 }
 
-// The end of the slice that starts at `from`: after the line end at or past `from + chars`, so
-// that no line, and no surrogate pair, is cut.
-size_t SliceEnd(const std::wstring& text, size_t from, size_t chars) {
-  if (text.size() - from <= chars) return text.size();
-  const size_t lineEnd = text.find(L'\n', from + chars);
-  return lineEnd == std::wstring::npos ? text.size() : lineEnd + 1;
+// The end of the slice that starts at `from`: after the line end at or past `from + bytes`, so
+// that no line, and no character, is cut.
+size_t SliceEnd(std::string_view text, size_t from, size_t bytes) {
+  if (text.size() - from <= bytes) return text.size();
+  const size_t lineEnd = text.find('\n', from + bytes);
+  return lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
+}
+
+// At least as many UTF-16 characters as the EDIT's text of `wtf8Text` has: a character never
+// takes more of them than it takes bytes, and each line break may gain a CR.
+size_t EditLengthBound(std::string_view wtf8Text) {
+  return wtf8Text.size() + size_t(std::count(wtf8Text.begin(), wtf8Text.end(), '\n'));
 }
 
 // The horizontal offset of the view, in pixels: where the first visible line's start is drawn.
@@ -81,8 +89,9 @@ int CharWidth(HWND pane) {
 // text in, and a selection or caret the user placed is put back with the view.
 void AppendSlice(HWND pane, Fill& fill) {
   const double start = Seconds();
-  const size_t end = SliceEnd(fill.text, fill.next, fill.sliceChars);
-  const std::wstring slice = fill.text.substr(fill.next, end - fill.next);
+  const size_t end = SliceEnd(fill.text, fill.next, fill.sliceBytes);
+  const std::wstring slice =
+      EditText(std::string_view(fill.text).substr(fill.next, end - fill.next));
 
   DWORD selectionStart = 0;
   DWORD selectionEnd = 0;
@@ -110,8 +119,8 @@ void AppendSlice(HWND pane, Fill& fill) {
   // fill.
   const double seconds = std::max(Seconds() - start, 1e-4);
   const double ratio = std::clamp(kSliceSeconds / seconds, 0.5, 2.0);
-  fill.sliceChars = size_t(
-      std::clamp(double(fill.sliceChars) * ratio, double(kMinSliceChars), double(kMaxSliceChars)));
+  fill.sliceBytes = size_t(
+      std::clamp(double(fill.sliceBytes) * ratio, double(kMinSliceBytes), double(kMaxSliceBytes)));
 }
 
 // A filled pane shows its start, as one given its text at once does, unless the user moved on.
@@ -125,7 +134,7 @@ void Finish(HWND pane, Fill& fill) {
     SendMessageW(pane, EM_SETSEL, 0, 0);
     SendMessageW(pane, EM_SCROLLCARET, 0, 0);
   }
-  fill.text = std::wstring();
+  fill.text = std::string();
   fill.next = 0;
 }
 
@@ -157,6 +166,28 @@ LRESULT CALLBACK PaneProcedure(HWND pane, UINT message, WPARAM wParam, LPARAM lP
   return DefSubclassProc(pane, message, wParam, lParam);
 }
 
+// Gives the pane `first` as its text, in a buffer with room for `capacity` characters. The EDIT
+// grows its buffer to just the size each insertion needs, copying the whole text every time; a
+// buffer that fits the whole pass from the start makes every later slice an append in place.
+void GiveBuffer(HWND pane, const std::wstring& first, size_t capacity) {
+  capacity = std::max(capacity, first.size());
+  const HLOCAL buffer = LocalAlloc(LMEM_MOVEABLE, (capacity + 1) * sizeof(wchar_t));
+  auto* characters = buffer ? static_cast<wchar_t*>(LocalLock(buffer)) : nullptr;
+  if (!characters) {
+    // Without the memory for it, the pane grows its own buffer as the slices come.
+    if (buffer) LocalFree(buffer);
+    SetWindowTextW(pane, first.c_str());
+    return;
+  }
+  first.copy(characters, first.size());
+  characters[first.size()] = L'\0';
+  LocalUnlock(buffer);
+  // The buffer the pane had is the caller's to free once another replaces it.
+  const auto previous = reinterpret_cast<HLOCAL>(SendMessageW(pane, EM_GETHANDLE, 0, 0));
+  SendMessageW(pane, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
+  if (previous) LocalFree(previous);
+}
+
 Fill& FillOf(HWND pane) { return *static_cast<Fill*>(GetPropW(pane, kFillProperty)); }
 
 }  // namespace
@@ -178,10 +209,9 @@ HWND CreateLogPane(HWND parent, int id, int left, int top, int width, int height
 
 void ReplaceLogPaneText(HWND pane, std::string_view wtf8Text) {
   Fill& fill = FillOf(pane);
-  fill.text = EditText(wtf8Text);
-  const size_t end = SliceEnd(fill.text, 0, fill.sliceChars);
-  const std::wstring first = fill.text.substr(0, end);
-  SetWindowTextW(pane, first.c_str());
+  fill.text = wtf8Text;
+  const size_t end = SliceEnd(fill.text, 0, kFirstSliceBytes);
+  GiveBuffer(pane, EditText(std::string_view(fill.text).substr(0, end)), EditLengthBound(wtf8Text));
   fill.caret = 0;
   fill.next = end;
   if (fill.next < fill.text.size()) {
