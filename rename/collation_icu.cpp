@@ -1,8 +1,11 @@
 #include <unicode/ucol.h>
+#include <unicode/uset.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "collation.h"
 #include "fold_case.h"
@@ -24,6 +27,37 @@ std::string UserCollationLocale() {
 std::string IcuLocale(std::string locale) {
   locale = locale.substr(0, locale.find_first_of(".@"));
   return locale == "C" || locale == "POSIX" ? std::string() : locale;
+}
+
+constexpr char kFirstPrintable = 0x20;
+constexpr char kLastPrintable = 0x7e;
+
+bool IsPrintableAscii(UChar32 c) { return c >= kFirstPrintable && c <= kLastPrintable; }
+
+// Whether the locale's own rules touch a text made of printable ASCII characters alone: a
+// character given another place or weight, or a run of them sorted as one (a contraction). The
+// root order, which the rules start from, has neither for ASCII.
+bool TailorsAscii(const UCollator* collator) {
+  UErrorCode status = U_ZERO_ERROR;
+  USet* tailored = ucol_getTailoredSet(collator, &status);
+  if (U_FAILURE(status)) return true;
+  bool touched = false;
+  std::array<UChar, 64> text;
+  for (int32_t i = 0; !touched && i < uset_getItemCount(tailored); ++i) {
+    UChar32 start = 0;
+    UChar32 end = 0;
+    const int32_t length =
+        uset_getItem(tailored, i, &start, &end, text.data(), int32_t(text.size()), &status);
+    if (U_FAILURE(status)) {
+      touched = true;  // a string longer than the buffer: looked at as if it touched ASCII
+    } else if (length == 0) {
+      touched = start <= kLastPrintable && end >= kFirstPrintable;
+    } else {
+      touched = std::all_of(text.begin(), text.begin() + length, IsPrintableAscii);
+    }
+  }
+  uset_close(tailored);
+  return touched;
 }
 
 }  // namespace
@@ -71,6 +105,38 @@ std::string Collation::SortKey(std::string_view text) const {
                   size);
   key.resize(size - 1);
   return key;
+}
+
+std::optional<AsciiRanks> Collation::RanksOfAscii() const {
+  // The C locale's keys are the folded texts themselves, as cheap as ranks.
+  if (platform_->collator == nullptr || TailorsAscii(platform_->collator)) return std::nullopt;
+  // Each character's key is its primary weight, a level separator, then its secondary weight.
+  // Ranks hold when the primary weights alone tell characters apart and every secondary weight
+  // is the same, so that two texts differ first where their characters' primaries differ.
+  struct Character {
+    char c;
+    std::string key;
+    std::string_view primary() const { return std::string_view(key).substr(0, key.find('\x01')); }
+    std::string_view secondary() const { return std::string_view(key).substr(primary().size()); }
+  };
+  std::vector<Character> characters;
+  for (char c = kFirstPrintable; c <= kLastPrintable; ++c) {
+    characters.push_back({c, SortKey(std::string_view(&c, 1))});
+  }
+  for (const Character& character : characters) {
+    if (character.primary().empty() || character.secondary() != characters.front().secondary()) {
+      return std::nullopt;
+    }
+  }
+  std::sort(characters.begin(), characters.end(),
+            [](const Character& a, const Character& b) { return a.key < b.key; });
+  AsciiRanks ranks{};
+  unsigned char rank = 1;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    if (i > 0 && characters[i].key != characters[i - 1].key) ++rank;
+    ranks[static_cast<unsigned char>(characters[i].c)] = rank;
+  }
+  return ranks;
 }
 
 }  // namespace swaptide

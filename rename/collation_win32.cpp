@@ -38,4 +38,8 @@ std::string Collation::SortKey(std::string_view text) const {
   return key;
 }
 
+// The system's default sort is a word sort, which passes over hyphens and apostrophes: not one
+// character at a time.
+std::optional<AsciiRanks> Collation::RanksOfAscii() const { return std::nullopt; }
+
 }  // namespace swaptide

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,17 @@ void Rearrange(std::vector<FoundEntry>& found, std::vector<OrderedEntry>& order)
   }
 }
 
+// Whether every character of `text` has a rank: printable ASCII only.
+bool AllRanked(const AsciiRanks& ranks, std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [&](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < ranks.size() && ranks[byte] != 0;
+  });
+}
+
+// Below this many entries the locale's keys cost less than making the ranks.
+constexpr std::size_t kEntriesWorthRanks = 256;
+
 }  // namespace
 
 void SortByTimeThenName(std::vector<FoundEntry>& found, const Collation& collation,
@@ -50,15 +62,27 @@ void SortByTimeThenName(std::vector<FoundEntry>& found, const Collation& collati
   keys.reserve(keySpace);
   std::vector<OrderedEntry> order;
   order.reserve(found.size());
+  // Received names are printable ASCII, which most locales sort one character at a time: their
+  // keys are then their characters' ranks, made far faster than the locale's own keys.
+  const std::optional<AsciiRanks> ranks =
+      found.size() >= kEntriesWorthRanks ? collation.RanksOfAscii() : std::nullopt;
+  const bool byRanks = ranks && std::all_of(found.begin(), found.end(), [&](const FoundEntry& e) {
+                         return AllRanked(*ranks, std::string_view(e.name).substr(sharedStart));
+                       });
   std::string shown;
   for (std::uint32_t i = 0; i < found.size(); ++i) {
     // One key per entry: a locale-aware compare per comparison would cost n log n collations. A
     // start that is the same in every name weighs the same in every key and cannot decide the
     // order, yet it can be half of what the key costs to make.
-    shown.clear();
-    AppendDisplayName(shown, std::string_view(found[i].name).substr(sharedStart));
+    const std::string_view name = std::string_view(found[i].name).substr(sharedStart);
     const std::size_t keyStart = keys.size();
-    keys += collation.SortKey(shown);
+    if (byRanks) {
+      for (const char c : name) keys += char((*ranks)[static_cast<unsigned char>(c)]);
+    } else {
+      shown.clear();
+      AppendDisplayName(shown, name);
+      keys += collation.SortKey(shown);
+    }
     order.push_back({found[i].timeKey, i, keyStart, keys.size()});
   }
   const std::string_view allKeys = keys;

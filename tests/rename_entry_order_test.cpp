@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <random>
 
 #include "entry_order.h"
 #include "support/scoped_environment.h"
@@ -67,8 +68,8 @@ TEST(EntryOrderTest, EntriesKeepTheirTimeKeysAndNamesWhenRearranged) {
       EXPECT_LE(found[i - 1].timeKey, found[i].timeKey) << i;
     }
   }
-  const auto first = std::find_if(found.begin(), found.end(),
-                                  [](const FoundEntry& e) { return e.timeKey == 1; });
+  const auto first =
+      std::find_if(found.begin(), found.end(), [](const FoundEntry& e) { return e.timeKey == 1; });
   ASSERT_NE(first, found.end());
   EXPECT_EQ(first->name, "A");
   EXPECT_EQ(first[1].name, "a");
@@ -113,6 +114,81 @@ TEST(EntryOrderTest, LongNamesWithKeysBeyondTheUsualSizeSortByTheirEnds) {
   for (int i = 0; i < 170; ++i) start += "\xe6\x97\xa5";
   const std::vector<std::string> expected = {start + "a", start + "b", start + "C"};
   EXPECT_EQ(SortedNames({{start + "C", 1}, {start + "b", 1}, {start + "a", 1}}, "en_US"), expected);
+}
+
+// Printable ASCII texts built to meet in long shared starts, letters of both cases, digits and
+// the punctuation of received names, and the ASCII runs locales sort as one letter ("ch", "aa").
+std::vector<std::string> AsciiTexts(int count) {
+  const std::vector<std::string> pieces = {
+      "a", "A", "b", "c", "C", "h", "H", "i", "I",  "s",  "z",  "Z",  "w",  "v",  "y", "0",
+      "1", "9", "_", "-", ".", " ", "~", "!", "aa", "ch", "cs", "dz", "ll", "ij", "`", "^"};
+  std::mt19937 random(20261215);
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) {
+    std::string text = i % 3 ? "IR_108___-" : "";
+    const int length = 1 + int(random() % 6);
+    for (int k = 0; k < length; ++k) text += pieces[random() % pieces.size()];
+    texts.push_back(text);
+  }
+  for (char c = 0x20; c <= 0x7e; ++c) texts.push_back(std::string(1, c));
+  return texts;
+}
+
+std::string RankText(const AsciiRanks& ranks, const std::string& text) {
+  std::string ranked;
+  for (const char c : text) ranked += char(ranks[static_cast<unsigned char>(c)]);
+  return ranked;
+}
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+// Where a locale gives ranks, ranked texts compare exactly as the locale's keys do; locales that
+// sort ASCII runs as one letter, or move ASCII letters, give none.
+TEST(EntryOrderTest, AsciiRanksOrderTextsAsTheLocaleKeysDo) {
+  const std::vector<std::string> texts = AsciiTexts(1500);
+  const struct {
+    const char* locale;
+    bool ranked;
+  } cases[] = {{"en_US", true},  {"de_DE", true},  {"fr_CA", true},  {"sv_SE", true},
+               {"fi_FI", true},  {"da_DK", false}, {"cs_CZ", false}, {"tr_TR", false},
+               {"hu_HU", false}, {"es_ES", true},  {"pl_PL", true},  {"ru_RU", true},
+               {"ja_JP", true},  {"zh_CN", true},  {"lt_LT", false}, {"et_EE", false},
+               {"cy_GB", false}, {"el_GR", true},  {"C", false}};
+  for (const auto& c : cases) {
+    const Collation collation(c.locale);
+    const std::optional<AsciiRanks> ranks = collation.RanksOfAscii();
+    EXPECT_EQ(ranks.has_value(), c.ranked) << c.locale;
+    if (!ranks) continue;
+    std::vector<std::string> keys;
+    for (const std::string& text : texts) keys.push_back(collation.SortKey(text));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      // Every text against its neighbours in the list and against a few far away.
+      for (const std::size_t j : {i + 1, i + 7, i * 31 + 5, i * 977 + 13}) {
+        const std::size_t other = j % texts.size();
+        ASSERT_EQ(Sign(RankText(*ranks, texts[i]).compare(RankText(*ranks, texts[other]))),
+                  Sign(keys[i].compare(keys[other])))
+            << c.locale << ": \"" << texts[i] << "\" against \"" << texts[other] << "\"";
+      }
+    }
+  }
+}
+
+// A backlog large enough to sort by ranks comes out in the locale's order, and so does one that
+// must use the locale's keys because one of its names is not ASCII.
+TEST(EntryOrderTest, ABacklogSortsInTheLocaleOrderWithRanksOrKeys) {
+  const Collation collation("en_US");
+  std::vector<std::string> names = AsciiTexts(400);
+  for (const bool withAccent : {false, true}) {
+    if (withAccent) names.push_back("IR_108___-\xc3\xa9");
+    std::vector<FoundEntry> found;
+    for (const std::string& name : names) found.push_back({name, 5});
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+      const int byKey = collation.SortKey(a).compare(collation.SortKey(b));
+      return byKey != 0 ? byKey < 0 : a < b;
+    });
+    EXPECT_EQ(SortedNames(found, "en_US"), expected) << (withAccent ? "keys" : "ranks");
+  }
 }
 
 TEST(EntryOrderTest, UserLocaleIsTheOneThatSorts) {
