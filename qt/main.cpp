@@ -1,5 +1,7 @@
 // Swaptide: the program entry. Runs the main window until it is closed, by the user, by the
 // session ending or by SIGTERM, SIGHUP or SIGINT; each way the window is destroyed before exit.
+#include <malloc.h>
+
 #include <QFile>
 #include <cstdio>
 
@@ -12,6 +14,12 @@
 #include "termination_signals.h"
 
 int main(int argc, char** argv) {
+  // A backlog's log and the pane's document grow to tens of megabytes. Mapped on their own, such
+  // a buffer grows by moving its pages rather than by a copy into fresh ones, and goes back to the
+  // system when freed; smaller ones, the pane's slices among them, are reused within the heap,
+  // which keeps what is freed at its top for the next pass.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
   swaptide::SwaptideApplication app(argc, argv);
   swaptide::FilterPlatformNoise();
   swaptide::TerminationSignals terminationSignals;

@@ -25,7 +25,9 @@ namespace {
 
 // How much of the pass's UTF-8 is converted for the pane at a time: a backlog's whole text in
 // UTF-16 would stand beside the UTF-8 and the document's own copy, twice the size of the first.
-constexpr std::size_t kPaneSliceBytes = 1 << 20;
+// Its UTF-16 stays below the size main() has mapped on its own, so each slice reuses the last
+// one's memory.
+constexpr std::size_t kPaneSliceBytes = 256 << 10;
 
 // QPlainTextEdit::setPlainText walks every block a second time to reapply its one insertion
 // format; on a backlog of 100,000 lines that walk is about a quarter of the pane's time. Filling
