@@ -53,6 +53,12 @@ void ReplacePlainText(QPlainTextEdit& pane, std::string_view text) {
   pane.setTextCursor(QTextCursor(&document));
 }
 
+WindowRect ClientRect(const QRect& rect) {
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+QRect ToQRect(const WindowRect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
+
 std::vector<std::string> Utf8Arguments(const QStringList& arguments) {
   std::vector<std::string> utf8;
   for (const QString& argument : arguments) utf8.push_back(argument.toStdString());
@@ -133,15 +139,15 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  MemoActions->resize(width() - memoRightMargin_ - MemoActions->x(),
-                      height() - memoBottomMargin_ - MemoActions->y());
-  ButtonRunStop->move(width() - buttonRightMargin_ - ButtonRunStop->width(), ButtonRunStop->y());
+  MemoActions->setGeometry(
+      ToQRect(anchors_.Memo(width(), height(), ClientRect(MemoActions->geometry()))));
+  ButtonRunStop->setGeometry(
+      ToQRect(anchors_.Button(width(), ClientRect(ButtonRunStop->geometry()))));
 }
 
 void MainWindow::Loaded() {
-  memoRightMargin_ = width() - MemoActions->geometry().right() - 1;
-  memoBottomMargin_ = height() - MemoActions->geometry().bottom() - 1;
-  buttonRightMargin_ = width() - ButtonRunStop->geometry().right() - 1;
+  anchors_ = AnchoredLayout(width(), height(), ClientRect(MemoActions->geometry()),
+                            ClientRect(ButtonRunStop->geometry()));
 }
 
 }  // namespace swaptide

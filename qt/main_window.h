@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "anchored_layout.h"
 #include "file_system.h"
 #include "form_window.h"
 #include "swaptide_form.h"
@@ -63,10 +64,8 @@ class MainWindow : public QWidget, public Ui::MainWindow, public FormWindow {
   WidgetPlacement placement_{*this};
   std::optional<TFormRenameRSSfiles> form_;
   bool shownOnce_ = false;
-  // Distances kept to the window's right and bottom edges by the anchored controls.
-  int memoRightMargin_ = 0;
-  int memoBottomMargin_ = 0;
-  int buttonRightMargin_ = 0;
+  // Where the log pane and the button go as the window is resized.
+  AnchoredLayout anchors_;
 };
 
 }  // namespace swaptide

@@ -102,9 +102,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   ButtonRunStop = CreateChild(L"BUTTON", L"Run", WS_TABSTOP | BS_PUSHBUTTON, button, handle_,
                               kButtonRunStopId, font_);
 
-  memoRightMargin_ = client.cx - memo.left - memo.width;
-  memoBottomMargin_ = client.cy - memo.top - memo.height;
-  buttonRightMargin_ = client.cx - button.left - button.width;
+  anchors_ = AnchoredLayout(client.cx, client.cy, {memo.left, memo.top, memo.width, memo.height},
+                            {button.left, button.top, button.width, button.height});
 
   placement_ = std::make_unique<Win32Placement>(handle_);
   Form = std::make_unique<TFormRenameRSSfiles>(
@@ -221,19 +220,26 @@ void MainWindow::Command(int id, int notification) {
   }
 }
 
-// The log pane grows with the window; the button keeps its distance to the right edge.
+namespace {
+
+// Where `child` lies in its parent's client area.
+WindowRect ChildRect(HWND parent, HWND child) {
+  RECT rect;
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void MoveChild(HWND child, const WindowRect& rect) {
+  MoveWindow(child, rect.left, rect.top, rect.width, rect.height, TRUE);
+}
+
+}  // namespace
+
 void MainWindow::Resized(int clientWidth, int clientHeight) {
-  RECT memo;
-  GetWindowRect(MemoActions, &memo);
-  MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&memo), 2);
-  MoveWindow(MemoActions, memo.left, memo.top, clientWidth - memoRightMargin_ - memo.left,
-             clientHeight - memoBottomMargin_ - memo.top, TRUE);
-  RECT button;
-  GetWindowRect(ButtonRunStop, &button);
-  MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&button), 2);
-  const int buttonWidth = button.right - button.left;
-  MoveWindow(ButtonRunStop, clientWidth - buttonRightMargin_ - buttonWidth, button.top, buttonWidth,
-             button.bottom - button.top, TRUE);
+  MoveChild(MemoActions,
+            anchors_.Memo(clientWidth, clientHeight, ChildRect(handle_, MemoActions)));
+  MoveChild(ButtonRunStop, anchors_.Button(clientWidth, ChildRect(handle_, ButtonRunStop)));
 }
 
 void MainWindow::Destroy() {

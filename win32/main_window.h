@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "anchored_layout.h"
 #include "file_system.h"
 #include "form_window.h"
 #include "pvk_combo_box_widget.h"
@@ -74,10 +75,8 @@ class MainWindow : public FormWindow {
   // Set once the user or the system has asked the window to close.
   bool closing_ = false;
   std::unique_ptr<Win32Placement> placement_;
-  // Distances the anchored controls keep to the window's right and bottom edges.
-  int memoRightMargin_ = 0;
-  int memoBottomMargin_ = 0;
-  int buttonRightMargin_ = 0;
+  // Where the log pane and the button go as the window is resized.
+  AnchoredLayout anchors_;
 };
 
 }  // namespace swaptide
