@@ -40,7 +40,10 @@ class PlacedWindow {
   virtual void SetClientWidth(int width) = 0;
   virtual void SetClientHeight(int height) = 0;
 
-  // Whether `rect` overlaps the available area of any screen.
+  // Whether a window restored at `rect` (its stored frame position and client size) could be
+  // taken hold of there. Each front-end has its own test: Qt, which cannot know a window
+  // manager's frame before the window is shown, that the rectangle overlaps a screen's available
+  // area; Win32 that the caption bar lies in a monitor's work area.
   virtual bool IsOnAnyScreen(const WindowRect& rect) const = 0;
 };
 
