@@ -14,19 +14,13 @@
 
 #include "log_pane.h"
 #include "main_window.h"
+#include "wall_seconds.h"
 #include "wtf8.h"
 
 namespace swaptide {
 namespace {
 
 constexpr DWORD kInputPeriodMs = 10;
-
-double Seconds() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return double(counter.QuadPart) / double(frequency.QuadPart);
-}
 
 std::string ReceivedName(const char* satellite, int number) {
   return std::string("H-000-") + satellite + "__-" + satellite + "_RSS_IR_108___-000008___-" +
@@ -86,7 +80,7 @@ Figures Measure(const std::function<void()>& start, const std::function<bool()>&
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_MOUSEMOVE) {
-        const double now = Seconds();
+        const double now = WallSeconds();
         longestGap = std::max(longestGap, now - lastInput);
         lastInput = now;
         ++inputs;
@@ -95,16 +89,16 @@ Figures Measure(const std::function<void()>& start, const std::function<bool()>&
       DispatchMessageW(&message);
     }
   };
-  const double begin = Seconds();
+  const double begin = WallSeconds();
   lastInput = begin;
   start();
   do {
     deliver();
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
   } while (!done());
-  const double end = Seconds();
+  const double end = WallSeconds();
   deliver();
-  longestGap = std::max(longestGap, Seconds() - lastInput);
+  longestGap = std::max(longestGap, WallSeconds() - lastInput);
   return {end - begin, longestGap, inputs};
 }
 
@@ -127,7 +121,7 @@ int main(int argc, char**) {
   RECT pane;
   GetWindowRect(form.MemoActions, &pane);
   const MouseMover mover({(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2});
-  Measure([] {}, [t = Seconds()] { return Seconds() - t > 0.3; });
+  Measure([] {}, [t = WallSeconds()] { return WallSeconds() - t > 0.3; });
 
   for (const int lines : {1'000, 10'000, 100'000}) {
     const std::string text = PassText(lines);

@@ -19,6 +19,7 @@
 
 #include "file_system.h"
 #include "rename_pass.h"
+#include "wall_seconds.h"
 #include "wtf8.h"
 
 namespace swaptide {
@@ -31,13 +32,6 @@ struct PassTime {
   double wall;  // seconds
   double cpu;   // user and kernel seconds of this process
 };
-
-double WallSeconds() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return double(counter.QuadPart) / double(frequency.QuadPart);
-}
 
 double CpuSeconds() {
   FILETIME creation, exit, kernel, user;

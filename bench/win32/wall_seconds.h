@@ -1,0 +1,15 @@
+#pragma once
+// Seconds on the performance counter, for the Windows benches' wall times.
+
+#include <windows.h>
+
+namespace swaptide {
+
+inline double WallSeconds() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return double(counter.QuadPart) / double(frequency.QuadPart);
+}
+
+}  // namespace swaptide
