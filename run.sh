@@ -11,4 +11,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     "each pass is printed on standard output" >&2
   export QT_QPA_PLATFORM=offscreen
 fi
-exec "$SWAPTIDE_ROOT/build/release/app/swaptide" "$@"
+exec "$SWAPTIDE_ROOT/build/release/qt/swaptide" "$@"

@@ -7,6 +7,8 @@ export QT_QPA_PLATFORM=offscreen
 
 build_preset release
 ctest --preset release -j2 --no-tests=error
+# The quick start's other command: what run.sh builds, it starts.
+"$SWAPTIDE_ROOT/tests/run_script_check.sh"
 
 build_preset sanitize
 # Leaks inside the system's own libraries (fonts, Qt's plugin loader) are not ours to fix.
