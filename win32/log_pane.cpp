@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "wall_seconds.h"
 #include "wtf8.h"
 
 namespace swaptide {
@@ -33,13 +34,6 @@ struct Fill {
   // Where the last slice left the caret: elsewhere, the user has moved it.
   DWORD caret = 0;
 };
-
-double Seconds() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return double(counter.QuadPart) / double(frequency.QuadPart);
-}
 
 // The EDIT breaks lines only at CR LF. `wtf8Text` starts a line.
 std::wstring EditText(std::string_view wtf8Text) {
@@ -88,7 +82,7 @@ int CharWidth(HWND pane) {
 // costs more than the slice itself; so while the user leaves the pane alone its view follows the
 // text in, and a selection or caret the user placed is put back with the view.
 void AppendSlice(HWND pane, Fill& fill) {
-  const double start = Seconds();
+  const double start = WallSeconds();
   const size_t end = SliceEnd(fill.text, fill.next, fill.sliceBytes);
   const std::wstring slice =
       EditText(std::string_view(fill.text).substr(fill.next, end - fill.next));
@@ -117,7 +111,7 @@ void AppendSlice(HWND pane, Fill& fill) {
   // The next slice sized to take about kSliceSeconds at the rate this one went in, changing by
   // at most half or double, so that one slice slowed by another program does not starve the
   // fill.
-  const double seconds = std::max(Seconds() - start, 1e-4);
+  const double seconds = std::max(WallSeconds() - start, 1e-4);
   const double ratio = std::clamp(kSliceSeconds / seconds, 0.5, 2.0);
   fill.sliceBytes = size_t(
       std::clamp(double(fill.sliceBytes) * ratio, double(kMinSliceBytes), double(kMaxSliceBytes)));

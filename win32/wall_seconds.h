@@ -1,5 +1,5 @@
 #pragma once
-// Seconds on the performance counter, for the Windows benches' wall times.
+// Seconds on the performance counter: for timing the log pane's slices and the benches' wall times.
 
 #include <windows.h>
 
