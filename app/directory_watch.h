@@ -1,0 +1,45 @@
+#pragma once
+// Tells the window's rules when an entry arrives in the directory being scanned, so that the next
+// pass can come sooner than the scan timer would bring it. Each front-end has one on its event
+// loop (inotify on Linux, ReadDirectoryChangesW on Windows); the rules never ask which.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace swaptide {
+
+// A watch that cannot be set up; what() is the reason, in the system's or our own words.
+class WatchError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class DirectoryWatch {
+ public:
+  // What a watch reports. Calls come on the user-interface thread between other events, never
+  // during a handler, and never after Stop or during Watch.
+  struct Listener {
+    // An entry whose name begins with the watched prefix (ASCII letters compared without case)
+    // was created, moved in, or closed after being written. Several arrivals may come as one
+    // call; a system queue that overflowed counts as one arrival.
+    std::function<void()> arrived;
+    // The watch has stopped working: the directory was removed, replaced or unmounted, or its
+    // events can no longer be read. `reason` says why. Nothing more is reported until the next
+    // Watch.
+    std::function<void(const std::string& reason)> lost;
+  };
+
+  virtual ~DirectoryWatch() = default;
+
+  // Watches the directory `path` names for arrivals under `prefix`, in place of any earlier
+  // watch. Throws WatchError when it cannot: the path is empty, missing or no directory, the
+  // system's limit of watches is reached.
+  virtual void Watch(const std::string& path, std::string_view prefix) = 0;
+
+  // Ends the watch, if any: nothing is reported after it returns.
+  virtual void Stop() = 0;
+};
+
+}  // namespace swaptide
