@@ -11,8 +11,8 @@
 
 #include "application_title.h"
 #include "file_system.h"
-#include "module_file_path.h"
 #include "registry_variables.h"
+#include "started_as.h"
 #include "support/win32_form_driver.h"
 #include "support/win32_scratch_directory.h"
 #include "wtf8.h"
@@ -52,7 +52,7 @@ class Win32FormTest : public WindowTest {
 
   std::wstring Title(MainWindow& form) { return WindowText(form.Handle()); }
 
-  std::wstring BoxTitle() { return Utf16FromWtf8(ApplicationTitle(ModuleFilePath())); }
+  std::wstring BoxTitle() { return Utf16FromWtf8(ApplicationTitle(StartedAsPath())); }
 
   Win32ScratchDirectory scratch_;
 };

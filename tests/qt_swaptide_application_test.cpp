@@ -10,11 +10,11 @@
 #include <stdexcept>
 
 #include "application_title.h"
+#include "main_window.h"
 #include "screenless.h"
 #include "started_as.h"
 #include "support/scoped_registry_dir.h"
 #include "swaptide_application.h"
-#include "main_window.h"
 
 namespace swaptide {
 namespace {
@@ -52,7 +52,7 @@ class ApplicationTest : public ::testing::Test {
 
   ScopedRegistryDir registry;  // windows made here keep their settings away from the user's
   int argc = 1;
-  char arg0[32] = "app_application_test";
+  char arg0[32] = "qt_swaptide_application_test";
   char* argv[2] = {arg0, nullptr};
   std::unique_ptr<SwaptideApplication> app;
   QString title;
