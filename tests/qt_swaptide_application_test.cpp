@@ -14,6 +14,7 @@
 #include "screenless.h"
 #include "started_as.h"
 #include "support/scoped_registry_dir.h"
+#include "support/throwing_file_system.h"
 #include "swaptide_application.h"
 
 namespace swaptide {
@@ -88,20 +89,10 @@ TEST_F(ApplicationTest, AnUnansweredBoxDoesNotKeepTheProgramAlive) {
   EXPECT_EQ(code, 0) << "the message box kept the event loop running";
 }
 
-// A file system whose directory cannot even be opened, so the failure escapes the pass.
-class UnopenableFileSystem : public FileSystem {
- public:
-  std::unique_ptr<Directory> OpenDirectory(const std::string&) override {
-    ++opened;
-    throw std::runtime_error("directory handle table full");
-  }
-  bool IsDirectory(const std::string&) override { return true; }
-  int opened = 0;
-};
-
 TEST_F(ApplicationTest, AFailedPassStopsScanningShowsTheErrorAndRunStartsAgain) {
-  auto fileSystem = std::make_unique<UnopenableFileSystem>();
-  UnopenableFileSystem& fs = *fileSystem;
+  auto fileSystem = std::make_unique<ThrowingFileSystem>(
+      std::make_exception_ptr(std::runtime_error("directory handle table full")));
+  ThrowingFileSystem& fs = *fileSystem;
   MainWindow form(std::move(fileSystem));
   form.TimerStartup.SetEnabled(false);  // its box for the missing directory is not what this counts
   form.show();
