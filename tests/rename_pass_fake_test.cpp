@@ -67,8 +67,8 @@ TEST_F(FakeRenamePassTest, ListingThatFailsPartWayRenamesNothingAndSaysWhy) {
   EXPECT_EQ(report.text, "Cannot read /received: Input/output error");
   EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - error");
   EXPECT_TRUE(report.unreadable);
-  EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG2", "c"), "other",
-                                               Received("MSG2", "a")}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{Received("MSG2", "c"), "other", Received("MSG2", "a")}));
 }
 
 }  // namespace

@@ -14,9 +14,7 @@ namespace {
 constexpr UINT_PTR kTimerId = 7;
 
 struct Win32TimerRig {
-  Win32TimerRig() {
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
+  Win32TimerRig() { SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this)); }
   ~Win32TimerRig() { DestroyWindow(window); }
 
   double Now() const { return WallSeconds() * 1000; }
