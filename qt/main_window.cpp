@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "directory_hint.h"
-#include "exception_box.h"
 #include "layout_scale.h"
+#include "message_box.h"
 #include "screenless.h"
 #include "termination_signals.h"
 

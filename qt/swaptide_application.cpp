@@ -1,6 +1,6 @@
 #include "swaptide_application.h"
 
-#include "exception_box.h"
+#include "message_box.h"
 
 namespace swaptide {
 

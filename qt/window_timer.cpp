@@ -3,19 +3,24 @@
 namespace swaptide {
 
 void WindowTimer::SetEnabled(bool enabled) {
-  if (enabled == timer_.isActive()) return;
-  // A timer with no interval does not run.
-  if (enabled && timer_.interval() > 0) {
-    timer_.start();
-  } else {
-    timer_.stop();
-  }
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  Apply();
 }
 
 void WindowTimer::SetInterval(int milliseconds) {
   if (milliseconds == timer_.interval()) return;
-  // setInterval restarts an active timer's countdown, as a new interval should.
   timer_.setInterval(milliseconds);
+  Apply();
+}
+
+// A timer with no interval does not run.
+void WindowTimer::Apply() {
+  if (enabled_ && timer_.interval() > 0) {
+    timer_.start();
+  } else {
+    timer_.stop();
+  }
 }
 
 }  // namespace swaptide

@@ -34,18 +34,16 @@ void TRegistryFormInfo::Restore() {
   const int wanted = state == 1 || state == 2 ? state : 0;
   if (wanted != FForm.Placement().state) FForm.SetState(wanted);
 
-  // A position left on a screen that is gone would hide the window; keep the system's choice.
+  // Every stored value is applied, even one equal to what the window reports: a toolkit may
+  // report a place the window does not have yet (Qt: 0, 0 before it is shown). A position left
+  // on a screen that is gone would hide the window; keep the system's choice.
   const WindowRect stored{FLeft->FValue, FTop->FValue, FClientWidth->FValue, FClientHeight->FValue};
   if (FForm.IsOnAnyScreen(stored)) {
-    if (FLeft->FValue != FForm.Placement().left) FForm.SetLeft(FLeft->FValue);
-    if (FTop->FValue != FForm.Placement().top) FForm.SetTop(FTop->FValue);
+    if (FLeft->Loaded()) FForm.SetLeft(FLeft->FValue);
+    if (FTop->Loaded()) FForm.SetTop(FTop->FValue);
   }
-  if (FClientWidth->FValue != FForm.Placement().clientWidth) {
-    FForm.SetClientWidth(FClientWidth->FValue);
-  }
-  if (FClientHeight->FValue != FForm.Placement().clientHeight) {
-    FForm.SetClientHeight(FClientHeight->FValue);
-  }
+  if (FClientWidth->Loaded()) FForm.SetClientWidth(FClientWidth->FValue);
+  if (FClientHeight->Loaded()) FForm.SetClientHeight(FClientHeight->FValue);
 }
 
 }  // namespace swaptide

@@ -129,7 +129,10 @@ void TRegistryVariable::Write(const RegistryValue& value) const {
 TRegistryInteger::TRegistryInteger(const std::string& name, std::int32_t defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
   if (const std::optional<RegistryValue> stored = Load()) {
-    FValue = DwordFrom(*stored).value_or(FValue);
+    if (const std::optional<std::int32_t> value = DwordFrom(*stored)) {
+      FValue = *value;
+      loaded_ = true;
+    }
   }
 }
 
@@ -140,7 +143,10 @@ void TRegistryInteger::Save() { Write(DwordValue(FValue)); }
 TRegistryString::TRegistryString(const std::string& name, const std::string& defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
   if (const std::optional<RegistryValue> stored = Load()) {
-    FValue = StringFrom(*stored).value_or(FValue);
+    if (std::optional<std::string> value = StringFrom(*stored)) {
+      FValue = std::move(*value);
+      loaded_ = true;
+    }
   }
 }
 

@@ -56,6 +56,9 @@ class TRegistryVariable {
   // Nothing when the load failed.
   virtual void Save() = 0;
 
+  // Whether the store held a value of the variable's type when it was made.
+  bool Loaded() const { return loaded_; }
+
  protected:
   // The stored value, if the key opens for reading and writing and holds one. A store that
   // another program holds is waited for, at most a minute in all for the whole program.
@@ -65,6 +68,7 @@ class TRegistryVariable {
   std::string FName;
   std::string FKeyPath;  // "\Software\<vendor>\<base name>"
   RootKey FRootKey;
+  bool loaded_ = false;
 
  private:
   // The store failed to read (as opposed to holding no value): writing the default back would

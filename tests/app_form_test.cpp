@@ -10,6 +10,7 @@
 #include "support/fake_file_system.h"
 #include "support/fake_form.h"
 #include "support/recording_hive.h"
+#include "support/throwing_file_system.h"
 #include "swaptide_form.h"
 
 namespace swaptide {
@@ -17,13 +18,6 @@ namespace {
 
 const std::string kKey = "Software\\Merrowdale\\swaptide";
 const std::string kSource = "/srv/received";
-
-class ThrowingFileSystem : public FakeFileSystem {
- public:
-  std::unique_ptr<Directory> OpenDirectory(const std::string&) override {
-    throw std::bad_alloc();
-  }
-};
 
 class FormRulesTest : public ::testing::Test {
  protected:
@@ -81,23 +75,23 @@ TEST_F(FormRulesTest, RunArmsTheFirstPassAndStopCancelsIt) {
   f.ButtonRunStopClick();
   EXPECT_TRUE(f.FRunning);
   EXPECT_EQ(window.caption, "Stop");
-  EXPECT_TRUE(scanTimer.enabled);
-  EXPECT_EQ(scanTimer.interval, 300);
+  EXPECT_TRUE(scanTimer.Enabled());
+  EXPECT_EQ(scanTimer.Interval(), 300);
 
   f.ButtonRunStopClick();
   EXPECT_FALSE(f.FRunning);
   EXPECT_EQ(window.caption, "Run");
-  EXPECT_FALSE(scanTimer.enabled);
+  EXPECT_FALSE(scanTimer.Enabled());
 
   // A tick already on its way when Stop was pressed runs no pass and stays off.
   f.TimerScanTimer();
   EXPECT_EQ(window.passes, 0);
-  EXPECT_FALSE(scanTimer.enabled);
+  EXPECT_FALSE(scanTimer.Enabled());
   EXPECT_EQ(files->directories[kSource].entries[0].name, "H-000-MSG2__-MSG2_RSS_20240405_0815.nat");
 
   // Switching on again always starts with the short wait.
   f.ButtonRunStopClick();
-  EXPECT_EQ(scanTimer.interval, 300);
+  EXPECT_EQ(scanTimer.Interval(), 300);
 }
 
 TEST_F(FormRulesTest, ATickRenamesIntoThePaneAndTitleThenWaitsFortyFiveSeconds) {
@@ -113,8 +107,8 @@ TEST_F(FormRulesTest, ATickRenamesIntoThePaneAndTitleThenWaitsFortyFiveSeconds) 
             "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
   EXPECT_TRUE(window.title.starts_with("Swaptide  ")) << window.title;
   EXPECT_TRUE(window.title.ends_with(" UTC - 1 files renamed")) << window.title;
-  EXPECT_TRUE(scanTimer.enabled);
-  EXPECT_EQ(scanTimer.interval, 45000);
+  EXPECT_TRUE(scanTimer.Enabled());
+  EXPECT_EQ(scanTimer.Interval(), 45000);
 
   f.TimerScanTimer();
   EXPECT_EQ(window.pane, "No files found");
@@ -122,7 +116,9 @@ TEST_F(FormRulesTest, ATickRenamesIntoThePaneAndTitleThenWaitsFortyFiveSeconds) 
 }
 
 TEST_F(FormRulesTest, APassThatThrowsSwitchesScanningOff) {
-  TFormRenameRSSfiles& f = Build({"swaptide"}, std::make_unique<ThrowingFileSystem>());
+  TFormRenameRSSfiles& f =
+      Build({"swaptide"},
+            std::make_unique<ThrowingFileSystem>(std::make_exception_ptr(std::bad_alloc())));
   f.FormShow();
   f.ButtonRunStopClick();
 
@@ -130,10 +126,10 @@ TEST_F(FormRulesTest, APassThatThrowsSwitchesScanningOff) {
   EXPECT_THROW(f.TimerScanTimer(), std::bad_alloc);
   EXPECT_FALSE(f.FRunning);
   EXPECT_EQ(window.caption, "Run");
-  EXPECT_FALSE(scanTimer.enabled);
+  EXPECT_FALSE(scanTimer.Enabled());
 
   f.ButtonRunStopClick();
-  EXPECT_TRUE(scanTimer.enabled);
+  EXPECT_TRUE(scanTimer.Enabled());
 }
 
 TEST_F(FormRulesTest, ACloseThatHasBegunStartsNoPass) {
@@ -175,15 +171,15 @@ TEST_F(FormRulesTest, TheStartupCheckHonoursTheSwitchesOnlyForAnExistingDirector
     scanTimer = FakeTimer();
     TFormRenameRSSfiles& f = Build(arguments);
     // The check counts from the moment the window is built.
-    EXPECT_TRUE(startupTimer.enabled);
-    EXPECT_EQ(startupTimer.interval, 300);
+    EXPECT_TRUE(startupTimer.Enabled());
+    EXPECT_EQ(startupTimer.Interval(), 300);
     edit.text = c.source;
 
     f.TimerStartupTimer();
-    EXPECT_FALSE(startupTimer.enabled);
+    EXPECT_FALSE(startupTimer.Enabled());
     EXPECT_EQ(f.FRunning, c.scanning);
     EXPECT_EQ(window.caption, c.scanning ? "Stop" : "Run");
-    EXPECT_EQ(scanTimer.enabled, c.scanning);
+    EXPECT_EQ(scanTimer.Enabled(), c.scanning);
     EXPECT_EQ(window.minimizeCalls, c.minimizes ? 1 : 0);
     if (c.source == kSource) {
       EXPECT_TRUE(window.messages.empty());

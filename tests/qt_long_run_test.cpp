@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/scoped_registry_dir.h"
 #include "main_window.h"
 
@@ -43,16 +44,11 @@ long ResidentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Every file in `directory`, name to content.
 std::map<std::string, std::string> Holdings(const std::string& directory) {
   std::map<std::string, std::string> holdings;
   for (const QString& name : QDir(QString::fromStdString(directory)).entryList(QDir::Files)) {
-    holdings[name.toStdString()] = ReadFile(directory + "/" + name.toStdString());
+    holdings[name.toStdString()] = FileBytes(directory + "/" + name.toStdString());
   }
   return holdings;
 }

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <string>
 #include <vector>
 
 namespace swaptide {
@@ -147,6 +149,50 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   EXPECT_TRUE(stored.contains(QRegularExpression("ToSatellite +REG_DWORD +0x2\\b")));
   EXPECT_TRUE(stored.contains(QRegularExpression("FormState +REG_DWORD +0x1\\b")))
       << stored.toStdString();
+}
+
+// The wait between passes is 45 s to within a quarter of a second: each pass renames a file that
+// arrived since the last one and prints its title, and the titles are timed as they come.
+TEST(Process, PassesComeFortyFiveSecondsApart) {
+  QTemporaryDir home;
+  QTemporaryDir received;
+  const auto arrive = [&](const char* name) {
+    QFile file(received.filePath(QString("H-000-MSG2__-MSG2_RSS_") + name));
+    return file.open(QIODevice::WriteOnly);
+  };
+  ASSERT_TRUE(arrive("1"));
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
+
+  QProcess program;
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start(SWAPTIDE_BINARY, {"-start"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QElapsedTimer clock;
+  clock.start();
+  QByteArray printed;
+  std::vector<qint64> titles;  // when each pass's title was read, in ms
+  const QByteArray ending = " UTC - 1 files renamed\n";
+  const auto titlesRead = [&](std::size_t count) {
+    return QTest::qWaitFor(
+        [&] {
+          printed += program.readAllStandardOutput();
+          for (qsizetype at; (at = printed.indexOf(ending)) >= 0;) {
+            titles.push_back(clock.elapsed());
+            printed.remove(0, at + ending.size());
+          }
+          return titles.size() >= count;
+        },
+        60000);
+  };
+  ASSERT_TRUE(titlesRead(1)) << printed.toStdString();
+  ASSERT_TRUE(arrive("2"));
+  ASSERT_TRUE(titlesRead(2)) << printed.toStdString();
+  kill(pid_t(program.processId()), SIGTERM);
+  program.waitForFinished(30000);
+
+  RecordProperty("interval_ms", std::to_string(titles[1] - titles[0]));
+  EXPECT_NEAR(titles[1] - titles[0], 45000, 250);
 }
 
 // A reader of the passes that goes away (the other end of a pipe, a journal restarted) costs

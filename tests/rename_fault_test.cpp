@@ -115,7 +115,7 @@ const OtherEntry kOtherEntries[] = {
        return written;
      },
      [](const std::string& path) {
-       return FileContent(path) == "theirs" && unlink(path.c_str()) == 0;
+       return FileBytes(path) == "theirs" && unlink(path.c_str()) == 0;
      }},
 };
 

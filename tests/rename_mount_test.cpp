@@ -64,7 +64,7 @@ void CollectHoldings(const std::string& directory, const std::string& prefix,
       holdings[prefix + name] = "directory";
       CollectHoldings(path, prefix + name + "/", holdings);
     } else {
-      holdings[prefix + name] = FileContent(path);
+      holdings[prefix + name] = FileBytes(path);
     }
   }
 }

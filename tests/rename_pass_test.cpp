@@ -35,7 +35,7 @@ class RenamePassTest : public ::testing::Test {
     const timespec times[2] = {{mtime, 0}, {mtime, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
   }
-  std::string ReadFile(const std::string& name) const { return FileContent(Path(name)); }
+  std::string ReadFile(const std::string& name) const { return FileBytes(Path(name)); }
   // The directory's names as the kernel has them, byte for byte, sorted.
   std::vector<std::string> Names() const {
     const std::set<std::string> names = swaptide::Names(root_);

@@ -57,7 +57,7 @@ void CollectHoldings(const std::string& directory, std::vector<std::string>& hol
       const ssize_t size = readlink(path.c_str(), target, sizeof(target));
       holdings.push_back("link " + std::string(target, std::size_t(std::max<ssize_t>(size, 0))));
     } else if (S_ISREG(status.st_mode)) {
-      holdings.push_back("file " + FileContent(path));
+      holdings.push_back("file " + FileBytes(path));
     } else {
       holdings.push_back("fifo");
     }

@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "module_file_path.h"
 #include "registry_data.h"
 #include "registry_variables.h"
+#include "started_as.h"
 #include "wtf8.h"
 
 namespace swaptide {
@@ -226,7 +226,7 @@ TEST_F(Win32RegistryTest, TheProgramsFileNameChoosesHiveVendorAndKey) {
     std::wstring key;
   };
   const Case cases[] = {
-      {ModuleFilePath(), HKEY_CURRENT_USER, L"Software\\Merrowdale\\settings_hive_win32_test"},
+      {StartedAsPath(), HKEY_CURRENT_USER, L"Software\\Merrowdale\\settings_hive_win32_test"},
       {"C:\\Stations\\fellgate.exe", HKEY_LOCAL_MACHINE, L"Software\\Tarnfield Works\\fellgate"},
       {"C:\\Stations\\FellGate.EXE", HKEY_LOCAL_MACHINE, L"Software\\Tarnfield Works\\FellGate"},
       // The bare name is a Linux program's.

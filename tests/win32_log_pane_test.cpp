@@ -7,7 +7,6 @@
 
 #include "log_pane.h"
 #include "window_text.h"
-#include "wtf8.h"
 
 namespace swaptide {
 namespace {
@@ -24,15 +23,6 @@ std::string LongLog() {
            " => H-000-MSG3__-MSG3_RSS_IR_108___-000008___-" + std::to_string(200'000 + i);
   }
   return log;
-}
-
-std::wstring WithCrLf(const std::string& log) {
-  std::wstring text;
-  for (wchar_t c : Utf16FromWtf8(log)) {
-    if (c == L'\n') text += L'\r';
-    text += c;
-  }
-  return text;
 }
 
 class LogPaneTest : public ::testing::Test {
@@ -88,11 +78,11 @@ TEST_F(LogPaneTest, ALongLogGoesInBySlicesAndComesOutWhole) {
   ReplaceLogPaneText(pane_, log);
   EXPECT_TRUE(IsLogPaneFilling(pane_));
   const std::wstring first = WindowText(pane_);
-  EXPECT_LT(first.size(), WithCrLf(log).size());
-  EXPECT_EQ(WithCrLf(log).substr(0, first.size()), first);
+  EXPECT_LT(first.size(), EditText(log).size());
+  EXPECT_EQ(EditText(log).substr(0, first.size()), first);
 
   ASSERT_TRUE(PumpUntilFilled());
-  EXPECT_EQ(WindowText(pane_), WithCrLf(log));
+  EXPECT_EQ(WindowText(pane_), EditText(log));
   // Shown from its start, as a log given at once.
   EXPECT_EQ(SendMessageW(pane_, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   EXPECT_EQ(SendMessageW(pane_, EM_GETSEL, 0, 0), 0);
@@ -113,7 +103,7 @@ TEST_F(LogPaneTest, ANewLogReplacesOneStillGoingIn) {
   const std::string other = "first line\n" + LongLog();
   ReplaceLogPaneText(pane_, other);
   ASSERT_TRUE(PumpUntilFilled());
-  EXPECT_EQ(WindowText(pane_), WithCrLf(other));
+  EXPECT_EQ(WindowText(pane_), EditText(other));
 }
 
 TEST_F(LogPaneTest, ASelectionMadeWhileTheLogGoesInIsKept) {
@@ -129,7 +119,7 @@ TEST_F(LogPaneTest, ASelectionMadeWhileTheLogGoesInIsKept) {
   EXPECT_EQ(start, 5u);
   EXPECT_EQ(end, 40u);
   EXPECT_EQ(SendMessageW(pane_, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-  EXPECT_EQ(WindowText(pane_), WithCrLf(log));
+  EXPECT_EQ(WindowText(pane_), EditText(log));
 }
 
 }  // namespace

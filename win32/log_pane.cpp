@@ -6,7 +6,7 @@
 #include <string>
 
 #include "wall_seconds.h"
-#include "wtf8.h"
+#include "window_text.h"
 
 namespace swaptide {
 
@@ -34,18 +34,6 @@ struct Fill {
   // Where the last slice left the caret: elsewhere, the user has moved it.
   DWORD caret = 0;
 };
-
-// The EDIT breaks lines only at CR LF. `wtf8Text` starts a line.
-std::wstring EditText(std::string_view wtf8Text) {
-  const std::wstring lines = Utf16FromWtf8(wtf8Text);
-  std::wstring text;
-  text.reserve(lines.size() + lines.size() / 32);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] == L'\n' && (i == 0 || lines[i - 1] != L'\r')) text += L'\r';
-    text += lines[i];
-  }
-  return text;
-}
 
 // The end of the slice that starts at `from`: after the line end at or past `from + bytes`, so
 // that no line, and no character, is cut.

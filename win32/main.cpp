@@ -4,14 +4,14 @@
 
 #include "command_line.h"
 #include "main_window.h"
-#include "module_file_path.h"
 #include "registry_variables.h"
+#include "started_as.h"
 #include "wtf8.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace swaptide;
   // The executable's name picks the settings key, before the window loads anything from it.
-  InitRegistryVariables(ModuleFilePath());
+  InitRegistryVariables(StartedAsPath());
   std::vector<std::string> arguments;
   for (const std::wstring& argument : CommandLineArguments(GetCommandLineW())) {
     arguments.push_back(Wtf8FromUtf16(argument));

@@ -85,22 +85,28 @@ void Win32Placement::SetState(int state) {
   ShowWindow(window_, state == 1 ? SW_MINIMIZE : state == 2 ? SW_MAXIMIZE : SW_RESTORE);
 }
 
+// A value equal to the one the window reports is left alone: taken to the screen's scale and
+// back, it could move the window by a pixel.
 void Win32Placement::SetLeft(int left) {
+  if (left == Placement().left) return;
   const WindowPlacement now = ScreenPlacement();
   Place(ToScreen(left), now.top, now.clientWidth, now.clientHeight);
 }
 
 void Win32Placement::SetTop(int top) {
+  if (top == Placement().top) return;
   const WindowPlacement now = ScreenPlacement();
   Place(now.left, ToScreen(top), now.clientWidth, now.clientHeight);
 }
 
 void Win32Placement::SetClientWidth(int width) {
+  if (width == Placement().clientWidth) return;
   const WindowPlacement now = ScreenPlacement();
   Place(now.left, now.top, ToScreen(width), now.clientHeight);
 }
 
 void Win32Placement::SetClientHeight(int height) {
+  if (height == Placement().clientHeight) return;
   const WindowPlacement now = ScreenPlacement();
   Place(now.left, now.top, now.clientWidth, ToScreen(height));
 }

@@ -15,6 +15,7 @@
 #include "log_pane.h"
 #include "main_window.h"
 #include "wall_seconds.h"
+#include "window_text.h"
 #include "wtf8.h"
 
 namespace swaptide {
@@ -135,11 +136,7 @@ int main(int argc, char**) {
     if (argc > 1) continue;
 
     ReplaceLogPaneText(form.MemoActions, "");
-    std::wstring crlf;
-    for (wchar_t c : Utf16FromWtf8(text)) {
-      if (c == L'\n') crlf += L'\r';
-      crlf += c;
-    }
+    const std::wstring crlf = EditText(text);
     const Figures atOnce = Measure(
         [&] {
           SetWindowTextW(form.MemoActions, crlf.c_str());

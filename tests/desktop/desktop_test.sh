@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program as a person meets it on a real X display with a window manager that draws frames
 # (Xvfb and openbox), driven by keystrokes: the Tab order from the log pane, the frame's
-# position over several starts and after a move, a window minimised from maximised, and a stop
-# while the start-up message box waits for an answer.
+# position over several starts, after a move and at 0/0, a window minimised from maximised, and
+# a stop while the start-up message box waits for an answer.
 # Usage: desktop_test.sh SWAPTIDE SWAPTIDE_REG
 set -euo pipefail
 swaptide=$1
@@ -152,6 +152,14 @@ wait "$pid" || fail "exit code $? after SIGTERM"
   fail "minimised from maximised stored $(stored FormLeft),$(stored FormTop), not $moved"
 [ "$(stored FormClientWidth)" = "$client_width" ] ||
   fail "minimised from maximised stored client width $(stored FormClientWidth)"
+
+# A frame stored at 0/0 comes back there, though Qt reports 0/0 for a window not yet shown.
+"$reg" add "$key" /v FormState /t REG_DWORD /d 0 /f >/dev/null
+"$reg" add "$key" /v FormLeft /t REG_DWORD /d 0 /f >/dev/null
+"$reg" add "$key" /v FormTop /t REG_DWORD /d 0 /f >/dev/null
+start
+[ "$(frame)" = "0,0" ] || fail "stored at 0/0, opened at $(frame)"
+close
 
 # Stopped while the start-up message box waits for an answer, the program still closes the
 # normal way and exits.

@@ -13,8 +13,8 @@ class FakeDirectory : public Directory {
   explicit FakeDirectory(FakeDirectoryContent& content) : content_(content) {}
 
   void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) override {
-    const std::size_t read = std::min(content_.entries.size(), content_.listingFailsAfter);
-    for (std::size_t i = 0; i < read; ++i) {
+    for (std::size_t i = 0; i < content_.entries.size(); ++i) {
+      if (i == content_.listingFailsAfter) throw DirectoryError("Input/output error");
       if (HasPrefixIgnoringAsciiCase(content_.entries[i].name, prefix)) {
         list.push_back(content_.entries[i]);
       }
@@ -43,8 +43,9 @@ class FakeDirectory : public Directory {
 }  // namespace
 
 std::unique_ptr<Directory> FakeFileSystem::OpenDirectory(const std::string& path) {
+  if (path.empty()) return nullptr;
   const auto found = directories.find(path);
-  if (found == directories.end()) return nullptr;
+  if (found == directories.end()) throw DirectoryError("No such file or directory");
   return std::make_unique<FakeDirectory>(found->second);
 }
 

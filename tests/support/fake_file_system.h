@@ -1,6 +1,7 @@
 #pragma once
 // An in-memory file system for what a real directory cannot do on demand: a rename that throws,
-// a listing that fails part-way.
+// a listing that fails part-way. It fails as the interface says a real one does: a missing path
+// and a failing listing throw DirectoryError.
 
 #include <cstddef>
 #include <limits>
@@ -16,7 +17,8 @@ namespace swaptide {
 struct FakeDirectoryContent {
   std::vector<FoundEntry> entries;        // in the order a listing reports them
   std::set<std::string> throwingRenames;  // names whose rename throws
-  std::size_t listingFailsAfter = std::numeric_limits<std::size_t>::max();  // entries read
+  // Entries read before the listing throws; those that match are in the list by then.
+  std::size_t listingFailsAfter = std::numeric_limits<std::size_t>::max();
 };
 
 class FakeFileSystem : public FileSystem {

@@ -1,29 +1,63 @@
 #pragma once
-// The window's rules over fakes of what a toolkit gives them: timers that tick when a test says
-// so and a window that remembers what it was told.
+// The window's rules over fakes of what a toolkit gives them: timers whose time passes when a test
+// says so and a window that remembers what it was told.
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "form_window.h"
-#include "placed_window.h"
 #include "support/fake_controls.h"
+#include "support/fake_placed_window.h"
 #include "timer.h"
 
 namespace swaptide {
 
+// A timer on a clock of its own that only moves when the test calls Advance, keeping the
+// Timer contract: it ticks when a running countdown ends, into `onTick` if one is set.
 class FakeTimer : public Timer {
  public:
-  bool enabled = false;
-  int interval = 1000;
+  std::function<void()> onTick;
+  std::int64_t now = 0;  // milliseconds since the fake's start
 
-  bool Enabled() const override { return enabled; }
-  void SetEnabled(bool value) override { enabled = value; }
-  int Interval() const override { return interval; }
-  void SetInterval(int milliseconds) override { interval = milliseconds; }
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool enabled) override {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    due_ = now + interval_;
+  }
+  int Interval() const override { return interval_; }
+  void SetInterval(int milliseconds) override {
+    if (milliseconds == interval_) return;
+    interval_ = milliseconds;
+    due_ = now + interval_;
+  }
+
+  // Lets `milliseconds` pass, ticking at each countdown's end.
+  void Advance(int milliseconds) {
+    const std::int64_t end = now + milliseconds;
+    while (Running() && due_ <= end) {
+      now = std::max(now, due_);
+      due_ = now + interval_;
+      if (onTick) onTick();
+    }
+    now = end;
+  }
+  // Lets `milliseconds` pass as a busy thread does: a countdown that ends meanwhile ticks at the
+  // next Advance.
+  void Stall(int milliseconds) { now += milliseconds; }
+
+ private:
+  bool Running() const { return enabled_ && interval_ > 0; }
+
+  bool enabled_ = false;
+  int interval_ = 1000;
+  std::int64_t due_ = 0;
 };
 
-class FakeFormWindow : public FormWindow, public PlacedWindow {
+class FakeFormWindow : public FormWindow, public FakePlacedWindow {
  public:
   std::string caption = "Run";
   std::string title = "Rename RSS files";
@@ -33,7 +67,6 @@ class FakeFormWindow : public FormWindow, public PlacedWindow {
   int minimizeCalls = 0;
   std::vector<std::string> messages;
   bool closeRequested = false;
-  WindowPlacement placement{0, 10, 10, 900, 530, 884, 497};
 
   void SetRunStopCaption(const std::string& text) override { caption = text; }
   void ShowPass(const PassReport& report) override {
@@ -48,14 +81,6 @@ class FakeFormWindow : public FormWindow, public PlacedWindow {
   }
   void AskForDirectory(const std::string& message) override { messages.push_back(message); }
   bool CloseRequested() const override { return closeRequested; }
-
-  WindowPlacement Placement() const override { return placement; }
-  void SetState(int state) override { placement.state = state; }
-  void SetLeft(int left) override { placement.left = left; }
-  void SetTop(int top) override { placement.top = top; }
-  void SetClientWidth(int width) override { placement.clientWidth = width; }
-  void SetClientHeight(int height) override { placement.clientHeight = height; }
-  bool IsOnAnyScreen(const WindowRect&) const override { return true; }
 };
 
 }  // namespace swaptide

@@ -43,7 +43,7 @@ void Run(const std::vector<std::string>& command, const std::string& log) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(command[0] + " failed: " + FileContent(log));
+    throw std::runtime_error(command[0] + " failed: " + FileBytes(log));
   }
 }
 

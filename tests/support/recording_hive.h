@@ -2,10 +2,12 @@
 // An in-memory hive that records every write, for what a real store cannot show on demand: the
 // order of the writes, a hive that may only be read, a write that fails.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "registry_hive.h"
+#include "registry_variables.h"
 
 namespace swaptide {
 
@@ -53,6 +55,18 @@ class RecordingHive : public RegistryHive {
   void RefuseIfReadOnly() const;
 
   std::vector<Key> keys_;  // in creation order
+};
+
+// Every setting of a program started as /usr/bin/swaptide goes to one recording hive while this
+// lives.
+struct ScopedRecordingHive {
+  ScopedRecordingHive() {
+    InitRegistryVariables("/usr/bin/swaptide");
+    SetHiveProvider([hive = hive](RootKey) { return hive; });
+  }
+  ~ScopedRecordingHive() { SetHiveProvider({}); }
+
+  std::shared_ptr<RecordingHive> hive = std::make_shared<RecordingHive>();
 };
 
 }  // namespace swaptide

@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
+
+#include "support/file_bytes.h"
 
 namespace swaptide {
 
@@ -41,11 +42,6 @@ inline void RemoveTree(const std::string& path) {
   }
 }
 
-inline std::string FileContent(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class ScratchDirectory {
  public:
   ScratchDirectory() : root_(MakeRoot()) {}
@@ -59,7 +55,7 @@ class ScratchDirectory {
   void WriteFile(const std::string& name, const std::string& content) const {
     std::ofstream(Path(name), std::ios::binary) << content;
   }
-  std::string ReadFile(const std::string& name) const { return FileContent(Path(name)); }
+  std::string ReadFile(const std::string& name) const { return FileBytes(Path(name)); }
   // A dangling link exists too.
   bool Exists(const std::string& name) const {
     struct stat status;

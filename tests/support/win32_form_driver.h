@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "main_window.h"
-#include "module_file_path.h"
 #include "registry_variables.h"
+#include "started_as.h"
 #include "window_text.h"
 #include "wtf8.h"
 
@@ -114,7 +114,7 @@ class MessageBoxAnswerer {
 class ProgramKey {
  public:
   ProgramKey() {
-    std::wstring name = Utf16FromWtf8(ModuleFilePath());
+    std::wstring name = Utf16FromWtf8(StartedAsPath());
     name = name.substr(name.find_last_of(L'\\') + 1);
     path_ = L"Software\\Merrowdale\\" + name.substr(0, name.find_last_of(L'.'));
   }
@@ -158,7 +158,7 @@ class ProgramKey {
 // shown as the program does it.
 class WindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { InitRegistryVariables(ModuleFilePath()); }
+  static void SetUpTestSuite() { InitRegistryVariables(StartedAsPath()); }
   void SetUp() override { key_.Delete(); }
   void TearDown() override {
     form_.reset();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "wtf8.h"
 
 namespace swaptide {
@@ -66,16 +67,7 @@ class Win32ScratchDirectory {
     SetFileAttributesW(WidePath(name).c_str(), attributes);
   }
 
-  std::string ReadFile(const std::string& name) const {
-    const HANDLE file = CreateFileW(WidePath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "(missing)";
-    char buffer[256];
-    DWORD read = 0;
-    ::ReadFile(file, buffer, sizeof buffer, &read, nullptr);
-    CloseHandle(file);
-    return std::string(buffer, read);
-  }
+  std::string ReadFile(const std::string& name) const { return FileBytes(WidePath(name)); }
 
   // Sets the entry's last-write time, given in seconds since 1970 UTC.
   void SetLastWriteTime(const std::string& name, std::int64_t utcSeconds) const {

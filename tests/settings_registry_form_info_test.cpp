@@ -6,6 +6,7 @@
 
 #include "registry_data.h"
 #include "registry_form_info.h"
+#include "support/fake_placed_window.h"
 #include "support/recording_hive.h"
 
 namespace swaptide {
@@ -18,52 +19,6 @@ void PrintTo(const WindowRect& r, std::ostream* os) {
 namespace {
 
 const std::string kKey = "Software\\Merrowdale\\swaptide";
-
-// A window with a fixed frame on one 1920x1050 screen. Rectangles are client areas at the
-// window's outer left/top; the normal one doubles as the restore rectangle when minimised.
-class FakeWindow : public PlacedWindow {
- public:
-  static constexpr int kFrameWidth = 8;
-  static constexpr int kFrameHeight = 30;
-
-  int state = 0;
-  WindowRect normal{10, 10, 884, 497};  // where the system puts a new window, designed size
-  WindowRect maximised{0, 0, 1912, 1020};
-  std::vector<std::string> calls;
-
-  WindowPlacement Placement() const override {
-    const WindowRect& r = state == 2 ? maximised : normal;
-    return {state,   r.left,  r.top, r.width + kFrameWidth, r.height + kFrameHeight,
-            r.width, r.height};
-  }
-  void SetState(int newState) override {
-    calls.push_back("state " + std::to_string(newState));
-    state = newState;
-  }
-  void SetLeft(int left) override {
-    calls.push_back("left");
-    Current().left = left;
-  }
-  void SetTop(int top) override {
-    calls.push_back("top");
-    Current().top = top;
-  }
-  void SetClientWidth(int width) override {
-    calls.push_back("client width");
-    Current().width = width;
-  }
-  void SetClientHeight(int height) override {
-    calls.push_back("client height");
-    Current().height = height;
-  }
-  bool IsOnAnyScreen(const WindowRect& rect) const override {
-    return rect.left < 1920 && rect.left + rect.width > 0 && rect.top < 1050 &&
-           rect.top + rect.height > 0;
-  }
-
- private:
-  WindowRect& Current() { return state == 2 ? maximised : normal; }
-};
 
 class FormInfoTest : public ::testing::Test {
  protected:
@@ -82,7 +37,7 @@ class FormInfoTest : public ::testing::Test {
 };
 
 TEST_F(FormInfoTest, FirstRunChangesNothingAndWritesSevenValuesInOrderWhenFreed) {
-  FakeWindow window;
+  FakePlacedWindow window;
   {
     TRegistryFormInfo info(window);
     info.Restore();
@@ -105,7 +60,7 @@ TEST_F(FormInfoTest, FirstRunChangesNothingAndWritesSevenValuesInOrderWhenFreed)
 TEST_F(FormInfoTest, AStoreThatFailedToReadIsNotWrittenOnClose) {
   hive_->Put(kKey, "FormLeft", DwordValue(300));
   hive_->failReads = true;
-  FakeWindow window;
+  FakePlacedWindow window;
   {
     TRegistryFormInfo info(window);
     info.Restore();
@@ -124,19 +79,19 @@ TEST_F(FormInfoTest, ReopensInTheStateAndPlaceItWasClosedIn) {
     WindowRect reopenedNormal;  // the new window's normal (restore) rectangle after Restore
   };
   const WindowRect placed{100, 120, 600, 400};
-  const WindowRect systemChoice = FakeWindow().normal;
+  const WindowRect systemChoice = FakePlacedWindow().normal;
   const Case cases[] = {
       {0, placed, placed},
       // Minimised: the restore rectangle is kept and restored.
       {1, placed, placed},
       // Maximised: the maximised rectangle is kept; un-maximising gives the system's choice.
-      {2, FakeWindow().maximised, systemChoice},
+      {2, FakePlacedWindow().maximised, systemChoice},
   };
   for (const Case& c : cases) {
     hive_ = std::make_shared<RecordingHive>();
     SetHiveProvider([hive = hive_](RootKey) { return hive; });
     {
-      FakeWindow closing;
+      FakePlacedWindow closing;
       TRegistryFormInfo info(closing);
       closing.normal = placed;
       closing.state = c.state;
@@ -145,7 +100,7 @@ TEST_F(FormInfoTest, ReopensInTheStateAndPlaceItWasClosedIn) {
     EXPECT_EQ(Stored("FormLeft"), c.storedRect.left);
     EXPECT_EQ(Stored("FormClientWidth"), c.storedRect.width);
 
-    FakeWindow reopened;
+    FakePlacedWindow reopened;
     TRegistryFormInfo info(reopened);
     info.Restore();
     EXPECT_EQ(reopened.state, c.state);
@@ -156,12 +111,26 @@ TEST_F(FormInfoTest, ReopensInTheStateAndPlaceItWasClosedIn) {
   }
 }
 
+// A toolkit may report a place the window does not have yet (Qt: 0, 0 before it is shown), so
+// a stored value equal to it is applied all the same.
+TEST_F(FormInfoTest, EveryStoredValueIsAppliedEvenOneEqualToWhatTheWindowReports) {
+  const WindowRect reported = FakePlacedWindow().normal;
+  hive_->Put(kKey, "FormLeft", DwordValue(reported.left));
+  hive_->Put(kKey, "FormTop", DwordValue(reported.top));
+  hive_->Put(kKey, "FormClientWidth", DwordValue(reported.width));
+  hive_->Put(kKey, "FormClientHeight", DwordValue(reported.height));
+  FakePlacedWindow window;
+  TRegistryFormInfo(window).Restore();
+  EXPECT_EQ(window.calls,
+            (std::vector<std::string>{"left", "top", "client width", "client height"}));
+}
+
 TEST_F(FormInfoTest, OnlyTheLowEightBitsOfTheStateCountAndUnknownStatesMeanNormal) {
   const std::pair<std::int32_t, int> cases[] = {
       {0x101, 1}, {0x202, 2}, {7, 0}, {-1, 0}, {0x100, 0}};
   for (const auto& [stored, expected] : cases) {
     hive_->Put(kKey, "FormState", DwordValue(stored));
-    FakeWindow window;
+    FakePlacedWindow window;
     window.state = 2;  // as asked by whoever started the program
     TRegistryFormInfo(window).Restore();
     EXPECT_EQ(window.state, expected) << stored;
@@ -188,7 +157,7 @@ TEST_F(FormInfoTest, SizeComesFromTheClientValuesAndOffScreenPositionsAreNotAppl
     hive_->Put(kKey, "FormHeight", DwordValue(9999));
     hive_->Put(kKey, "FormClientWidth", DwordValue(600));
     hive_->Put(kKey, "FormClientHeight", DwordValue(400));
-    FakeWindow window;
+    FakePlacedWindow window;
     TRegistryFormInfo(window).Restore();
     EXPECT_EQ(window.normal, (WindowRect{c.expectedLeft, c.expectedTop, 600, 400}))
         << c.left << "," << c.top;

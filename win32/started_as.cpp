@@ -1,11 +1,11 @@
 #include <windows.h>
 
-#include "module_file_path.h"
+#include "started_as.h"
 #include "wtf8.h"
 
 namespace swaptide {
 
-std::string ModuleFilePath() {
+std::string StartedAsPath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));

@@ -11,8 +11,9 @@
 
 #include "application_title.h"
 #include "file_system.h"
-#include "module_file_path.h"
 #include "registry_variables.h"
+#include "started_as.h"
+#include "support/throwing_file_system.h"
 #include "support/win32_form_driver.h"
 #include "support/win32_scratch_directory.h"
 #include "wtf8.h"
@@ -21,20 +22,6 @@ namespace swaptide {
 namespace {
 
 const std::string kMatching = "H-000-MSG2__-MSG2_RSS_IR_108___-000008___-";
-
-// A pass that fails outside any single rename by throwing what `fail` throws.
-class ThrowingFileSystem : public FileSystem {
- public:
-  explicit ThrowingFileSystem(std::function<void()> fail) : fail_(std::move(fail)) {}
-  std::unique_ptr<Directory> OpenDirectory(const std::string&) override {
-    fail_();
-    return nullptr;
-  }
-  bool IsDirectory(const std::string&) override { return false; }
-
- private:
-  std::function<void()> fail_;
-};
 
 class Win32FormTest : public WindowTest {
  protected:
@@ -52,7 +39,7 @@ class Win32FormTest : public WindowTest {
 
   std::wstring Title(MainWindow& form) { return WindowText(form.Handle()); }
 
-  std::wstring BoxTitle() { return Utf16FromWtf8(ApplicationTitle(ModuleFilePath())); }
+  std::wstring BoxTitle() { return Utf16FromWtf8(ApplicationTitle(StartedAsPath())); }
 
   Win32ScratchDirectory scratch_;
 };
@@ -138,16 +125,16 @@ TEST_F(Win32FormTest, APassRenamesTheFilesAndReportsItInTheTitle) {
 TEST_F(Win32FormTest, WhateverAHandlerThrowsIsShownAndTheProgramGoesOn) {
   const struct {
     const char* name;
-    std::function<void()> fail;
+    std::exception_ptr failure;
     std::wstring shown;
   } cases[] = {
       {"a standard exception, UTF-8",
-       [] { throw std::runtime_error("Speicher voll: \xC3\x9C" "berlauf"); },
+       std::make_exception_ptr(std::runtime_error("Speicher voll: \xC3\x9C" "berlauf")),
        L"Speicher voll: \u00DCberlauf"},
-      {"anything else", [] { throw 42; }, L"Unknown exception"},
+      {"anything else", std::make_exception_ptr(42), L"Unknown exception"},
   };
   for (const auto& c : cases) {
-    MainWindow& form = Open(false, std::make_unique<ThrowingFileSystem>(c.fail));
+    MainWindow& form = Open(false, std::make_unique<ThrowingFileSystem>(c.failure));
     MessageBoxAnswerer box;
     Click(form.ButtonRunStop);
     ASSERT_TRUE(PumpUntil(form, [&] { return box.answered.load(); })) << c.name;

@@ -1,4 +1,4 @@
-#include "exception_box.h"
+#include "message_box.h"
 
 #include <cstdio>
 
@@ -9,8 +9,7 @@
 namespace swaptide {
 
 void ShowMessage(const QString& message, QMessageBox::Icon icon) {
-  const QString title =
-      QString::fromStdString(ApplicationTitle(StartedAsName().toStdString()));
+  const QString title = QString::fromStdString(ApplicationTitle(StartedAsName().toStdString()));
   auto* box = new QMessageBox(icon, title, message, QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   if (!IsScreenless()) {

@@ -57,20 +57,18 @@ TEST_F(FakeRenamePassTest, OnlyThrowingRenamesEndWithTheErrorTitle) {
   EXPECT_FALSE(report.foundNothing);
 }
 
-TEST_F(FakeRenamePassTest, ListingThatFailsPartWayRenamesWhatItFound) {
-  received_.entries = {{Received("MSG2", "c"), 1},
-                       {"other", 1},
-                       {Received("MSG2", "a"), 3},
-                       {Received("MSG2", "b"), 2}};
-  received_.listingFailsAfter = 3;
+// What the listing found before it failed is not renamed: the directory cannot be trusted.
+TEST_F(FakeRenamePassTest, ListingThatFailsPartWayRenamesNothingAndSaysWhy) {
+  received_.entries = {{Received("MSG2", "c"), 1}, {"other", 1}, {Received("MSG2", "a"), 3}};
+  received_.listingFailsAfter = 2;
 
   const PassReport report = Run();
 
-  EXPECT_EQ(LinesOf(report), Lines({"H-000-MSG2__-MSG2_RSS_c => H-000-MSG3__-MSG3_RSS_c",
-                                    "H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"}));
-  EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - 2 files renamed");
-  EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG3", "c"), "other",
-                                               Received("MSG3", "a"), Received("MSG2", "b")}));
+  EXPECT_EQ(report.text, "Cannot read /received: Input/output error");
+  EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - error");
+  EXPECT_TRUE(report.unreadable);
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{Received("MSG2", "c"), "other", Received("MSG2", "a")}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The self-keeping list and directory field as Qt widgets, over a real SQLite store in a
-// temporary folder: what the widgets forward to the controls' rules, and when.
+// The self-keeping list as a Qt widget, over a real SQLite store in a temporary folder: what it
+// forwards to the controls' rules, and when.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "pvk_combo_box_widget.h"
-#include "pvk_labeled_edit_widget.h"
 #include "registry_data.h"
 #include "support/scoped_registry_dir.h"
 #include "support/stored_values.h"
@@ -17,7 +16,7 @@
 namespace swaptide {
 namespace {
 
-class QtControlsTest : public ::testing::Test {
+class ComboBoxWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override { InitRegistryVariables("/usr/bin/swaptide"); }
 
@@ -34,7 +33,7 @@ class QtControlsTest : public ::testing::Test {
   ScopedRegistryDir registry;
 };
 
-TEST_F(QtControlsTest, TheStoredIndexIsShownWithoutAUserSelectionSignal) {
+TEST_F(ComboBoxWidgetTest, TheStoredIndexIsShownWithoutAUserSelectionSignal) {
   Put("FromSatellite", DwordValue(3));
   auto list = NewList();
   QSignalSpy activated(list.get(), &QComboBox::activated);
@@ -44,7 +43,7 @@ TEST_F(QtControlsTest, TheStoredIndexIsShownWithoutAUserSelectionSignal) {
   EXPECT_EQ(activated.count(), 0);
 }
 
-TEST_F(QtControlsTest, TheListRecordsOnExitAndOnAPickButNotOnAWindowSwitchOrItsPopup) {
+TEST_F(ComboBoxWidgetTest, TheListRecordsOnExitAndOnAPickButNotOnAWindowSwitchOrItsPopup) {
   const std::pair<Qt::FocusReason, bool> cases[] = {
       {Qt::TabFocusReason, true},           {Qt::BacktabFocusReason, true},
       {Qt::MouseFocusReason, true},         {Qt::OtherFocusReason, true},
@@ -68,26 +67,6 @@ TEST_F(QtControlsTest, TheListRecordsOnExitAndOnAPickButNotOnAWindowSwitchOrItsP
   QTest::keyClick(list.get(), Qt::Key_Down);
   EXPECT_EQ(list->currentIndex(), 1);
   EXPECT_EQ(list->FRegValue->FValue, 1);
-}
-
-TEST_F(QtControlsTest, TheFieldForwardsEveryChangeAndKeepsALongStoredTextWhole) {
-  // Longer than a line edit takes by default: cut on loading, it would be written back cut.
-  const std::string longPath = "/srv/" + std::string(40000, 'x');
-  Put("RSSsource", StringValue(longPath));
-  {
-    PvkLabeledEditWidget edit;
-    edit.setProperty("NamedAs", "RSSsource");
-    edit.Loaded();
-    EXPECT_EQ(edit.text().size(), qsizetype(longPath.size()));
-    EXPECT_EQ(edit.FRegValue->FValue, longPath);
-  }
-  EXPECT_EQ(Stored("RSSsource"), StringValue(longPath));
-
-  PvkLabeledEditWidget edit;
-  edit.setProperty("NamedAs", "RSSsource");
-  edit.Loaded();
-  QTest::keyClicks(&edit, "/b");
-  EXPECT_EQ(edit.FRegValue->FValue, longPath + "/b");
 }
 
 }  // namespace

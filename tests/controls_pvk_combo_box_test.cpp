@@ -1,9 +1,8 @@
-// The self-keeping controls' rules over fake controls: which value each keeps, when it is read and
-// when written, and what a stored value that is no item does.
+// TpvkComboBox's rules over a fake list: which index it keeps, when it is read and when written,
+// and what a stored value that is no item does.
 #include <gtest/gtest.h>
 
 #include "registry_data.h"
-#include "registry_variables.h"
 #include "support/fake_controls.h"
 #include "support/recording_hive.h"
 
@@ -12,18 +11,13 @@ namespace {
 
 const std::string kKey = "Software\\Merrowdale\\swaptide";
 
-class ControlsTest : public ::testing::Test {
+class ComboBoxTest : public ::testing::Test {
  protected:
-  ControlsTest() {
-    InitRegistryVariables("/usr/bin/swaptide");
-    SetHiveProvider([hive = hive](RootKey) { return hive; });
-  }
-  ~ControlsTest() override { SetHiveProvider({}); }
-
-  std::shared_ptr<RecordingHive> hive = std::make_shared<RecordingHive>();
+  ScopedRecordingHive store;
+  std::shared_ptr<RecordingHive>& hive = store.hive;
 };
 
-TEST_F(ControlsTest, AListAppliesItsStoredIndexOrNoneWhenItIsNoItem) {
+TEST_F(ComboBoxTest, AListAppliesItsStoredIndexOrNoneWhenItIsNoItem) {
   struct Case {
     std::optional<RegistryValue> stored;
     int layoutIndex;
@@ -53,7 +47,7 @@ TEST_F(ControlsTest, AListAppliesItsStoredIndexOrNoneWhenItIsNoItem) {
   }
 }
 
-TEST_F(ControlsTest, AListRecordsItsIndexOnExitAndWritesItOnlyWhenDestroyed) {
+TEST_F(ComboBoxTest, AListRecordsItsIndexOnExitAndWritesItOnlyWhenDestroyed) {
   hive->Put(kKey, "ComboBoxTo", DwordValue(1));
   auto list = std::make_unique<FakeComboBox>("ComboBoxTo");
   // Before loading nothing is kept.
@@ -72,37 +66,6 @@ TEST_F(ControlsTest, AListRecordsItsIndexOnExitAndWritesItOnlyWhenDestroyed) {
   list.reset();
   ASSERT_EQ(hive->writes.size(), 1u);
   EXPECT_EQ(hive->Get(kKey, "ComboBoxTo"), DwordValue(3));
-}
-
-TEST_F(ControlsTest, AFieldFollowsEveryChangeAndWritesOnSaveValueAndWhenDestroyed) {
-  hive->Put(kKey, "RSSsource", StringValue("/srv/received"));
-  auto field = std::make_unique<FakeLabeledEdit>("LabeledEditSource");
-  field->NamedAs = "RSSsource";
-  field->Loaded();
-  EXPECT_EQ(field->text, "/srv/received");
-
-  field->SetText("/srv/other");
-  EXPECT_EQ(field->FRegValue->FValue, "/srv/other");
-  EXPECT_TRUE(hive->writes.empty());
-  field->SaveValue();
-  EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue("/srv/other"));
-
-  field->SetText("/srv/typed");
-  field->Release();
-  EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue("/srv/typed"));
-  // Released once: destroying the field writes nothing more.
-  const std::size_t writes = hive->writes.size();
-  field.reset();
-  EXPECT_EQ(hive->writes.size(), writes);
-}
-
-TEST_F(ControlsTest, AnEmptyStoredStringOfAnyTypeEmptiesTheField) {
-  hive->Put(kKey, "RSSsource", RegistryValue{ValueType::kBinary, ""});
-  FakeLabeledEdit field("LabeledEditSource");
-  field.text = "layout text";
-  field.NamedAs = "RSSsource";
-  field.Loaded();
-  EXPECT_EQ(field.text, "");
 }
 
 }  // namespace

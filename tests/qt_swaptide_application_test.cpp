@@ -10,11 +10,12 @@
 #include <stdexcept>
 
 #include "application_title.h"
+#include "main_window.h"
 #include "screenless.h"
 #include "started_as.h"
 #include "support/scoped_registry_dir.h"
+#include "support/throwing_file_system.h"
 #include "swaptide_application.h"
-#include "main_window.h"
 
 namespace swaptide {
 namespace {
@@ -52,7 +53,7 @@ class ApplicationTest : public ::testing::Test {
 
   ScopedRegistryDir registry;  // windows made here keep their settings away from the user's
   int argc = 1;
-  char arg0[32] = "app_application_test";
+  char arg0[32] = "qt_swaptide_application_test";
   char* argv[2] = {arg0, nullptr};
   std::unique_ptr<SwaptideApplication> app;
   QString title;
@@ -88,20 +89,10 @@ TEST_F(ApplicationTest, AnUnansweredBoxDoesNotKeepTheProgramAlive) {
   EXPECT_EQ(code, 0) << "the message box kept the event loop running";
 }
 
-// A file system whose directory cannot even be opened, so the failure escapes the pass.
-class UnopenableFileSystem : public FileSystem {
- public:
-  std::unique_ptr<Directory> OpenDirectory(const std::string&) override {
-    ++opened;
-    throw std::runtime_error("directory handle table full");
-  }
-  bool IsDirectory(const std::string&) override { return true; }
-  int opened = 0;
-};
-
 TEST_F(ApplicationTest, AFailedPassStopsScanningShowsTheErrorAndRunStartsAgain) {
-  auto fileSystem = std::make_unique<UnopenableFileSystem>();
-  UnopenableFileSystem& fs = *fileSystem;
+  auto fileSystem = std::make_unique<ThrowingFileSystem>(
+      std::make_exception_ptr(std::runtime_error("directory handle table full")));
+  ThrowingFileSystem& fs = *fileSystem;
   MainWindow form(std::move(fileSystem));
   form.TimerStartup.SetEnabled(false);  // its box for the missing directory is not what this counts
   form.show();
