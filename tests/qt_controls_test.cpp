@@ -27,7 +27,7 @@ class QtControlsTest : public ::testing::Test {
     list->setObjectName("ComboBoxFrom");
     list->addItems({"MSG1", "MSG2", "MSG3", "MSG4"});
     list->setCurrentIndex(-1);
-    list->setProperty("NamedAs", "FromSatellite");
+    list->NamedAs = "FromSatellite";
     return list;
   }
 
@@ -76,7 +76,7 @@ TEST_F(QtControlsTest, TheFieldForwardsEveryChangeAndKeepsALongStoredTextWhole) 
   Put("RSSsource", StringValue(longPath));
   {
     PvkLabeledEditWidget edit;
-    edit.setProperty("NamedAs", "RSSsource");
+    edit.NamedAs = "RSSsource";
     edit.Loaded();
     EXPECT_EQ(edit.text().size(), qsizetype(longPath.size()));
     EXPECT_EQ(edit.FRegValue->FValue, longPath);
@@ -84,7 +84,7 @@ TEST_F(QtControlsTest, TheFieldForwardsEveryChangeAndKeepsALongStoredTextWhole) 
   EXPECT_EQ(Stored("RSSsource"), StringValue(longPath));
 
   PvkLabeledEditWidget edit;
-  edit.setProperty("NamedAs", "RSSsource");
+  edit.NamedAs = "RSSsource";
   edit.Loaded();
   QTest::keyClicks(&edit, "/b");
   EXPECT_EQ(edit.FRegValue->FValue, longPath + "/b");
