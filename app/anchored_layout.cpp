@@ -2,19 +2,29 @@
 
 namespace swaptide {
 
-AnchoredLayout::AnchoredLayout(int clientWidth, int clientHeight, const WindowRect& memo,
-                               const WindowRect& button)
-    : memoRightMargin_(clientWidth - memo.left - memo.width),
-      memoBottomMargin_(clientHeight - memo.top - memo.height),
-      buttonRightMargin_(clientWidth - button.left - button.width) {}
+namespace {
 
-WindowRect AnchoredLayout::Memo(int clientWidth, int clientHeight, const WindowRect& memo) const {
-  return {memo.left, memo.top, clientWidth - memoRightMargin_ - memo.left,
-          clientHeight - memoBottomMargin_ - memo.top};
+// Along one direction: the control at `start` of `length` in a client extent once `laidOut` and
+// now `extent`; `near` and `far` its anchors to the two edges.
+void Follow(bool near, bool far, int laidOut, int extent, int& start, int& length) {
+  const int grown = extent - laidOut;
+  if (near && far) {
+    length += grown;
+  } else if (far) {
+    start += grown;
+  }
 }
 
-WindowRect AnchoredLayout::Button(int clientWidth, const WindowRect& button) const {
-  return {clientWidth - buttonRightMargin_ - button.width, button.top, button.width, button.height};
+}  // namespace
+
+WindowRect AnchoredRect(const FormControl& control, const LayoutScale& scale, int clientWidth,
+                        int clientHeight) {
+  WindowRect rect = scale(control.rect);
+  Follow(control.anchors & kAnchorLeft, control.anchors & kAnchorRight, scale(kDesignClientWidth),
+         clientWidth, rect.left, rect.width);
+  Follow(control.anchors & kAnchorTop, control.anchors & kAnchorBottom, scale(kDesignClientHeight),
+         clientHeight, rect.top, rect.height);
+  return rect;
 }
 
 }  // namespace swaptide

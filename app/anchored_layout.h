@@ -1,28 +1,17 @@
 #pragma once
-// How the window's anchored controls follow its client area: the log pane is anchored to all
-// four edges and grows with the window, the Run/Stop button to the top and right edges. Each
-// front-end notes the layout as loaded and asks here where the two go after a resize.
+// How the window's controls follow its client area as it is resized: a control anchored to both
+// edges of a direction stretches with the client area, one anchored to the far edge only moves
+// with it, and the rest stay where they are. The log pane is anchored to all four edges, the
+// Run/Stop button to the top and right ones.
 
-#include "placed_window.h"
+#include "layout_scale.h"
+#include "main_form.h"
 
 namespace swaptide {
 
-class AnchoredLayout {
- public:
-  AnchoredLayout() = default;
-  // Notes the distances the pane and the button keep to the right and bottom edges of a client
-  // area of `clientWidth` by `clientHeight`, where they lie now (rectangles in client pixels).
-  AnchoredLayout(int clientWidth, int clientHeight, const WindowRect& memo,
-                 const WindowRect& button);
-
-  // Where the pane and the button, now at `memo` and `button`, go in a client area of that size.
-  WindowRect Memo(int clientWidth, int clientHeight, const WindowRect& memo) const;
-  WindowRect Button(int clientWidth, const WindowRect& button) const;
-
- private:
-  int memoRightMargin_ = 0;
-  int memoBottomMargin_ = 0;
-  int buttonRightMargin_ = 0;
-};
+// Where `control`, laid out at `scale` in the designed client area, goes in a client area of
+// `clientWidth` by `clientHeight` (client pixels).
+WindowRect AnchoredRect(const FormControl& control, const LayoutScale& scale, int clientWidth,
+                        int clientHeight);
 
 }  // namespace swaptide

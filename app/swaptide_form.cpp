@@ -4,16 +4,9 @@
 #include <thread>
 
 #include "command_line_switches.h"
+#include "main_form.h"
 
 namespace swaptide {
-
-namespace {
-
-// The satellites the window starts with when none was stored: "MSG2" and "MSG3".
-constexpr int kDefaultFromIndex = 1;
-constexpr int kDefaultToIndex = 2;
-
-}  // namespace
 
 TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& placement,
                                          FormControls controls,
@@ -49,11 +42,11 @@ void TFormRenameRSSfiles::FormCreate() {
 void TFormRenameRSSfiles::FormShow() {
   if (FFormInfo) FFormInfo->Restore();
   if (ComboBoxFrom.ItemIndex() < 0) {
-    ComboBoxFrom.SetItemIndex(kDefaultFromIndex);
+    ComboBoxFrom.SetItemIndex(DefaultItemIndex(FormControlNamed("ComboBoxFrom")));
     ComboBoxFrom.DoExit();
   }
   if (ComboBoxTo.ItemIndex() < 0) {
-    ComboBoxTo.SetItemIndex(kDefaultToIndex);
+    ComboBoxTo.SetItemIndex(DefaultItemIndex(FormControlNamed("ComboBoxTo")));
     ComboBoxTo.DoExit();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTextCursor>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "anchored_layout.h"
 #include "directory_hint.h"
 #include "layout_scale.h"
 #include "message_box.h"
@@ -53,8 +55,10 @@ void ReplacePlainText(QPlainTextEdit& pane, std::string_view text) {
   pane.setTextCursor(QTextCursor(&document));
 }
 
-WindowRect ClientRect(const QRect& rect) {
-  return {rect.x(), rect.y(), rect.width(), rect.height()};
+// The window's child called `name`, which it has built.
+template <typename Widget>
+Widget* Child(const QWidget* window, std::string_view name) {
+  return window->findChild<Widget*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
 }
 
 QRect ToQRect(const WindowRect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
@@ -73,21 +77,38 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
       TimerScan(this, "TimerScan", [this] { form_->TimerScanTimer(); }),
       TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }) {
   InitIconResource();
-  setupUi(this);
-  // A .ui font cannot ask for fixed pitch.
-  QFont memoFont = MemoActions->font();
-  memoFont.setFixedPitch(true);
-  MemoActions->setFont(memoFont);
-  // The layout was drawn for a 13-pixel text height; other fonts get it stretched to match.
-  ScaleLayout(*this, kDesignTextHeight, QFontMetrics(font()).height());
-  // Labels take the size of their text in whatever font this screen gives them.
-  for (QLabel* label : {LabelFrom, LabelTo, LabelActions}) label->adjustSize();
+  setObjectName(QString::fromUtf8(kFormName));
+  setWindowTitle(QString::fromUtf8(kFormCaption));
+  setWindowIcon(QIcon(":/swaptide.svg"));
+  QFont formFont;
+  formFont.setFamilies({QString::fromUtf8(kFontFamily)});
+  formFont.setPointSize(kFontPoints);
+  setFont(formFont);
+  // The height of the window's text on this screen decides the layout's scale.
+  scale_ = LayoutScale(QFontMetrics(font()).height());
+  resize(scale_(kDesignClientWidth), scale_(kDesignClientHeight));
+  for (const FormControl* control : CreationOrder()) {
+    controls_.emplace_back(control, Create(*control));
+  }
+  // A screen reader names each control by its label.
+  for (const auto& [control, widget] : controls_) {
+    if (!control->names.empty()) {
+      static_cast<QLabel*>(widget)->setBuddy(Child<QWidget>(this, control->names));
+    }
+  }
+  LabelActions = Child<QLabel>(this, "LabelActions");
+  MemoActions = Child<QPlainTextEdit>(this, "MemoActions");
+  LabeledEditSource = Child<PvkLabeledEditWidget>(this, "LabeledEditSource");
+  LabelFrom = Child<QLabel>(this, "LabelFrom");
+  ComboBoxFrom = Child<PvkComboBoxWidget>(this, "ComboBoxFrom");
+  LabelTo = Child<QLabel>(this, "LabelTo");
+  ComboBoxTo = Child<PvkComboBoxWidget>(this, "ComboBoxTo");
+  ButtonRunStop = Child<QPushButton>(this, "ButtonRunStop");
 
   form_.emplace(*this, placement_,
                 FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, TimerScan,
                              TimerStartup},
                 std::move(fileSystem), Utf8Arguments(arguments));
-  Loaded();
   form_->LoadControls();
 
   TFormRenameRSSfiles& form = *form_;
@@ -139,15 +160,66 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  MemoActions->setGeometry(
-      ToQRect(anchors_.Memo(width(), height(), ClientRect(MemoActions->geometry()))));
-  ButtonRunStop->setGeometry(
-      ToQRect(anchors_.Button(width(), ClientRect(ButtonRunStop->geometry()))));
+  for (const auto& [control, widget] : controls_) {
+    if (control->anchors != (kAnchorLeft | kAnchorTop)) {
+      widget->setGeometry(ToQRect(AnchoredRect(*control, scale_, width(), height())));
+    }
+  }
 }
 
-void MainWindow::Loaded() {
-  anchors_ = AnchoredLayout(width(), height(), ClientRect(MemoActions->geometry()),
-                            ClientRect(ButtonRunStop->geometry()));
+QWidget* MainWindow::Create(const FormControl& control) {
+  const QString caption = QString::fromUtf8(control.caption);
+  QWidget* widget = nullptr;
+  switch (control.kind) {
+    case ControlKind::Label:
+      widget = new QLabel(caption, this);
+      break;
+    case ControlKind::Memo: {
+      auto* pane = new QPlainTextEdit(caption, this);
+      pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      pane->setTabChangesFocus(true);
+      pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+      widget = pane;
+      break;
+    }
+    case ControlKind::LabeledEdit: {
+      auto* edit = new PvkLabeledEditWidget(this);
+      edit->NamedAs = control.namedAs;
+      // Placed before its caption is set, so that the caption lands above it at once.
+      edit->setGeometry(ToQRect(scale_(control.rect)));
+      edit->setLabelSpacing(scale_(kEditCaptionGap));
+      edit->setLabelText(caption);
+      widget = edit;
+      break;
+    }
+    case ControlKind::ComboBox: {
+      auto* list = new PvkComboBoxWidget(this);
+      list->NamedAs = control.namedAs;
+      for (const std::string_view item : control.items) list->addItem(QString::fromUtf8(item));
+      list->setCurrentIndex(-1);
+      widget = list;
+      break;
+    }
+    case ControlKind::Button:
+      widget = new QPushButton(caption, this);
+      break;
+  }
+  widget->setObjectName(QString::fromUtf8(control.name));
+  if (control.fixedPitch) {
+    QFont fixed = font();
+    fixed.setFixedPitch(true);
+    widget->setFont(fixed);
+  }
+  const WindowRect rect = scale_(control.rect);
+  if (control.kind == ControlKind::Label) {
+    // A label takes the size of its text in whatever font this screen gives it.
+    widget->move(rect.left, rect.top);
+    widget->adjustSize();
+  } else {
+    widget->setGeometry(ToQRect(rect));
+  }
+  return widget;
 }
 
 }  // namespace swaptide

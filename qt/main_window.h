@@ -1,18 +1,25 @@
 #pragma once
-// The main window in Qt: built from its .ui layout, it shows what the window's rules set and
-// forwards its controls' events and its timers' ticks to them.
+// The main window in Qt: built from the window's description (main_form.h), it shows what the
+// window's rules set and forwards its controls' events and its timers' ticks to them.
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
-#include "anchored_layout.h"
 #include "file_system.h"
 #include "form_window.h"
+#include "layout_scale.h"
+#include "main_form.h"
+#include "pvk_combo_box_widget.h"
+#include "pvk_labeled_edit_widget.h"
 #include "swaptide_form.h"
-#include "ui_main_window.h"
 #include "window_placement.h"
 #include "window_timer.h"
 
@@ -21,13 +28,10 @@ class QShowEvent;
 
 namespace swaptide {
 
-class MainWindow : public QWidget, public Ui::MainWindow, public FormWindow {
+class MainWindow : public QWidget, public FormWindow {
   Q_OBJECT
 
  public:
-  // The text height the layout figures were drawn for.
-  static constexpr int kDesignTextHeight = 13;
-
   // Passes run on `fileSystem`; tests hand in a fake or a real one. The start-up check reads its
   // switches from `arguments`, the program name first.
   explicit MainWindow(std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem(),
@@ -46,6 +50,15 @@ class MainWindow : public QWidget, public Ui::MainWindow, public FormWindow {
   void AskForDirectory(const std::string& message) override;
   bool CloseRequested() const override;
 
+  // The controls, in order of creation: each label just before the control it names.
+  QLabel* LabelActions = nullptr;
+  QPlainTextEdit* MemoActions = nullptr;
+  PvkLabeledEditWidget* LabeledEditSource = nullptr;
+  QLabel* LabelFrom = nullptr;
+  PvkComboBoxWidget* ComboBoxFrom = nullptr;
+  QLabel* LabelTo = nullptr;
+  PvkComboBoxWidget* ComboBoxTo = nullptr;
+  QPushButton* ButtonRunStop = nullptr;
   WindowTimer TimerScan;     // schedules passes while scanning is on
   WindowTimer TimerStartup;  // the one-shot start-up check
 
@@ -58,14 +71,16 @@ class MainWindow : public QWidget, public Ui::MainWindow, public FormWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // The window's own after-load hook: runs after the layout, before the controls' hooks.
-  void Loaded();
+  // Creates `control` as the description has it, at `scale_`.
+  QWidget* Create(const FormControl& control);
 
   WidgetPlacement placement_{*this};
   std::optional<TFormRenameRSSfiles> form_;
   bool shownOnce_ = false;
-  // Where the log pane and the button go as the window is resized.
-  AnchoredLayout anchors_;
+  // The layout stretched to this screen's font.
+  LayoutScale scale_{kDesignTextHeight};
+  // Each control beside its description, for the resizes.
+  std::vector<std::pair<const FormControl*, QWidget*>> controls_;
 };
 
 }  // namespace swaptide

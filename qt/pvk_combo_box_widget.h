@@ -4,7 +4,6 @@
 // picks an item, and says when the mouse pointer leaves.
 
 #include <QComboBox>
-#include <QString>
 
 #include "pvk_combo_box.h"
 
@@ -12,14 +11,9 @@ namespace swaptide {
 
 class PvkComboBoxWidget : public QComboBox, public TpvkComboBox {
   Q_OBJECT
-  // Set by the window's layout ("FromSatellite", "ToSatellite").
-  Q_PROPERTY(QString NamedAs READ namedAsProperty WRITE setNamedAs)
 
  public:
   explicit PvkComboBoxWidget(QWidget* parent = nullptr);
-
-  QString namedAsProperty() const { return QString::fromStdString(NamedAs); }
-  void setNamedAs(const QString& name) { NamedAs = name.toStdString(); }
 
   int ItemIndex() const override { return currentIndex(); }
   std::string Text() const override { return currentText().toStdString(); }

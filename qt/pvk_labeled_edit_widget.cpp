@@ -17,10 +17,13 @@ PvkLabeledEditWidget::PvkLabeledEditWidget(QWidget* parent)
 
 PvkLabeledEditWidget::~PvkLabeledEditWidget() { delete editLabel_; }
 
-QString PvkLabeledEditWidget::labelText() const { return editLabel_->text(); }
-
 void PvkLabeledEditWidget::setLabelText(const QString& text) {
   editLabel_->setText(text);
+  PlaceLabel();
+}
+
+void PvkLabeledEditWidget::setLabelSpacing(int pixels) {
+  labelSpacing_ = pixels;
   PlaceLabel();
 }
 
@@ -37,7 +40,7 @@ void PvkLabeledEditWidget::leaveEvent(QEvent* event) {
 
 void PvkLabeledEditWidget::PlaceLabel() {
   editLabel_->adjustSize();
-  editLabel_->move(x(), y() - editLabel_->height() - kLabelSpacing);
+  editLabel_->move(x(), y() - editLabel_->height() - labelSpacing_);
 }
 
 }  // namespace swaptide

@@ -14,23 +14,14 @@ namespace swaptide {
 
 class PvkLabeledEditWidget : public QLineEdit, public TpvkLabeledEdit {
   Q_OBJECT
-  // Set by the window's layout ("RSSsource").
-  Q_PROPERTY(QString NamedAs READ namedAsProperty WRITE setNamedAs)
-  // The caption shown in EditLabel.
-  Q_PROPERTY(QString labelText READ labelText WRITE setLabelText)
 
  public:
-  // Pixels between the bottom of the caption and the top of the edit.
-  static constexpr int kLabelSpacing = 3;
-
   explicit PvkLabeledEditWidget(QWidget* parent = nullptr);
   ~PvkLabeledEditWidget() override;
 
-  QString namedAsProperty() const { return QString::fromStdString(NamedAs); }
-  void setNamedAs(const QString& name) { NamedAs = name.toStdString(); }
-
-  QString labelText() const;
+  // The caption shown in EditLabel, and the pixels between its bottom and the top of the edit.
   void setLabelText(const QString& text);
+  void setLabelSpacing(int pixels);
 
   // The caption; a sibling of the edit so that it can sit outside the edit's rectangle.
   QLabel* EditLabel() const { return editLabel_; }
@@ -51,6 +42,7 @@ class PvkLabeledEditWidget : public QLineEdit, public TpvkLabeledEdit {
 
   // The parent may already have deleted the label when this edit goes.
   QPointer<QLabel> editLabel_;
+  int labelSpacing_ = 0;
 };
 
 }  // namespace swaptide

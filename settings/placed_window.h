@@ -3,7 +3,7 @@
 
 namespace swaptide {
 
-// A rectangle in screen pixels.
+// A rectangle in pixels: a window's on the screen, or a control's in its window's client area.
 struct WindowRect {
   int left;
   int top;

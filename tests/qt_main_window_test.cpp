@@ -2,6 +2,7 @@
 // and real passes over a temporary directory.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ const QString kRenamed = "H-000-MSG3__-MSG3_RSS_20240405_0815.nat";
 // Scales a layout figure as the window does for a font of another height.
 int Scaled(const MainWindow& form, int pixels) {
   const int textHeight = QFontMetrics(form.font()).height();
-  return qRound(double(pixels) * textHeight / MainWindow::kDesignTextHeight);
+  return qRound(double(pixels) * textHeight / 13);
 }
 
 QRect Scaled(const MainWindow& form, QRect designed) {
@@ -133,6 +134,25 @@ TEST_F(FormTest, TabMovesOnFromTheLogPaneAndNeverTypesIntoIt) {
   EXPECT_EQ(form.MemoActions->toPlainText(), "Actions appear here");
 }
 
+// What a screen reader is given: AT-SPI takes it from these interfaces. The pane and the field are
+// named by their labels. A list's name on Linux is its current item, as AT-SPI has a combo box
+// say its value; its label reaches the reader as the list's "labelled by" relation.
+TEST_F(FormTest, AScreenReaderHearsEachControlByItsLabel) {
+  Show();
+  const auto name = [](QObject* control) {
+    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+  };
+  EXPECT_EQ(name(form.MemoActions), "Actions");
+  EXPECT_EQ(name(form.LabeledEditSource), "Enter RSS source file path");
+  const std::pair<QObject*, QString> lists[] = {{form.ComboBoxFrom, "From"},
+                                                {form.ComboBoxTo, "To"}};
+  for (const auto& [list, label] : lists) {
+    const auto labels = QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1) << label.toStdString();
+    EXPECT_EQ(labels.front().first->text(QAccessible::Name), label);
+  }
+}
+
 TEST_F(FormTest, ControlsSitWhereTheLayoutPutsThem) {
   Show();
   struct Placement {
@@ -164,7 +184,7 @@ TEST_F(FormTest, ControlsSitWhereTheLayoutPutsThem) {
   // The edit's caption sits 3 pixels above it.
   const QLabel* caption = form.LabeledEditSource->EditLabel();
   EXPECT_EQ(caption->x(), form.LabeledEditSource->x());
-  EXPECT_EQ(caption->geometry().bottom() + 1 + 3, form.LabeledEditSource->y());
+  EXPECT_EQ(caption->geometry().bottom() + 1 + Scaled(form, 3), form.LabeledEditSource->y());
   if (QFontMetrics(form.font()).height() == 13) {
     EXPECT_EQ(caption->pos(), QPoint(16, 8));
   }

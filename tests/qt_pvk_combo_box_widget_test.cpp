@@ -26,7 +26,7 @@ class ComboBoxWidgetTest : public ::testing::Test {
     list->setObjectName("ComboBoxFrom");
     list->addItems({"MSG1", "MSG2", "MSG3", "MSG4"});
     list->setCurrentIndex(-1);
-    list->setProperty("NamedAs", "FromSatellite");
+    list->NamedAs = "FromSatellite";
     return list;
   }
 

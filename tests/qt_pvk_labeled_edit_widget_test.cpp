@@ -25,7 +25,7 @@ TEST_F(LabeledEditWidgetTest, TheFieldForwardsEveryChangeAndKeepsALongStoredText
   Put("RSSsource", StringValue(longPath));
   {
     PvkLabeledEditWidget edit;
-    edit.setProperty("NamedAs", "RSSsource");
+    edit.NamedAs = "RSSsource";
     edit.Loaded();
     EXPECT_EQ(edit.text().size(), qsizetype(longPath.size()));
     EXPECT_EQ(edit.FRegValue->FValue, longPath);
@@ -33,7 +33,7 @@ TEST_F(LabeledEditWidgetTest, TheFieldForwardsEveryChangeAndKeepsALongStoredText
   EXPECT_EQ(Stored("RSSsource"), StringValue(longPath));
 
   PvkLabeledEditWidget edit;
-  edit.setProperty("NamedAs", "RSSsource");
+  edit.NamedAs = "RSSsource";
   edit.Loaded();
   QTest::keyClicks(&edit, "/b");
   EXPECT_EQ(edit.FRegValue->FValue, longPath + "/b");

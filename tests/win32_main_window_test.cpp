@@ -79,6 +79,28 @@ TEST_F(Win32FormTest, FirstStartShowsTheDesignedWindow) {
   EXPECT_EQ(GetFocus(), form.MemoActions);
 }
 
+// The dialog manager and screen readers take a control's name from the static label just before
+// it.
+TEST_F(Win32FormTest, EachLabelComesJustBeforeTheControlItNames) {
+  MainWindow& form = Open();
+  const struct {
+    HWND control;
+    const wchar_t* name;
+  } named[] = {
+      {form.MemoActions, L"Actions"},
+      {form.LabeledEditSource->Handle(), L"Enter RSS source file path"},
+      {form.ComboBoxFrom->Handle(), L"From"},
+      {form.ComboBoxTo->Handle(), L"To"},
+  };
+  for (const auto& n : named) {
+    const HWND label = GetWindow(n.control, GW_HWNDPREV);
+    wchar_t className[16] = L"";
+    GetClassNameW(label, className, 16);
+    EXPECT_STREQ(className, L"Static") << WindowText(label);
+    EXPECT_EQ(WindowText(label), n.name);
+  }
+}
+
 TEST_F(Win32FormTest, ResizingGrowsThePaneAndKeepsTheButtonAtTheRight) {
   MainWindow& form = Open();
   RECT frame;

@@ -11,16 +11,10 @@
 
 #include "registry_variables.h"
 #include "support/win32_form_driver.h"
+#include "system_dpi.h"
 
 namespace swaptide {
 namespace {
-
-int SystemDpi() {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
-}
 
 int Scaled(int stored) { return MulDiv(stored, SystemDpi(), 96); }
 

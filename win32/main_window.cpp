@@ -1,10 +1,13 @@
 #include "main_window.h"
 
-#include "form_layout.h"
+#include <algorithm>
+
+#include "anchored_layout.h"
 #include "log_pane.h"
 #include "message_box.h"
 #include "resource_ids.h"
 #include "static_label.h"
+#include "system_dpi.h"
 #include "text_extent.h"
 #include "wtf8.h"
 
@@ -15,24 +18,16 @@ namespace {
 constexpr wchar_t kClassName[] = L"TFormRenameRSSfiles";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-enum ControlId : int {
-  kMemoActionsId = 100,
-  kLabeledEditSourceId,
-  kComboBoxFromId,
-  kComboBoxToId,
-  kButtonRunStopId,
-};
+// The controls' ids follow their order of creation from here; labels have none.
+constexpr int kFirstControlId = 100;
 
 enum TimerId : UINT_PTR { kTimerScanId = 1, kTimerStartupId };
 
-// "Tahoma" 8 pt for this screen's pixels per inch.
-HFONT CreateTahoma(BYTE pitch) {
-  const HDC screen = GetDC(nullptr);
-  const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, screen);
-  return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch | FF_DONTCARE,
-                     L"Tahoma");
+// The window's font for this screen's pixels per inch.
+HFONT CreateFormFont(BYTE pitch) {
+  return CreateFontW(-MulDiv(kFontPoints, SystemDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     pitch | FF_DONTCARE, Utf16FromWtf8(kFontFamily).c_str());
 }
 
 void RegisterFormClass() {
@@ -51,7 +46,7 @@ void RegisterFormClass() {
   (void)registered;
 }
 
-HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, const LayoutRect& r,
+HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, const WindowRect& r,
                  HWND parent, int id, HFONT font) {
   const HWND child =
       CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.width,
@@ -63,47 +58,33 @@ HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, con
 }  // namespace
 
 MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments)
-    : font_(CreateTahoma(DEFAULT_PITCH)), memoFont_(CreateTahoma(FIXED_PITCH)) {
+    : font_(CreateFormFont(DEFAULT_PITCH)), fixedPitchFont_(CreateFormFont(FIXED_PITCH)) {
   RegisterFormClass();
-  // The layout was drawn for a digit 0 13 pixels high; other fonts get it stretched to match.
-  const LayoutScale scale(TextExtent(font_, L"0").cy);
-  const SIZE client{scale(int(kDesignClientSize.cx)), scale(int(kDesignClientSize.cy))};
-  RECT frame{0, 0, client.cx, client.cy};
+  // The height of a "0" in the window's font decides the layout's scale.
+  scale_ = LayoutScale(TextExtent(font_, L"0").cy);
+  // The layout's client size, whatever frame the system adds.
+  RECT frame{0, 0, scale_(kDesignClientWidth), scale_(kDesignClientHeight)};
   AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
   // Where the system places a new window; the layout's own position is not used.
-  handle_ = CreateWindowExW(0, kClassName, L"Rename RSS files", kStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  handle_ =
+      CreateWindowExW(0, kClassName, Utf16FromWtf8(kFormCaption).c_str(), kStyle, CW_USEDEFAULT,
+                      CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                      nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
   TimerScan = std::make_unique<WindowTimer>(handle_, kTimerScanId);
   TimerStartup = std::make_unique<WindowTimer>(handle_, kTimerStartupId);
 
-  LabelFrom = CreateStaticLabel(handle_, scale(kLabelFromAt), font_, L"From");
-  LabelTo = CreateStaticLabel(handle_, scale(kLabelToAt), font_, L"To");
-  LabelActions = CreateStaticLabel(handle_, scale(kLabelActionsAt), font_, L"Actions");
-  const LayoutRect memo = scale(kMemoActionsRect);
-  MemoActions =
-      CreateLogPane(handle_, kMemoActionsId, memo.left, memo.top, memo.width, memo.height);
-  SendMessageW(MemoActions, WM_SETFONT, reinterpret_cast<WPARAM>(memoFont_), FALSE);
-  SetWindowTextW(MemoActions, L"Actions appear here");
-  LabeledEditSource = std::make_unique<PvkLabeledEditWidget>(
-      handle_, kLabeledEditSourceId, scale(kLabeledEditSourceRect), scale(kEditLabelSpacing), font_,
-      L"Enter RSS source file path", "LabeledEditSource");
-  LabeledEditSource->NamedAs = "RSSsource";
-  const auto satellites = {L"MSG1", L"MSG2", L"MSG3", L"MSG4"};
-  ComboBoxFrom = std::make_unique<PvkComboBoxWidget>(
-      handle_, kComboBoxFromId, scale(kComboBoxFromRect), font_, satellites, "ComboBoxFrom");
-  ComboBoxFrom->NamedAs = "FromSatellite";
-  ComboBoxTo = std::make_unique<PvkComboBoxWidget>(handle_, kComboBoxToId, scale(kComboBoxToRect),
-                                                   font_, satellites, "ComboBoxTo");
-  ComboBoxTo->NamedAs = "ToSatellite";
-  const LayoutRect button = scale(kButtonRunStopRect);
-  ButtonRunStop = CreateChild(L"BUTTON", L"Run", WS_TABSTOP | BS_PUSHBUTTON, button, handle_,
-                              kButtonRunStopId, font_);
-
-  anchors_ = AnchoredLayout(client.cx, client.cy, {memo.left, memo.top, memo.width, memo.height},
-                            {button.left, button.top, button.width, button.height});
+  int id = kFirstControlId;
+  for (const FormControl* control : CreationOrder()) {
+    const bool label = control->kind == ControlKind::Label;
+    controls_.emplace_back(control, Create(*control, label ? 0 : id++));
+  }
+  LabelActions = Built("LabelActions");
+  MemoActions = Built("MemoActions");
+  LabelFrom = Built("LabelFrom");
+  LabelTo = Built("LabelTo");
+  ButtonRunStop = Built("ButtonRunStop");
 
   placement_ = std::make_unique<Win32Placement>(handle_);
   Form = std::make_unique<TFormRenameRSSfiles>(
@@ -120,7 +101,7 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
 
 MainWindow::~MainWindow() {
   Destroy();
-  DeleteObject(memoFont_);
+  DeleteObject(fixedPitchFont_);
   DeleteObject(font_);
 }
 
@@ -167,7 +148,7 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      Command(LOWORD(wParam), HIWORD(wParam));
+      Command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
       return 0;
     case WM_TIMER:
       if (wParam == kTimerScanId) Form->TimerScanTimer();
@@ -201,34 +182,55 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-void MainWindow::Command(int id, int notification) {
-  switch (id) {
-    case kButtonRunStopId:
-      if (notification == BN_CLICKED) Form->ButtonRunStopClick();
-      break;
-    // A pick made with the keyboard is recorded at once, so it survives a close while the list
-    // still has the focus.
-    case kComboBoxFromId:
-      if (notification == CBN_SELCHANGE) ComboBoxFrom->DoExit();
-      break;
-    case kComboBoxToId:
-      if (notification == CBN_SELCHANGE) ComboBoxTo->DoExit();
-      break;
-    case kLabeledEditSourceId:
-      if (notification == EN_CHANGE) LabeledEditSource->Changed();
-      break;
+void MainWindow::Command(HWND control, int notification) {
+  if (control == ButtonRunStop && notification == BN_CLICKED) Form->ButtonRunStopClick();
+  // A pick made with the keyboard is recorded at once, so it survives a close while the list
+  // still has the focus.
+  if (control == ComboBoxFrom->Handle() && notification == CBN_SELCHANGE) ComboBoxFrom->DoExit();
+  if (control == ComboBoxTo->Handle() && notification == CBN_SELCHANGE) ComboBoxTo->DoExit();
+  if (control == LabeledEditSource->Handle() && notification == EN_CHANGE) {
+    LabeledEditSource->Changed();
   }
 }
 
-namespace {
-
-// Where `child` lies in its parent's client area.
-WindowRect ChildRect(HWND parent, HWND child) {
-  RECT rect;
-  GetWindowRect(child, &rect);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+HWND MainWindow::Create(const FormControl& control, int id) {
+  const WindowRect rect = scale_(control.rect);
+  const std::wstring caption = Utf16FromWtf8(control.caption);
+  const HFONT font = control.fixedPitch ? fixedPitchFont_ : font_;
+  const std::string name(control.name);
+  switch (control.kind) {
+    case ControlKind::Label:
+      return CreateStaticLabel(handle_, {rect.left, rect.top}, font, caption.c_str());
+    case ControlKind::Memo: {
+      const HWND pane = CreateLogPane(handle_, id, rect.left, rect.top, rect.width, rect.height);
+      SendMessageW(pane, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      SetWindowTextW(pane, caption.c_str());
+      return pane;
+    }
+    case ControlKind::LabeledEdit:
+      LabeledEditSource = std::make_unique<PvkLabeledEditWidget>(
+          handle_, id, rect, scale_(kEditCaptionGap), font, caption.c_str(), name);
+      LabeledEditSource->NamedAs = control.namedAs;
+      return LabeledEditSource->Handle();
+    case ControlKind::ComboBox: {
+      auto& list = name == "ComboBoxFrom" ? ComboBoxFrom : ComboBoxTo;
+      list = std::make_unique<PvkComboBoxWidget>(handle_, id, rect, font, control.items, name);
+      list->NamedAs = control.namedAs;
+      return list->Handle();
+    }
+    case ControlKind::Button:
+      return CreateChild(L"BUTTON", caption.c_str(), WS_TABSTOP | BS_PUSHBUTTON, rect, handle_, id,
+                         font);
+  }
+  return nullptr;
 }
+
+HWND MainWindow::Built(std::string_view name) const {
+  return std::ranges::find(controls_, name, [](const auto& built) { return built.first->name; })
+      ->second;
+}
+
+namespace {
 
 void MoveChild(HWND child, const WindowRect& rect) {
   MoveWindow(child, rect.left, rect.top, rect.width, rect.height, TRUE);
@@ -237,9 +239,11 @@ void MoveChild(HWND child, const WindowRect& rect) {
 }  // namespace
 
 void MainWindow::Resized(int clientWidth, int clientHeight) {
-  MoveChild(MemoActions,
-            anchors_.Memo(clientWidth, clientHeight, ChildRect(handle_, MemoActions)));
-  MoveChild(ButtonRunStop, anchors_.Button(clientWidth, ChildRect(handle_, ButtonRunStop)));
+  for (const auto& [control, handle] : controls_) {
+    if (control->anchors != (kAnchorLeft | kAnchorTop)) {
+      MoveChild(handle, AnchoredRect(*control, scale_, clientWidth, clientHeight));
+    }
+  }
 }
 
 void MainWindow::Destroy() {

@@ -6,11 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "anchored_layout.h"
 #include "file_system.h"
 #include "form_window.h"
+#include "layout_scale.h"
+#include "main_form.h"
 #include "pvk_combo_box_widget.h"
 #include "pvk_labeled_edit_widget.h"
 #include "swaptide_form.h"
@@ -44,13 +47,14 @@ class MainWindow : public FormWindow {
   void AskForDirectory(const std::string& message) override;
   bool CloseRequested() const override { return closing_; }
 
-  // Controls in order of creation, which is also the tab order; labels take no focus.
-  HWND LabelFrom = nullptr;
-  HWND LabelTo = nullptr;
+  // Controls in order of creation, which is also the tab order; each label comes just before the
+  // control it names, and takes no focus.
   HWND LabelActions = nullptr;
   HWND MemoActions = nullptr;
   std::unique_ptr<PvkLabeledEditWidget> LabeledEditSource;
+  HWND LabelFrom = nullptr;
   std::unique_ptr<PvkComboBoxWidget> ComboBoxFrom;
+  HWND LabelTo = nullptr;
   std::unique_ptr<PvkComboBoxWidget> ComboBoxTo;
   HWND ButtonRunStop = nullptr;
   std::unique_ptr<WindowTimer> TimerScan;     // schedules passes while scanning is on
@@ -61,22 +65,28 @@ class MainWindow : public FormWindow {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void Command(int id, int notification);
+  // Creates `control` as the description has it, at `scale_`.
+  HWND Create(const FormControl& control, int id);
+  // The built control called `name`.
+  HWND Built(std::string_view name) const;
+  void Command(HWND control, int notification);
   void Resized(int clientWidth, int clientHeight);
   // The exit processing, run once: by the destructor, or at the end of the session before the
   // system ends the program.
   void Destroy();
 
   HFONT font_ = nullptr;
-  HFONT memoFont_ = nullptr;
+  HFONT fixedPitchFont_ = nullptr;
   HWND handle_ = nullptr;
   // The control that gets the focus back when the window is activated again.
   HWND focused_ = nullptr;
   // Set once the user or the system has asked the window to close.
   bool closing_ = false;
   std::unique_ptr<Win32Placement> placement_;
-  // Where the log pane and the button go as the window is resized.
-  AnchoredLayout anchors_;
+  // The layout stretched to this screen's font.
+  LayoutScale scale_{kDesignTextHeight};
+  // Each control beside its description, for the resizes.
+  std::vector<std::pair<const FormControl*, HWND>> controls_;
 };
 
 }  // namespace swaptide

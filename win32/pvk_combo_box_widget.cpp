@@ -4,26 +4,20 @@
 
 namespace swaptide {
 
-namespace {
-
-// Room for the closed list and its four items dropped down below it.
-constexpr int kDroppedRows = 6;
-
-}  // namespace
-
-PvkComboBoxWidget::PvkComboBoxWidget(HWND parent, int id, const LayoutRect& rect, HFONT font,
-                                     std::initializer_list<const wchar_t*> items, std::string name)
+PvkComboBoxWidget::PvkComboBoxWidget(HWND parent, int id, const WindowRect& rect, HFONT font,
+                                     std::span<const std::string_view> items, std::string name)
     : name_(std::move(name)),
-      handle_(CreateWindowExW(0, L"COMBOBOX", L"",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                              rect.left, rect.top, rect.width, rect.height * kDroppedRows, parent,
-                              reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr)) {
+      handle_(CreateWindowExW(
+          0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+          // Room for the closed list and every item dropped down below it.
+          rect.left, rect.top, rect.width, rect.height * (int(items.size()) + 2), parent,
+          reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr)) {
   SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   // The closed list is as high as the layout says; the system adds 6 pixels of frame to the
   // selection field.
   SendMessageW(handle_, CB_SETITEMHEIGHT, WPARAM(-1), rect.height - 6);
-  for (const wchar_t* item : items) {
-    SendMessageW(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  for (const std::string_view item : items) {
+    SendMessageW(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16FromWtf8(item).c_str()));
   }
   HookControl(handle_, *this);
 }

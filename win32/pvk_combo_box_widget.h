@@ -6,11 +6,12 @@
 #include <windows.h>
 
 #include <functional>
-#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "control_hooks.h"
-#include "form_layout.h"
+#include "placed_window.h"
 #include "pvk_combo_box.h"
 
 namespace swaptide {
@@ -19,8 +20,8 @@ class PvkComboBoxWidget : public TpvkComboBox, private ControlHooks {
  public:
   // A pick-from-list control (no free text) with `items`, nothing selected; `name` is its name in
   // the window's layout.
-  PvkComboBoxWidget(HWND parent, int id, const LayoutRect& rect, HFONT font,
-                    std::initializer_list<const wchar_t*> items, std::string name);
+  PvkComboBoxWidget(HWND parent, int id, const WindowRect& rect, HFONT font,
+                    std::span<const std::string_view> items, std::string name);
 
   HWND Handle() const { return handle_; }
 

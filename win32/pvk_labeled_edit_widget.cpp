@@ -6,7 +6,7 @@
 
 namespace swaptide {
 
-PvkLabeledEditWidget::PvkLabeledEditWidget(HWND parent, int id, const LayoutRect& rect,
+PvkLabeledEditWidget::PvkLabeledEditWidget(HWND parent, int id, const WindowRect& rect,
                                            int labelSpacing, HFONT font, const wchar_t* caption,
                                            std::string name)
     : name_(std::move(name)),

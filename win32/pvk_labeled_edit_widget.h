@@ -9,7 +9,7 @@
 #include <string>
 
 #include "control_hooks.h"
-#include "form_layout.h"
+#include "placed_window.h"
 #include "pvk_labeled_edit.h"
 
 namespace swaptide {
@@ -18,7 +18,7 @@ class PvkLabeledEditWidget : public TpvkLabeledEdit, private ControlHooks {
  public:
   // The caption's label is created first, so it comes before the edit in the tab order; `name`
   // is the edit's name in the window's layout.
-  PvkLabeledEditWidget(HWND parent, int id, const LayoutRect& rect, int labelSpacing, HFONT font,
+  PvkLabeledEditWidget(HWND parent, int id, const WindowRect& rect, int labelSpacing, HFONT font,
                        const wchar_t* caption, std::string name);
 
   HWND Handle() const { return handle_; }

@@ -1,5 +1,7 @@
 #include "window_placement.h"
 
+#include "system_dpi.h"
+
 namespace swaptide {
 
 namespace {
@@ -11,14 +13,6 @@ POINT WorkspaceOrigin(HWND window) {
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
   return {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
-}
-
-// The system's pixels per inch: what a program aware of the screen's scale draws at.
-int SystemDpi() {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
 int ToStored(int pixels) { return MulDiv(pixels, USER_DEFAULT_SCREEN_DPI, SystemDpi()); }
