@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -117,7 +118,7 @@ class PosixDirectory : public Directory {
   // directory of its own in for the claimed one, loses that. A crash in that instant would leave
   // the claim standing, so each claim is in the journal before it is made (see Settle).
   bool MoveOntoClaim(const char* from, const char* to, bool directory) {
-    ClaimRecord record{path_, 0, from, to, to, NewMarker()};
+    ClaimRecord record{path_, 0, from, to, OtherLetterCase(to), NewMarker()};
     struct statfs fileSystem;
     if (fstatfs(fd_, &fileSystem) != 0) return false;
     record.fileSystemType = std::int64_t(fileSystem.f_type);
@@ -125,25 +126,35 @@ class PosixDirectory : public Directory {
     // from the instant it exists, which no crash can part from it (the marker is set a call later).
     const std::string otherFrom = OtherLetterCase(from);
     struct stat status;
-    const bool caseIgnored =
-        otherFrom != from && fstatat(fd_, otherFrom.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-    if (caseIgnored) record.claim = OtherLetterCase(to);
-    // No record, no claim: the rename is refused instead.
+    if (record.claim != record.to &&
+        fstatat(fd_, otherFrom.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (const std::optional<bool> moved = Journaled(record, directory)) return *moved;
+    }
+    record.claim = record.to;
+    return Journaled(record, directory).value_or(false);
+  }
+
+  // Claims and renames with the claim on record meanwhile; no record, no claim, and the rename is
+  // refused. Nothing when a claim in the other case did not come to hold the new name: an entry so
+  // spelt in a directory that tells case apart fooled the test, and the exact name is to be tried.
+  std::optional<bool> Journaled(const ClaimRecord& record, bool directory) {
     if (!journal_->Begin(record)) return false;
-    const bool moved = ClaimAndMove(record, directory, caseIgnored);
+    const std::optional<bool> moved = ClaimAndMove(record, directory);
     journal_->End();
     return moved;
   }
 
-  bool ClaimAndMove(const ClaimRecord& record, bool directory, bool caseIgnored) {
+  std::optional<bool> ClaimAndMove(const ClaimRecord& record, bool directory) {
+    const bool otherCase = record.claim != record.to;
     struct stat claim;
-    if (!Claim(record.claim.c_str(), directory, record.marker, claim)) return false;
-    // An entry of the other spelling in a directory that tells case apart fools the test above;
-    // then the claim does not hold the new name, and the rename could replace what does.
-    if ((!caseIgnored || Holds(record.to.c_str(), directory, record.marker)) &&
-        renameAt_(fd_, record.from.c_str(), fd_, record.to.c_str(), 0) == 0) {
-      return true;
+    if (!Claim(record.claim.c_str(), directory, record.marker, claim)) {
+      return otherCase ? std::nullopt : std::optional(false);
     }
+    if (otherCase && !Holds(record.to.c_str(), directory, record.marker)) {
+      RemoveClaim(record.claim.c_str(), directory, claim);
+      return std::nullopt;
+    }
+    if (renameAt_(fd_, record.from.c_str(), fd_, record.to.c_str(), 0) == 0) return true;
     RemoveClaim(record.claim.c_str(), directory, claim);
     return false;
   }

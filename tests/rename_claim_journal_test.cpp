@@ -200,16 +200,19 @@ TEST_F(ClaimJournalTest, AJournalThatCannotBeWrittenRefusesTheRename) {
 }
 
 // A sibling spelt in the other case makes a directory that tells case apart look as if it
-// ignored case; the claim then does not hold the new name, and what does must not be replaced.
-TEST_F(ClaimJournalTest, ASiblingSpeltInTheOtherCaseNeverLetsTheRenameReplace) {
+// ignored case; the claim in the other case then does not hold the new name. What does must not
+// be replaced, and a free name is still claimed as it is spelt.
+TEST_F(ClaimJournalTest, ASiblingSpeltInTheOtherCaseNeitherLetsTheRenameReplaceNorBlocksIt) {
   WriteFile("old", "data");
   WriteFile("OLD", "sibling");
   WriteFile("new", "theirs");
+  std::unique_ptr<Directory> directory = FileSystem().OpenDirectory(Root());
 
-  EXPECT_FALSE(FileSystem().OpenDirectory(Root())->Rename("old", "new"));
+  EXPECT_FALSE(directory->Rename("old", "new"));
+  EXPECT_TRUE(directory->Rename("old", "free"));
 
   EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{
-                            {"old", "data"}, {"OLD", "sibling"}, {"new", "theirs"}}));
+                            {"free", "data"}, {"OLD", "sibling"}, {"new", "theirs"}}));
 }
 
 }  // namespace
