@@ -29,7 +29,6 @@ class ClaimJournal {
  public:
   // Kept at `path` (its folder made 0700 when missing); with an empty path every Begin fails.
   explicit ClaimJournal(std::string path);
-  ~ClaimJournal();
   ClaimJournal(const ClaimJournal&) = delete;
   ClaimJournal& operator=(const ClaimJournal&) = delete;
 

@@ -204,10 +204,6 @@ std::string DefaultClaimJournalPath() {
 
 ClaimJournal::ClaimJournal(std::string path) : path_(std::move(path)) {}
 
-ClaimJournal::~ClaimJournal() {
-  if (fd_ >= 0) End();
-}
-
 bool ClaimJournal::Begin(const ClaimRecord& record) {
   if (path_.empty()) return false;
   const int fd = OpenOrMake(path_);
