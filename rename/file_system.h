@@ -35,7 +35,9 @@ class Directory {
   virtual void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) = 0;
 
   // Renames `from` to `to` within this directory. False when refused (the target exists, the
-  // source is gone, access denied). Never replaces an existing entry. May throw.
+  // source is gone, access denied). Never replaces an existing entry. A crash at any instant
+  // leaves the entry under one of its names, and nothing else that OpenDirectory does not clear.
+  // May throw.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
 };
 
@@ -43,7 +45,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens `path` for one pass; nullptr when it is empty. Throws DirectoryError when it is
+  // Opens `path` for one pass, having first cleared what a crash left of an earlier Rename
+  // anywhere; nullptr when it is empty. Throws DirectoryError when it is
   // missing, unreadable or not a directory, here or, where only the search can tell, from
   // ListMatching.
   virtual std::unique_ptr<Directory> OpenDirectory(const std::string& path) = 0;

@@ -3,12 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
+#include <optional>
+#include <random>
 #include <system_error>
 
+#include "claim_journal.h"
 #include "dos_time_key.h"
 #include "file_names.h"
 
@@ -39,10 +43,23 @@ bool SameEntry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// An even second of the 1990s, different for each claim: exFAT keeps whole seconds, and no file
+// received or made by another program carries it by chance.
+std::int64_t NewMarker() {
+  static thread_local std::mt19937 random{std::random_device()()};
+  return 631152000 + 2 * std::int64_t(random() % 157784630);
+}
+
 class PosixDirectory : public Directory {
  public:
-  PosixDirectory(DIR* dir, RenameAtFunction renameAt, LinkAtFunction linkAt)
-      : dir_(dir), fd_(dirfd(dir)), renameAt_(renameAt), linkAt_(linkAt) {}
+  PosixDirectory(DIR* dir, std::string path, RenameAtFunction renameAt, LinkAtFunction linkAt,
+                 std::shared_ptr<ClaimJournal> journal)
+      : dir_(dir),
+        fd_(dirfd(dir)),
+        path_(std::move(path)),
+        renameAt_(renameAt),
+        linkAt_(linkAt),
+        journal_(std::move(journal)) {}
   ~PosixDirectory() override { closedir(dir_); }
   PosixDirectory(const PosixDirectory&) = delete;
   PosixDirectory& operator=(const PosixDirectory&) = delete;
@@ -98,48 +115,112 @@ class PosixDirectory : public Directory {
   // is all the rename can replace. Checking that the name is free instead leaves a moment in
   // which another program's entry is lost. What remains is the instant between the claim and the
   // rename: another program that writes into the claimed empty file then, or swaps an empty
-  // directory of its own in for the claimed one, loses that.
+  // directory of its own in for the claimed one, loses that. A crash in that instant would leave
+  // the claim standing, so each claim is in the journal before it is made (see Settle).
   bool MoveOntoClaim(const char* from, const char* to, bool directory) {
-    struct stat claim;
-    if (!Claim(to, directory, claim)) return false;
-    if (renameAt_(fd_, from, fd_, to, 0) == 0) return true;
-    // Removed only while it is the empty entry we made; a directory others filled stays anyway.
-    struct stat now;
-    if (fstatat(fd_, to, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameEntry(now, claim) &&
-        (directory || now.st_size == 0)) {
-      unlinkat(fd_, to, directory ? AT_REMOVEDIR : 0);
+    ClaimRecord record{path_, 0, from, to, OtherLetterCase(to), NewMarker()};
+    struct statfs fileSystem;
+    if (fstatfs(fd_, &fileSystem) != 0) return false;
+    record.fileSystemType = std::int64_t(fileSystem.f_type);
+    // Where letter case is ignored, the claim is spelt in the other case: the spelling is its mark
+    // from the instant it exists, which no crash can part from it (the marker is set a call later).
+    const std::string otherFrom = OtherLetterCase(from);
+    struct stat status;
+    if (record.claim != record.to &&
+        fstatat(fd_, otherFrom.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (const std::optional<bool> moved = Journaled(record, directory)) return *moved;
     }
+    record.claim = record.to;
+    return Journaled(record, directory).value_or(false);
+  }
+
+  // Claims and renames with the claim on record meanwhile; no record, no claim, and the rename is
+  // refused. Nothing when a claim in the other case did not come to hold the new name: an entry so
+  // spelt in a directory that tells case apart fooled the test, and the exact name is to be tried.
+  std::optional<bool> Journaled(const ClaimRecord& record, bool directory) {
+    if (!journal_->Begin(record)) return false;
+    const std::optional<bool> moved = ClaimAndMove(record, directory);
+    journal_->End();
+    return moved;
+  }
+
+  std::optional<bool> ClaimAndMove(const ClaimRecord& record, bool directory) {
+    const bool otherCase = record.claim != record.to;
+    struct stat claim;
+    if (!Claim(record.claim.c_str(), directory, record.marker, claim)) {
+      return otherCase ? std::nullopt : std::optional(false);
+    }
+    if (otherCase && !Holds(record.to.c_str(), directory, record.marker)) {
+      RemoveClaim(record.claim.c_str(), directory, claim);
+      return std::nullopt;
+    }
+    if (renameAt_(fd_, record.from.c_str(), fd_, record.to.c_str(), 0) == 0) return true;
+    RemoveClaim(record.claim.c_str(), directory, claim);
     return false;
   }
 
-  // Makes `name` an empty directory or file of our own and reads its identity into `claim`.
-  // False when the name is taken; a claim that cannot be looked at gets an identity no entry has.
-  bool Claim(const char* name, bool directory, struct stat& claim) {
+  // Makes `name` an empty directory or file of our own, marked with `marker` as its modification
+  // time, and reads its identity into `claim`. False when the name is taken or cannot be marked.
+  bool Claim(const char* name, bool directory, std::int64_t marker, struct stat& claim) {
     claim = {};
+    const timespec times[2] = {{marker, 0}, {marker, 0}};
+    bool marked;
     if (directory) {
       if (mkdirat(fd_, name, 0700) != 0) return false;
-      fstatat(fd_, name, &claim, AT_SYMLINK_NOFOLLOW);
-      return true;
+      marked = fstatat(fd_, name, &claim, AT_SYMLINK_NOFOLLOW) == 0 &&
+               utimensat(fd_, name, times, AT_SYMLINK_NOFOLLOW) == 0;
+    } else {
+      const int made = openat(fd_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (made < 0) return false;
+      marked = fstat(made, &claim) == 0 && futimens(made, times) == 0;
+      close(made);
     }
-    const int made = openat(fd_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (made < 0) return false;
-    fstat(made, &claim);
-    close(made);
-    return true;
+    if (marked) return true;
+    RemoveClaim(name, directory, claim);
+    return false;
+  }
+
+  // Whether `name` is the marked empty entry just made, under whatever spelling.
+  bool Holds(const char* name, bool directory, std::int64_t marker) {
+    struct stat now;
+    return fstatat(fd_, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_mtim.tv_sec == marker &&
+           (directory ? S_ISDIR(now.st_mode) : S_ISREG(now.st_mode) && now.st_size == 0);
+  }
+
+  // Removed only while it is the empty entry we made; a directory others filled stays anyway.
+  // A claim that could not be looked at has an identity no entry has, and stays for Settle.
+  void RemoveClaim(const char* name, bool directory, const struct stat& claim) {
+    struct stat now;
+    if (fstatat(fd_, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameEntry(now, claim) &&
+        (directory || now.st_size == 0)) {
+      unlinkat(fd_, name, directory ? AT_REMOVEDIR : 0);
+    }
   }
 
   DIR* dir_;
   int fd_;
+  const std::string path_;  // absolute: where the journal's records say the claims are
   RenameAtFunction renameAt_;
   LinkAtFunction linkAt_;
+  const std::shared_ptr<ClaimJournal> journal_;
 };
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.front() == '/') return path;
+  char here[PATH_MAX];
+  return getcwd(here, sizeof here) ? std::string(here) + '/' + path : path;
+}
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(RenameAtFunction renameAt, LinkAtFunction linkAt)
-    : renameAt_(renameAt), linkAt_(linkAt) {}
+PosixFileSystem::PosixFileSystem(RenameAtFunction renameAt, LinkAtFunction linkAt,
+                                 const std::string& claimJournal)
+    : renameAt_(renameAt), linkAt_(linkAt), journal_(std::make_shared<ClaimJournal>(claimJournal)) {}
 
 std::unique_ptr<Directory> PosixFileSystem::OpenDirectory(const std::string& path) {
+  // Before every pass, so also at start: what a crash left of a rename is cleared before the
+  // listing could report its names.
+  journal_->Settle();
   // An empty text names no directory; it is not taken as the current one.
   if (path.empty()) return nullptr;
   // O_DIRECTORY also keeps a FIFO put in the directory's place from blocking the open.
@@ -151,7 +232,7 @@ std::unique_ptr<Directory> PosixFileSystem::OpenDirectory(const std::string& pat
     close(fd);
     ThrowDirectoryError(error);
   }
-  return std::make_unique<PosixDirectory>(dir, renameAt_, linkAt_);
+  return std::make_unique<PosixDirectory>(dir, AbsolutePath(path), renameAt_, linkAt_, journal_);
 }
 
 bool PosixFileSystem::IsDirectory(const std::string& path) {

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
+#include "claim_journal.h"
 #include "file_system.h"
 
 namespace swaptide {
@@ -19,16 +22,20 @@ using LinkAtFunction = int (*)(int oldDirFd, const char* oldName, int newDirFd, 
 class PosixFileSystem : public FileSystem {
  public:
   // The system's renameat2 and linkat; a test passes ones that fail as a file system without
-  // RENAME_NOREPLACE or without hard links does.
+  // RENAME_NOREPLACE or without hard links does. `claimJournal` is the file that records the
+  // claims in progress where a file system has neither (an empty path refuses those renames).
   explicit PosixFileSystem(RenameAtFunction renameAt = ::renameat2,
-                           LinkAtFunction linkAt = ::linkat);
+                           LinkAtFunction linkAt = ::linkat,
+                           const std::string& claimJournal = DefaultClaimJournalPath());
 
+  // Clears, before anything else, what a crash left of an earlier claim (ClaimJournal::Settle).
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
 
  private:
   RenameAtFunction renameAt_;
   LinkAtFunction linkAt_;
+  std::shared_ptr<ClaimJournal> journal_;  // shared with the directories it opens
 };
 
 }  // namespace swaptide

@@ -1,13 +1,21 @@
 // The rename pass on real mounts of file systems that refuse RENAME_NOREPLACE: NTFS through
-// ntfs-3g, which has hard links, and exFAT through exfat-fuse, which has none either.
+// ntfs-3g, which has hard links, and exFAT through exfat-fuse, which has none either; there also
+// passes killed at random moments.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <optional>
+#include <random>
 
+#include "claim_journal.h"
+#include "file_names.h"
 #include "file_system_posix.h"
 #include "rename_pass.h"
 #include "support/fixed_time.h"
@@ -187,6 +195,100 @@ TEST_P(RenameMountTest, RenameOntoTheClaimFailingLeavesTheDirectoryAsItWas) {
 
   EXPECT_EQ(report.renamed, 0);
   ExpectHoldings(Holdings(received_), before);
+}
+
+
+// A pass over 2,000 files, where every file moves through a claimed name, killed at 25 random
+// moments, each kill followed by a start that goes on renaming the rest.
+TEST(RenameMountKillTest, KilledPassesLeaveEveryFileOnceWithItsContentAndNoEmptyEntry) {
+  if (const std::string why = ImageMount::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  constexpr int kFiles = 2000, kKills = 25;
+  const MountedFileSystem& exfat = kMounts[1];
+  const ImageMount mount(exfat.format, exfat.mount);
+  // A kill loses nothing the journal wrote, synced or not: in memory, the claims rather than the
+  // syncs take the pass's time, so more kills land between a claim and its rename.
+  std::string state = "/dev/shm/swaptide-test-XXXXXX";
+  ASSERT_NE(mkdtemp(state.data()), nullptr);
+  const std::string journal = state + "/claims";
+  const std::string received = mount.Root() + "/received";
+  ASSERT_EQ(mkdir(received.c_str(), 0755), 0);
+  std::map<std::string, std::string> contents;  // by the name's part after the prefix
+  for (int i = 0; i < kFiles; ++i) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%04d.hrit", i);
+    contents[suffix] = Bytes(i, 100 + std::size_t(i) % 400);
+    std::ofstream(received + "/" + SearchPrefix("MSG2") + suffix, std::ios::binary)
+        << contents[suffix];
+  }
+  std::string from = "MSG2", to = "MSG3";
+  const auto pass = [&] {
+    PosixFileSystem fileSystem(::renameat2, ::linkat, journal);
+    return RunRenamePass(fileSystem, received, from, to, FixedTime, "C");
+  };
+  // Each file once, under its old name or its new one, with its content, and nothing else.
+  const auto expectEveryFileOnce = [&] {
+    std::map<std::string, std::string> found;
+    for (const auto& [name, content] : Holdings(received)) {
+      EXPECT_FALSE(content.empty()) << "an empty entry: " << name;
+      const bool named = name.starts_with(SearchPrefix(from)) || name.starts_with(SearchPrefix(to));
+      EXPECT_TRUE(named) << name;
+      const std::string suffix = name.substr(SearchPrefix(from).size());
+      EXPECT_TRUE(found.emplace(suffix, content).second) << "twice: " << suffix;
+    }
+    EXPECT_TRUE(found == contents);
+  };
+
+  // A whole pass, not killed, measures how long one takes.
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(pass().renamed, kFiles);
+  const auto passTime = std::chrono::steady_clock::now() - start;
+  std::swap(from, to);
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  // About a whole pass over the 25 kills.
+  std::uniform_int_distribution<long> delayUs(
+      0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(passTime).count() / kKills);
+  int claimsStanding = 0, recordsStanding = 0, renamed = 0, moved = 0;
+  start = std::chrono::steady_clock::now();
+  for (int kill = 1; kill <= kKills && !HasFailure(); ++kill) {
+    SCOPED_TRACE(testing::Message() << "kill " << kill);
+    // Once every file is renamed, the passes rename them back.
+    if (renamed == kFiles) {
+      std::swap(from, to);
+      renamed = 0;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      pass();
+      _exit(0);
+    }
+    usleep(useconds_t(delayUs(random)));
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    // On exFAT a claim is spelt in the other letter case.
+    const std::string claimPrefix = OtherLetterCase(SearchPrefix(to));
+    for (const std::string& name : Names(received)) claimsStanding += name.starts_with(claimPrefix);
+    recordsStanding += !FileContent(journal).empty();
+
+    // The next start's first step, then what it finds.
+    PosixFileSystem(::renameat2, ::linkat, journal).OpenDirectory(received);
+    expectEveryFileOnce();
+    const int before = renamed;
+    renamed = 0;
+    for (const std::string& name : Names(received)) renamed += name.starts_with(SearchPrefix(to));
+    moved += renamed - before;
+  }
+  const std::chrono::duration<double> killed = std::chrono::steady_clock::now() - start;
+  pass();
+  std::map<std::string, std::string> expected;
+  for (const auto& [suffix, content] : contents) expected[SearchPrefix(to) + suffix] = content;
+  ExpectHoldings(Holdings(received), expected);
+  RemoveTree(state);
+  std::printf("%d kills in %.1f s (a whole pass %.1f s), %d files renamed between them: %d "
+              "between a claim and its rename, %d with a record standing\n",
+              kKills, killed.count(), std::chrono::duration<double>(passTime).count(), moved,
+              claimsStanding, recordsStanding);
 }
 
 }  // namespace

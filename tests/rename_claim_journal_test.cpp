@@ -1,0 +1,219 @@
+// Renames through a claimed name crashed at each point, on a real temporary directory, and what
+// the next pass's start makes of each: the received entry once, under one of its names, with its
+// content, no empty entry of ours left, and nobody else's entry touched.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "claim_journal.h"
+#include "file_system_posix.h"
+#include "support/refusing_calls.h"
+#include "support/scratch_directory.h"
+
+namespace swaptide {
+namespace {
+
+// Where the crash comes: the plain rename onto the claim is the call a crash is put around.
+enum class Crash { kNone, kBeforeRename, kAfterRename };
+Crash gCrash = Crash::kNone;
+
+int CrashingRenameAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                     unsigned int flags) {
+  if (flags & RENAME_NOREPLACE) return RefuseFlag<EINVAL>(oldDirFd, oldName, newDirFd, newName, flags);
+  if (gCrash == Crash::kBeforeRename) _exit(0);
+  const int result = ::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
+  if (gCrash == Crash::kAfterRename) _exit(0);
+  return result;
+}
+
+class ClaimJournalTest : public ::testing::Test, protected ScratchDirectory {
+ protected:
+  std::string Journal() const { return state_.Path("swaptide/claims"); }
+  PosixFileSystem FileSystem() const {
+    return PosixFileSystem(&CrashingRenameAt, &RefuseLinks<EPERM>, Journal());
+  }
+
+  // Runs `body` in a child that ends without unwinding anything, as a killed process does.
+  static void InChild(const std::function<void()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      body();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // A rename of `from` to `to` that dies at `crash`.
+  void CrashRename(const std::string& from, const std::string& to, Crash crash) {
+    InChild([&] {
+      gCrash = crash;
+      FileSystem().OpenDirectory(Root())->Rename(from, to);
+      _exit(1);  // the crash did not come
+    });
+  }
+  // A claim's record left with nothing after it, as from a crash before the claim, or after a
+  // claim refused because the name was taken.
+  void CrashAfterRecord(const std::string& from, const std::string& to, const std::string& claim) {
+    struct statfs fileSystem;
+    ASSERT_EQ(statfs(Root().c_str(), &fileSystem), 0);
+    const ClaimRecord record{Root(), std::int64_t(fileSystem.f_type), from, to, claim, 631152000};
+    InChild([&] {
+      ClaimJournal journal(Journal());
+      _exit(journal.Begin(record) ? 0 : 1);
+    });
+  }
+  // Settles every claim the journal holds, wherever the pass's directory is.
+  void Settle() { FileSystem().OpenDirectory(state_.Root()); }
+  std::map<std::string, std::string> Holdings() const {
+    std::map<std::string, std::string> holdings;
+    for (const std::string& name : Names(Root())) {
+      struct stat status;
+      EXPECT_EQ(lstat(Path(name).c_str(), &status), 0);
+      holdings[name] = S_ISDIR(status.st_mode) ? "directory" : ReadFile(name);
+    }
+    return holdings;
+  }
+
+  const ScratchDirectory state_;
+};
+
+TEST_F(ClaimJournalTest, AStartAfterACrashAtEachPointLeavesEachEntryOnceAndNothingOfOurs) {
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    std::map<std::string, std::string> after;
+  };
+  const Case cases[] = {
+      {"record written, no claim made",
+       [this] {
+         WriteFile("old", "data");
+         CrashAfterRecord("old", "new", "new");
+       },
+       {{"old", "data"}}},
+      {"claimed, not yet renamed",
+       [this] {
+         WriteFile("old", "data");
+         CrashRename("old", "new", Crash::kBeforeRename);
+       },
+       {{"old", "data"}}},
+      {"directory claimed, not yet renamed",
+       [this] {
+         ASSERT_EQ(mkdir(Path("old").c_str(), 0755), 0);
+         CrashRename("old", "new", Crash::kBeforeRename);
+       },
+       {{"old", "directory"}}},
+      // The received file empty itself: under the new name it is still no claim of ours.
+      {"renamed, record not yet dropped",
+       [this] {
+         WriteFile("old", "");
+         CrashRename("old", "new", Crash::kAfterRename);
+       },
+       {{"new", ""}}},
+      // Where case is ignored the claim is spelt in the other case, made unmarked by a crash
+      // inside its creation: the spelling alone says it is ours.
+      {"claim in the other case, unmarked",
+       [this] {
+         WriteFile("old", "data");
+         CrashAfterRecord("old", "new", "NEW");
+         WriteFile("NEW", "");
+       },
+       {{"old", "data"}}},
+      {"another program's empty file under the new name",
+       [this] {
+         WriteFile("old", "data");
+         WriteFile("new", "");
+         CrashAfterRecord("old", "new", "new");
+       },
+       {{"old", "data"}, {"new", ""}}},
+      {"another program's empty file beside a claim in the other case",
+       [this] {
+         WriteFile("old", "data");
+         WriteFile("new", "");
+         CrashAfterRecord("old", "new", "NEW");
+       },
+       {{"old", "data"}, {"new", ""}}},
+      {"the claim written into by another program",
+       [this] {
+         WriteFile("old", "data");
+         CrashRename("old", "new", Crash::kBeforeRename);
+         WriteFile("new", "theirs");
+       },
+       {{"old", "data"}, {"new", "theirs"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : Names(Root())) RemoveTree(Path(name));
+    c.setUp();
+
+    Settle();
+
+    EXPECT_EQ(Holdings(), c.after);
+    EXPECT_EQ(FileContent(Journal()), "");
+  }
+}
+
+TEST_F(ClaimJournalTest, AClaimWhoseDirectoryIsAwayIsSettledWhenItIsBack) {
+  WriteFile("old", "data");
+  CrashRename("old", "new", Crash::kBeforeRename);
+  const std::string away = state_.Path("away");
+  ASSERT_EQ(rename(Root().c_str(), away.c_str()), 0);
+
+  Settle();
+  ASSERT_EQ(rename(away.c_str(), Root().c_str()), 0);
+  EXPECT_EQ(Holdings().size(), 2u) << "the claim is cleared only once the directory is back";
+  Settle();
+
+  EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{{"old", "data"}}));
+}
+
+TEST_F(ClaimJournalTest, ARecordTornByACrashHidesNoLaterRecord) {
+  WriteFile("old", "data");
+  ASSERT_EQ(mkdir(state_.Path("swaptide").c_str(), 0700), 0);
+  std::ofstream(Journal(), std::ios::binary) << "C12:/half/a/rec";
+
+  CrashRename("old", "new", Crash::kBeforeRename);
+  Settle();
+
+  EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{{"old", "data"}}));
+  EXPECT_EQ(FileContent(Journal()), "");
+}
+
+// Without a record on disk no claim is made: the rename is refused and nothing changes.
+TEST_F(ClaimJournalTest, AJournalThatCannotBeWrittenRefusesTheRename) {
+  WriteFile("old", "data");
+  WriteFile("blocker", "a file where the journal's folder would be");
+  for (const std::string& journal : {std::string(), Path("blocker/swaptide/claims")}) {
+    SCOPED_TRACE(journal);
+    PosixFileSystem fileSystem(&CrashingRenameAt, &RefuseLinks<EPERM>, journal);
+    EXPECT_FALSE(fileSystem.OpenDirectory(Root())->Rename("old", "new"));
+    EXPECT_EQ(Names(Root()), (std::set<std::string>{"old", "blocker"}));
+  }
+}
+
+// A sibling spelt in the other case makes a directory that tells case apart look as if it
+// ignored case; the claim in the other case then does not hold the new name. What does must not
+// be replaced, and a free name is still claimed as it is spelt.
+TEST_F(ClaimJournalTest, ASiblingSpeltInTheOtherCaseNeitherLetsTheRenameReplaceNorBlocksIt) {
+  WriteFile("old", "data");
+  WriteFile("OLD", "sibling");
+  WriteFile("new", "theirs");
+  std::unique_ptr<Directory> directory = FileSystem().OpenDirectory(Root());
+
+  EXPECT_FALSE(directory->Rename("old", "new"));
+  EXPECT_TRUE(directory->Rename("old", "free"));
+
+  EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{
+                            {"free", "data"}, {"OLD", "sibling"}, {"new", "theirs"}}));
+}
+
+}  // namespace
+}  // namespace swaptide
