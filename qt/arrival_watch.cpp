@@ -101,7 +101,8 @@ void ArrivalWatch::ReadEvents() {
     Take(buffer, std::size_t(size));
     if ((arrived_ || lost_) && !posted_) {
       posted_ = true;
-      QMetaObject::invokeMethod(&receiver_, [this] { Deliver(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &receiver_, [this] { Deliver(); }, Qt::QueuedConnection);
     }
   }
 }

@@ -45,8 +45,8 @@ class ArrivalWatch : public DirectoryWatch {
   int stopFd_ = -1;   // an eventfd that ends the reader
   std::thread reader_;
 
-  std::mutex mutex_;  // guards what follows, shared with the reader
-  int wd_ = -1;       // the directory's watch; -1 while stopped
+  std::mutex mutex_;      // guards what follows, shared with the reader
+  int wd_ = -1;           // the directory's watch; -1 while stopped
   unsigned watches_ = 0;  // Watch calls that succeeded
   std::string prefix_;
   // The last rename out of a name under the prefix: its move into a name here is no arrival.

@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
                      [&printer](const swaptide::PassReport& report) {
                        printer.Print(stdout, report);
                      });
-    QObject::connect(&window, &swaptide::MainWindow::WatchReported,
-                     [&printer](const std::string& message) { printer.PrintLine(stdout, message); });
+    QObject::connect(
+        &window, &swaptide::MainWindow::WatchReported,
+        [&printer](const std::string& message) { printer.PrintLine(stdout, message); });
   }
 
   window.show();

@@ -36,8 +36,8 @@ void Touch(const std::string& path) { std::ofstream(path) << "data"; }
 struct CountingWatch {
   int arrivals = 0;
   std::vector<std::string> losses;
-  ArrivalWatch watch{{[this] { ++arrivals; },
-                      [this](const std::string& reason) { losses.push_back(reason); }}};
+  ArrivalWatch watch{
+      {[this] { ++arrivals; }, [this](const std::string& reason) { losses.push_back(reason); }}};
 };
 
 // Sets a file under /proc/sys for the length of a test and puts the old value back, also when
@@ -74,8 +74,7 @@ TEST(ArrivalWatch, AnEntryCreatedMovedInOrWrittenUnderThePrefixArrivesAndNothing
   const auto received = [](const ScratchDirectory& d) { Touch(d.Path("in/" + kReceived)); };
   const ArrivalCase cases[] = {
       {"written in place", nothing, received, true},
-      {"moved in from elsewhere",
-       nothing,
+      {"moved in from elsewhere", nothing,
        [](const ScratchDirectory& d) {
          Touch(d.Path(kReceived));
          ASSERT_EQ(rename(d.Path(kReceived).c_str(), d.Path("in/" + kReceived).c_str()), 0);
@@ -87,18 +86,16 @@ TEST(ArrivalWatch, AnEntryCreatedMovedInOrWrittenUnderThePrefixArrivesAndNothing
          ASSERT_EQ(rename(d.Path("in/incoming.tmp").c_str(), d.Path("in/" + kReceived).c_str()), 0);
        },
        true},
-      {"the prefix in other letters' case",
-       nothing,
-       [](const ScratchDirectory& d) { Touch(d.Path("in/h-000-msg2__-msg2_rss_x")); },
-       true},
+      {"the prefix in other letters' case", nothing,
+       [](const ScratchDirectory& d) { Touch(d.Path("in/h-000-msg2__-msg2_rss_x")); }, true},
       {"a directory", nothing,
-       [](const ScratchDirectory& d) { ASSERT_EQ(mkdir(d.Path("in/" + kReceived).c_str(), 0700), 0); },
+       [](const ScratchDirectory& d) {
+         ASSERT_EQ(mkdir(d.Path("in/" + kReceived).c_str(), 0700), 0);
+       },
        true},
       {"written again", received, received, true},
-      {"named for the To satellite",
-       nothing,
-       [](const ScratchDirectory& d) { Touch(d.Path("in/" + kRenamed)); },
-       false},
+      {"named for the To satellite", nothing,
+       [](const ScratchDirectory& d) { Touch(d.Path("in/" + kRenamed)); }, false},
       {"renamed away from the prefix, as a pass does", received,
        [](const ScratchDirectory& d) {
          ASSERT_EQ(rename(d.Path("in/" + kReceived).c_str(), d.Path("in/" + kRenamed).c_str()), 0);
@@ -116,7 +113,9 @@ TEST(ArrivalWatch, AnEntryCreatedMovedInOrWrittenUnderThePrefixArrivesAndNothing
        [](const ScratchDirectory& d) { ASSERT_EQ(unlink(d.Path("in/" + kReceived).c_str()), 0); },
        false},
       {"read", received,
-       [](const ScratchDirectory& d) { ASSERT_FALSE(FileContent(d.Path("in/" + kReceived)).empty()); },
+       [](const ScratchDirectory& d) {
+         ASSERT_FALSE(FileContent(d.Path("in/" + kReceived)).empty());
+       },
        false},
   };
   for (const ArrivalCase& c : cases) {
@@ -197,8 +196,9 @@ TEST(ArrivalWatch, NoWatchesLeftForTheUserIsRefusedAsTheSystemsLimit) {
       reason = error.what();
     }
   }
-  EXPECT_EQ(reason, "the system's limit of inotify watches is reached "
-                    "(fs.inotify.max_user_watches)");
+  EXPECT_EQ(reason,
+            "the system's limit of inotify watches is reached "
+            "(fs.inotify.max_user_watches)");
   counting.watch.Watch(scratch.Root(), kPrefix);
 }
 
@@ -229,8 +229,7 @@ TEST(ArrivalWatch, TheDirectoryTakenAwayIsSaidOnceAndAWatchAnewFollowsWhatStands
                 symlink(d.Path("elsewhere").c_str(), d.Path("in").c_str()) == 0;
        },
        "the directory was moved or renamed"},
-      {"unmounted",
-       [](const ScratchDirectory& d) { return umount(d.Path("in").c_str()) == 0; },
+      {"unmounted", [](const ScratchDirectory& d) { return umount(d.Path("in").c_str()) == 0; },
        "its file system was unmounted"},
   };
   for (const LossCase& c : cases) {
