@@ -75,7 +75,10 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
                        QWidget* parent)
     : QWidget(parent),
       TimerScan(this, "TimerScan", [this] { form_->TimerScanTimer(); }),
-      TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }) {
+      TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }),
+      TimerArrival(this, "TimerArrival", [this] { form_->TimerArrivalTimer(); }),
+      arrivalWatch_({[this] { form_->ArrivalWatchArrived(); },
+                     [this](const std::string& reason) { form_->ArrivalWatchLost(reason); }}) {
   InitIconResource();
   setObjectName(QString::fromUtf8(kFormName));
   setWindowTitle(QString::fromUtf8(kFormCaption));
@@ -107,7 +110,7 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
 
   form_.emplace(*this, placement_,
                 FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, TimerScan,
-                             TimerStartup},
+                             TimerStartup, TimerArrival, arrivalWatch_},
                 std::move(fileSystem), Utf8Arguments(arguments));
   form_->LoadControls();
 
@@ -119,6 +122,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
           [&form] { form.ComboBoxToMouseLeave(); });
   connect(LabeledEditSource, &PvkLabeledEditWidget::MouseLeave, this,
           [&form] { form.LabeledEditSourceMouseLeave(); });
+  connect(LabeledEditSource, &QLineEdit::textChanged, this,
+          [&form] { form.LabeledEditSourceChange(); });
 
   // Not called through the application's notify(): what escapes is shown here, and building
   // the window goes on.
@@ -146,6 +151,12 @@ void MainWindow::AskForDirectory(const std::string& message) {
     std::fputs(qUtf8Printable(DirectoryHint()), stderr);
     std::fflush(stderr);
   }
+}
+
+void MainWindow::ReportWatch(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  emit WatchReported(message);
 }
 
 bool MainWindow::CloseRequested() const { return TerminationRequested(); }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "arrival_watch.h"
 #include "file_system.h"
 #include "form_window.h"
 #include "layout_scale.h"
@@ -48,6 +49,7 @@ class MainWindow : public QWidget, public FormWindow {
   bool IsMinimized() const override { return isMinimized(); }
   void Minimize() override { showMinimized(); }
   void AskForDirectory(const std::string& message) override;
+  void ReportWatch(const std::string& message) override;
   bool CloseRequested() const override;
 
   // The controls, in order of creation: each label just before the control it names.
@@ -61,10 +63,13 @@ class MainWindow : public QWidget, public FormWindow {
   QPushButton* ButtonRunStop = nullptr;
   WindowTimer TimerScan;     // schedules passes while scanning is on
   WindowTimer TimerStartup;  // the one-shot start-up check
+  WindowTimer TimerArrival;  // brings a pass after a burst of arrivals, with the "watch" switch
 
  signals:
   // After each pass, once the log pane and the title show it.
   void PassFinished(const swaptide::PassReport& report);
+  // A message about the arrival watch, once it is on standard error.
+  void WatchReported(const std::string& message);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -75,6 +80,7 @@ class MainWindow : public QWidget, public FormWindow {
   QWidget* Create(const FormControl& control);
 
   WidgetPlacement placement_{*this};
+  ArrivalWatch arrivalWatch_;
   std::optional<TFormRenameRSSfiles> form_;
   bool shownOnce_ = false;
   // The layout stretched to this screen's font.

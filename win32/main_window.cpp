@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "anchored_layout.h"
 #include "log_pane.h"
@@ -21,7 +22,17 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The controls' ids follow their order of creation from here; labels have none.
 constexpr int kFirstControlId = 100;
 
-enum TimerId : UINT_PTR { kTimerScanId = 1, kTimerStartupId };
+enum TimerId : UINT_PTR { kTimerScanId = 1, kTimerStartupId, kTimerArrivalId };
+
+// Arrivals are not watched on Windows yet: the "watch" switch says so once, and the passes every
+// 45 seconds go on.
+class UnwatchedDirectory : public DirectoryWatch {
+ public:
+  void Watch(const std::string&, std::string_view) override {
+    throw WatchError("this build does not watch directories yet");
+  }
+  void Stop() override {}
+};
 
 // The window's font for this screen's pixels per inch.
 HFONT CreateFormFont(BYTE pitch) {
@@ -74,6 +85,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
   TimerScan = std::make_unique<WindowTimer>(handle_, kTimerScanId);
   TimerStartup = std::make_unique<WindowTimer>(handle_, kTimerStartupId);
+  TimerArrival = std::make_unique<WindowTimer>(handle_, kTimerArrivalId);
+  arrivalWatch_ = std::make_unique<UnwatchedDirectory>();
 
   int id = kFirstControlId;
   for (const FormControl* control : CreationOrder()) {
@@ -89,7 +102,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   placement_ = std::make_unique<Win32Placement>(handle_);
   Form = std::make_unique<TFormRenameRSSfiles>(
       *this, *placement_,
-      FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, *TimerScan, *TimerStartup},
+      FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, *TimerScan, *TimerStartup,
+                   *TimerArrival, *arrivalWatch_},
       std::move(fileSystem), std::move(arguments));
   Form->LoadControls();
   LabeledEditSource->OnMouseLeave = [this] { Form->LabeledEditSourceMouseLeave(); };
@@ -132,6 +146,11 @@ void MainWindow::Minimize() { ShowWindow(handle_, SW_MINIMIZE); }
 
 void MainWindow::AskForDirectory(const std::string& message) { ShowMessage(handle_, message, 0); }
 
+void MainWindow::ReportWatch(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+}
+
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
                                        LPARAM lParam) {
   auto* form = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -153,6 +172,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTimerScanId) Form->TimerScanTimer();
       if (wParam == kTimerStartupId) Form->TimerStartupTimer();
+      if (wParam == kTimerArrivalId) Form->TimerArrivalTimer();
       return 0;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) Resized(LOWORD(lParam), HIWORD(lParam));
@@ -190,6 +210,7 @@ void MainWindow::Command(HWND control, int notification) {
   if (control == ComboBoxTo->Handle() && notification == CBN_SELCHANGE) ComboBoxTo->DoExit();
   if (control == LabeledEditSource->Handle() && notification == EN_CHANGE) {
     LabeledEditSource->Changed();
+    Form->LabeledEditSourceChange();
   }
 }
 

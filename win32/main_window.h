@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "directory_watch.h"
 #include "file_system.h"
 #include "form_window.h"
 #include "layout_scale.h"
@@ -45,6 +46,7 @@ class MainWindow : public FormWindow {
   bool IsMinimized() const override;
   void Minimize() override;
   void AskForDirectory(const std::string& message) override;
+  void ReportWatch(const std::string& message) override;
   bool CloseRequested() const override { return closing_; }
 
   // Controls in order of creation, which is also the tab order; each label comes just before the
@@ -59,6 +61,7 @@ class MainWindow : public FormWindow {
   HWND ButtonRunStop = nullptr;
   std::unique_ptr<WindowTimer> TimerScan;     // schedules passes while scanning is on
   std::unique_ptr<WindowTimer> TimerStartup;  // the one-shot start-up check
+  std::unique_ptr<WindowTimer> TimerArrival;  // brings a pass after a burst of arrivals
   // The rules, over the controls and timers above.
   std::unique_ptr<TFormRenameRSSfiles> Form;
 
@@ -83,6 +86,7 @@ class MainWindow : public FormWindow {
   // Set once the user or the system has asked the window to close.
   bool closing_ = false;
   std::unique_ptr<Win32Placement> placement_;
+  std::unique_ptr<DirectoryWatch> arrivalWatch_;
   // The layout stretched to this screen's font.
   LayoutScale scale_{kDesignTextHeight};
   // Each control beside its description, for the resizes.

@@ -21,10 +21,12 @@ class FakeTimer : public Timer {
  public:
   std::function<void()> onTick;
   std::int64_t now = 0;  // milliseconds since the fake's start
+  int starts = 0;        // countdowns started by enabling a disabled timer
 
   bool Enabled() const override { return enabled_; }
   void SetEnabled(bool enabled) override {
     if (enabled == enabled_) return;
+    if (enabled) ++starts;
     enabled_ = enabled;
     due_ = now + interval_;
   }
@@ -66,6 +68,7 @@ class FakeFormWindow : public FormWindow, public FakePlacedWindow {
   bool minimized = false;
   int minimizeCalls = 0;
   std::vector<std::string> messages;
+  std::vector<std::string> watchMessages;
   bool closeRequested = false;
 
   void SetRunStopCaption(const std::string& text) override { caption = text; }
@@ -80,6 +83,7 @@ class FakeFormWindow : public FormWindow, public FakePlacedWindow {
     minimized = true;
   }
   void AskForDirectory(const std::string& message) override { messages.push_back(message); }
+  void ReportWatch(const std::string& message) override { watchMessages.push_back(message); }
   bool CloseRequested() const override { return closeRequested; }
 };
 

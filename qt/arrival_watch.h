@@ -1,0 +1,59 @@
+#pragma once
+// The arrival watch on Linux: an inotify watch on the directory. Names matter (they keep our own
+// renames out), which QFileSystemWatcher does not give.
+//
+// A thread of its own reads the events and posts what it found to the event loop. The loop itself
+// cannot read them in time: a pass blocks it, and a pass renaming more entries than the system
+// queues (16,384 events by default) would overflow the queue with its own renames, and an
+// overflow has to mean a pass. The thread sleeps in poll() while nothing happens.
+
+#include <QObject>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "directory_watch.h"
+
+namespace swaptide {
+
+class ArrivalWatch : public DirectoryWatch {
+ public:
+  // The listener is called on the thread that makes the watch, from its event loop.
+  explicit ArrivalWatch(Listener listener);
+  ~ArrivalWatch() override;
+  ArrivalWatch(const ArrivalWatch&) = delete;
+  ArrivalWatch& operator=(const ArrivalWatch&) = delete;
+
+  // The directory is followed through a symlink, as the pass follows it. Never lists the
+  // directory and never opens an entry, so a huge directory or a FIFO costs nothing.
+  void Watch(const std::string& path, std::string_view prefix) override;
+  void Stop() override;
+
+ private:
+  // The reader thread, from the first Watch to the destructor.
+  void ReadEvents();
+  // What one read gave, for the present watch; called with mutex_ held.
+  void Take(const char* events, std::size_t size);
+  // On the event loop: reports what the reader found since the last delivery.
+  void Deliver();
+
+  const Listener listener_;
+  QObject receiver_;  // deliveries are posted to it, so they run on its thread
+  int fd_ = -1;       // one inotify instance for the object's life, from the first Watch
+  int stopFd_ = -1;   // an eventfd that ends the reader
+  std::thread reader_;
+
+  std::mutex mutex_;      // guards what follows, shared with the reader
+  int wd_ = -1;           // the directory's watch; -1 while stopped
+  unsigned watches_ = 0;  // Watch calls that succeeded
+  std::string prefix_;
+  // The last rename out of a name under the prefix: its move into a name here is no arrival.
+  std::uint32_t renamedFromPrefix_ = 0;
+  bool arrived_ = false;  // found, not yet delivered
+  std::optional<std::string> lost_;
+  bool posted_ = false;  // a delivery is on its way
+};
+
+}  // namespace swaptide
