@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <vector>
 
 namespace swaptide {
@@ -219,19 +221,24 @@ TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
 
 // Started under another name, by a copy or a symlink alike, the program keeps its settings
 // under that name's key and titles its messages with it. Without a screen the message is
-// followed by the command that sets the directory, and nothing is scanned meanwhile.
+// followed by the command that sets the directory, and nothing is scanned meanwhile. Where the
+// PATH has no swaptide-reg (a fresh clone started with run.sh), the command names the one in
+// the program's build tree.
 TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStartedAs) {
   struct Case {
     const char* startedAs;  // a symlink to the program; empty: the program itself
     const char* title;
     const char* key;
+    bool regOnPath;
   };
   const Case cases[] = {
-      {"", "swaptide", "HKCU\\Software\\Merrowdale\\swaptide"},
-      {"fellgate", "fellgate", "HKLM\\Software\\Tarnfield Works\\fellgate"},
-      {"Other.run", "Other", "HKCU\\Software\\Merrowdale\\Other"},
+      {"", "swaptide", "HKCU\\Software\\Merrowdale\\swaptide", false},
+      {"fellgate", "fellgate", "HKLM\\Software\\Tarnfield Works\\fellgate", true},
+      {"Other.run", "Other", "HKCU\\Software\\Merrowdale\\Other", true},
   };
   ASSERT_EQ(QFileInfo(SWAPTIDE_BINARY).fileName(), "swaptide");
+  const QString builtReg = QFileInfo(SWAPTIDE_REG_BINARY).canonicalFilePath();
+  ASSERT_FALSE(builtReg.contains(QRegularExpression("[^A-Za-z0-9_./-]"))) << "quoted in the hint";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     QTemporaryDir home;
@@ -239,15 +246,20 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
     if (*c.startedAs) {
       ASSERT_TRUE(QFile::link(SWAPTIDE_BINARY, program));
     }
+    // A PATH of one folder, holding swaptide-reg or not.
+    ASSERT_TRUE(QDir(home.path()).mkdir("bin"));
+    if (c.regOnPath) ASSERT_TRUE(QFile::link(SWAPTIDE_REG_BINARY, home.filePath("bin/swaptide-reg")));
+    QProcessEnvironment environment = StationEnvironment(home);
+    environment.insert("PATH", home.filePath("bin"));
     QProcess running;
-    running.setProcessEnvironment(StationEnvironment(home));
+    running.setProcessEnvironment(environment);
     running.start(program, {"-start"});
     ASSERT_TRUE(running.waitForStarted(10000));
     const QString expected = QString(c.title) +
                              ": Please select the directory where the RSS received data can be "
                              "found e.g. EUMETCast\\Received\\RSS\n"
                              "Set the directory with\n"
-                             "  swaptide-reg add \"" +
+                             "  " + (c.regOnPath ? "swaptide-reg" : builtReg) + " add \"" +
                              c.key +
                              "\" /v RSSsource /t REG_SZ /d <directory> /f\n"
                              "then start " +
@@ -273,6 +285,76 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
     const QString stored = RunReg(home, {"query", c.key});
     EXPECT_TRUE(stored.contains(QRegularExpression("FormState +REG_DWORD +0x0\\b")))
         << stored.toStdString();
+  }
+}
+
+// A store that cannot be read is named with the reason before the start-up message, and the hint
+// that follows sends the operator to the store: swaptide-reg would fail on it just the same. The
+// store is left as it was. Both hives, and faults that root cannot read past either.
+TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
+  struct Case {
+    const char* startedAs;  // a symlink to the program; empty: the program itself
+    const char* key;
+    const char* file;
+    std::function<void(QByteArray&)> damage;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"", "HKCU\\Software\\Merrowdale\\swaptide", "HKEY_CURRENT_USER.db",
+       [](QByteArray& store) { store = QByteArray("not a database\n").repeated(300); },
+       "file is not a database"},
+      {"fellgate", "HKLM\\Software\\Tarnfield Works\\fellgate", "HKEY_LOCAL_MACHINE.db",
+       [](QByteArray& store) {
+         // Every page but the first, where the tables are found, is scrambled.
+         for (qsizetype i = 4096; i < store.size(); ++i) store[i] = char(0xa5 ^ (i & 0xff));
+       },
+       "database disk image is malformed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    QTemporaryDir home;
+    QTemporaryDir received;
+    RunReg(home, {"add", c.key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
+    const QString storePath = home.filePath(QString("registry/") + c.file);
+    QFile store(storePath);
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    QByteArray content = store.readAll();
+    store.close();
+    c.damage(content);
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(store.write(content), content.size());
+    store.close();
+
+    const QString program = *c.startedAs ? home.filePath(c.startedAs) : SWAPTIDE_BINARY;
+    if (*c.startedAs) {
+      ASSERT_TRUE(QFile::link(SWAPTIDE_BINARY, program));
+    }
+    QProcess running;
+    running.setProcessEnvironment(StationEnvironment(home));
+    running.start(program, {"-start"});
+    ASSERT_TRUE(running.waitForStarted(10000));
+    const QString named = "Cannot read the settings store, so the defaults are used and it is "
+                          "left as it is: " + storePath + ": " + c.reason + "\n";
+    const QString hint = "The settings store could not be read, so the directory stored in it is "
+                         "not known:\n  " + storePath + "\nRepair it";
+    QString errors;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          errors += QString::fromUtf8(running.readAllStandardError());
+          return errors.contains(hint);
+        },
+        10000))
+        << errors.toStdString();
+    EXPECT_LT(errors.indexOf(named), errors.indexOf(": Please select the directory"))
+        << errors.toStdString();
+    EXPECT_NE(errors.indexOf(named), -1) << errors.toStdString();
+    EXPECT_EQ(errors.count(storePath), 2) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("swaptide-reg")) << errors.toStdString();
+    ASSERT_EQ(kill(pid_t(running.processId()), SIGTERM), 0);
+    ASSERT_TRUE(running.waitForFinished(10000));
+    EXPECT_EQ(running.exitCode(), 0);
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(store.readAll() == content) << "the store was written";
   }
 }
 
