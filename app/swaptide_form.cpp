@@ -71,8 +71,9 @@ void TFormRenameRSSfiles::Close() {
 }
 
 void TFormRenameRSSfiles::ScanAndRename() {
-  window_.ShowPass(RunRenamePass(*fileSystem_, LabeledEditSource.Text(),
-                                 ComboBoxFrom.Text(), ComboBoxTo.Text()));
+  window_.ShowPass(RunRenamePass(*fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(),
+                                 ComboBoxTo.Text(), NowUTC, {},
+                                 [this](std::string_view line) { window_.PassLineDone(line); }));
 }
 
 void TFormRenameRSSfiles::ButtonRunStopClick() {

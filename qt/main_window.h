@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "anchored_layout.h"
 #include "file_system.h"
@@ -41,6 +42,7 @@ class MainWindow : public QWidget, public Ui::MainWindow, public FormWindow {
 
   void SetRunStopCaption(const std::string& caption) override;
   void ShowPass(const PassReport& report) override;
+  void PassLineDone(std::string_view line) override { emit PassLine(line); }
   bool IsMinimized() const override { return isMinimized(); }
   void Minimize() override { showMinimized(); }
   void AskForDirectory(const std::string& message) override;
@@ -52,6 +54,8 @@ class MainWindow : public QWidget, public Ui::MainWindow, public FormWindow {
  signals:
   // After each pass, once the log pane and the title show it.
   void PassFinished(const swaptide::PassReport& report);
+  // Each line of a pass as its rename is done, before the pane shows any of them.
+  void PassLine(std::string_view line);
 
  protected:
   void showEvent(QShowEvent* event) override;

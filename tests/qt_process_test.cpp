@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +13,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
+#include <chrono>
+#include <ctime>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace swaptide {
@@ -356,6 +361,77 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_TRUE(store.readAll() == content) << "the store was written";
   }
+}
+
+// On a station the journal is the only record of a pass: one killed midway must have printed the
+// line of every file it renamed well before the kill, since after a restart those files no longer
+// match. When a file was renamed is its change time, which a rename sets.
+TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
+  constexpr int kFiles = 100000;
+  const auto name = [](const char* satellite, int i) {
+    return QString("H-000-%1__-%1_RSS_%2").arg(satellite).arg(i, 6, 10, QChar('0'));
+  };
+  QTemporaryDir home;
+  QTemporaryDir received;
+  {
+    // One modification time for all, so that they are renamed in the order of their names.
+    const timespec sameTime[2] = {{1709626000, 0}, {1709626000, 0}};
+    for (int i = 0; i < kFiles; ++i) {
+      const int fd = open(QFile::encodeName(received.filePath(name("MSG2", i))).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0) << i;
+      ASSERT_EQ(futimens(fd, sameTime), 0);
+      close(fd);
+    }
+  }
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
+
+  const QString outputFile = home.filePath("output");
+  QProcess program;
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.setStandardOutputFile(outputFile);
+  program.start(SWAPTIDE_BINARY, {"-start"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  const QByteArray first = QFile::encodeName(received.filePath(name("MSG3", 0)));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  struct stat info {};
+  while (stat(first.constData(), &info) != 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing was renamed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  timespec killedAt {};
+  clock_gettime(CLOCK_REALTIME, &killedAt);
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGKILL), 0);
+  ASSERT_TRUE(program.waitForFinished(10000));
+
+  QFile output(outputFile);
+  ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+  const QByteArray printed = output.readAll();
+  ASSERT_FALSE(printed.contains(" UTC - ")) << "the pass ended before the kill; nothing to show";
+  QSet<QByteArray> lines;
+  for (const QByteArray& line : printed.split('\n')) lines.insert(line);
+  const double recordedBefore = killedAt.tv_sec + killedAt.tv_nsec / 1e9 - 0.6;
+  int renamed = 0;
+  int renamedLongBefore = 0;
+  int unrecorded = 0;
+  QByteArray firstUnrecorded;
+  for (int i = 0; i < kFiles; ++i) {
+    if (stat(QFile::encodeName(received.filePath(name("MSG3", i))).constData(), &info) != 0) {
+      continue;
+    }
+    ++renamed;
+    if (info.st_ctim.tv_sec + info.st_ctim.tv_nsec / 1e9 > recordedBefore) continue;
+    ++renamedLongBefore;
+    const QByteArray line = (name("MSG2", i) + " => " + name("MSG3", i)).toUtf8();
+    if (!lines.contains(line) && unrecorded++ == 0) firstUnrecorded = line;
+  }
+  EXPECT_LT(renamed, kFiles);
+  EXPECT_GT(renamedLongBefore, 0);
+  EXPECT_EQ(unrecorded, 0) << "first: " << firstUnrecorded.toStdString();
+  std::printf("renamed %d, %d of them at least 0.6 s before the kill; %lld lines printed\n",
+              renamed, renamedLongBefore, static_cast<long long>(lines.size()) - 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // so and a window that remembers what it was told.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form_window.h"
@@ -32,6 +33,7 @@ class FakeFormWindow : public FormWindow, public PlacedWindow {
   bool minimized = false;
   int minimizeCalls = 0;
   std::vector<std::string> messages;
+  std::vector<std::string> passLines;  // each with what the pane showed when it came
   bool closeRequested = false;
   WindowPlacement placement{0, 10, 10, 900, 530, 884, 497};
 
@@ -40,6 +42,9 @@ class FakeFormWindow : public FormWindow, public PlacedWindow {
     ++passes;
     pane = report.text;
     title = report.title;
+  }
+  void PassLineDone(std::string_view line) override {
+    passLines.push_back(std::string(line) + " | pane: " + pane);
   }
   bool IsMinimized() const override { return minimized; }
   void Minimize() override {
