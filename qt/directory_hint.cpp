@@ -32,7 +32,8 @@ QString RegToolCommand() {
   if (!QStandardPaths::findExecutable(kRegTool).isEmpty()) return kRegTool;
   const QString folder = QFileInfo(u"/proc/self/exe"_s).canonicalPath();
   if (!folder.isEmpty()) {
-    for (const QString& candidate : {folder + u'/' + kRegTool, folder + u"/../tools/"_s + kRegTool}) {
+    for (const QString& candidate :
+         {folder + u'/' + kRegTool, folder + u"/../tools/"_s + kRegTool}) {
       const QFileInfo tool(candidate);
       if (tool.isFile() && tool.isExecutable()) return ShellWord(tool.canonicalFilePath());
     }

@@ -44,9 +44,7 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &swaptide::MainWindow::PassLine,
                      [&printer](std::string_view line) { printer.PrintLine(line); });
     QObject::connect(&window, &swaptide::MainWindow::PassFinished,
-                     [&printer](const swaptide::PassReport& report) {
-                       printer.PrintPass(report);
-                     });
+                     [&printer](const swaptide::PassReport& report) { printer.PrintPass(report); });
   }
 
   window.show();

@@ -5,8 +5,7 @@
 
 namespace swaptide {
 
-PassPrinter::PassPrinter(std::FILE* out, SteadyClock clock)
-    : out_(out), clock_(std::move(clock)) {}
+PassPrinter::PassPrinter(std::FILE* out, SteadyClock clock) : out_(out), clock_(std::move(clock)) {}
 
 void PassPrinter::PrintLine(std::string_view line) {
   if (outputLost_) return;

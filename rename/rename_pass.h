@@ -38,8 +38,7 @@ std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const std::
 // read is reported as an error, not as an empty one. `lineDone`, when given, hears of each
 // entry's line as its rename is done; the report holds them all at the end.
 PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
-                         std::string_view from, std::string_view to,
-                         const UtcClock& clock = NowUTC, const std::string& locale = {},
-                         const PassLineObserver& lineDone = {});
+                         std::string_view from, std::string_view to, const UtcClock& clock = NowUTC,
+                         const std::string& locale = {}, const PassLineObserver& lineDone = {});
 
 }  // namespace swaptide

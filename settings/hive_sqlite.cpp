@@ -88,7 +88,7 @@ void MakeFileIfMissing(const std::string& filePath) {
 // Why `path` may not be written, as the system says it; empty when it may.
 std::string WriteRefusal(const std::string& path) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? std::string()
-                                                                     : std::strerror(errno);
+                                                                    : std::strerror(errno);
 }
 
 // Why the store may be read but not written, or empty. SQLite makes its journal beside the file,

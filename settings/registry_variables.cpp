@@ -54,8 +54,10 @@ void NoteReadFailure(const char* why, bool said) {
   if (!storeReadFailure.empty()) return;
   storeReadFailure = why;
   if (!said) {
-    std::fprintf(stderr, "Cannot read the settings store, so the defaults are used and it is left as it is: %s\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "Cannot read the settings store, so the defaults are used and it is left as it is: %s\n",
+        why);
   }
 }
 

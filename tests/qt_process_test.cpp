@@ -12,8 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <ctime>
@@ -253,7 +253,9 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
     }
     // A PATH of one folder, holding swaptide-reg or not.
     ASSERT_TRUE(QDir(home.path()).mkdir("bin"));
-    if (c.regOnPath) ASSERT_TRUE(QFile::link(SWAPTIDE_REG_BINARY, home.filePath("bin/swaptide-reg")));
+    if (c.regOnPath) {
+      ASSERT_TRUE(QFile::link(SWAPTIDE_REG_BINARY, home.filePath("bin/swaptide-reg")));
+    }
     QProcessEnvironment environment = StationEnvironment(home);
     environment.insert("PATH", home.filePath("bin"));
     QProcess running;
@@ -264,8 +266,8 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
                              ": Please select the directory where the RSS received data can be "
                              "found e.g. EUMETCast\\Received\\RSS\n"
                              "Set the directory with\n"
-                             "  " + (c.regOnPath ? "swaptide-reg" : builtReg) + " add \"" +
-                             c.key +
+                             "  " +
+                             (c.regOnPath ? "swaptide-reg" : builtReg) + " add \"" + c.key +
                              "\" /v RSSsource /t REG_SZ /d <directory> /f\n"
                              "then start " +
                              QFileInfo(program).fileName() + " again.\n";
@@ -338,10 +340,14 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
     running.setProcessEnvironment(StationEnvironment(home));
     running.start(program, {"-start"});
     ASSERT_TRUE(running.waitForStarted(10000));
-    const QString named = "Cannot read the settings store, so the defaults are used and it is "
-                          "left as it is: " + storePath + ": " + c.reason + "\n";
-    const QString hint = "The settings store could not be read, so the directory stored in it is "
-                         "not known:\n  " + storePath + "\nRepair it";
+    const QString named =
+        "Cannot read the settings store, so the defaults are used and it is "
+        "left as it is: " +
+        storePath + ": " + c.reason + "\n";
+    const QString hint =
+        "The settings store could not be read, so the directory stored in it is "
+        "not known:\n  " +
+        storePath + "\nRepair it";
     QString errors;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -401,7 +407,7 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  timespec killedAt {};
+  timespec killedAt{};
   clock_gettime(CLOCK_REALTIME, &killedAt);
   ASSERT_EQ(kill(pid_t(program.processId()), SIGKILL), 0);
   ASSERT_TRUE(program.waitForFinished(10000));

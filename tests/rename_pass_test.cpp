@@ -116,9 +116,10 @@ TEST_F(RenamePassTest, EachLineIsToldAsItsRenameIsDone) {
     std::vector<std::string> names;  // the directory at that moment
   };
   std::vector<Heard> heard;
-  const PassReport report =
-      RunRenamePass(fileSystem_, Root(), "MSG2", "MSG3", FixedTime, "C",
-                    [&](std::string_view line) { heard.push_back({std::string(line), Names()}); });
+  const PassReport report = RunRenamePass(fileSystem_, Root(), "MSG2", "MSG3", FixedTime, "C",
+                                          [&](std::string_view line) {
+                                            heard.push_back({std::string(line), Names()});
+                                          });
 
   const std::vector<std::string> expected[] = {
       {Received("MSG2", "b"), Received("MSG2", "c"), Received("MSG3", "a"), Received("MSG3", "b")},

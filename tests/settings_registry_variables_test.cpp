@@ -402,7 +402,8 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlon
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.output.toStdString(),
               c.reason ? "Cannot read the settings store, so the defaults are used and it is left "
-                         "as it is: " + dir.CurrentUserFile().toStdString() + ": " + c.reason + "\n"
+                         "as it is: " +
+                             dir.CurrentUserFile().toStdString() + ": " + c.reason + "\n"
                        : std::string());
     EXPECT_EQ(Tree(dir.Path()), before);
   }
