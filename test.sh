@@ -6,7 +6,9 @@ ensure_packages "${SWAPTIDE_PACKAGES[@]}" "${SWAPTIDE_TEST_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 
 build_preset release
-ctest --preset release -j2 --no-tests=error
+# A failing test's output goes into CI's log; said here as well as in the presets, so that
+# neither alone can lose it.
+ctest --preset release -j2 --no-tests=error --output-on-failure
 # The quick start's other command: what run.sh builds, it starts.
 "$SWAPTIDE_ROOT/tests/run_script_check.sh"
 
@@ -15,7 +17,7 @@ build_preset sanitize
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$SWAPTIDE_ROOT/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --preset sanitize -j2 --no-tests=error
+ctest --preset sanitize -j2 --no-tests=error --output-on-failure
 
 # The Windows build, its tests run under Wine in a prefix of its own, made while the build runs.
 export WINEPREFIX="$SWAPTIDE_ROOT/build/windows/wine-prefix" WINEDEBUG=-all
@@ -24,4 +26,4 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 making_prefix=$!
 build_preset windows
 wait "$making_prefix"
-ctest --preset windows -j2 --no-tests=error
+ctest --preset windows -j2 --no-tests=error --output-on-failure

@@ -3,6 +3,7 @@
 // Texts are UTF-8 (WTF-8 on Windows); a front-end converts them at its edge.
 
 #include <string>
+#include <string_view>
 
 #include "rename_pass.h"
 
@@ -16,6 +17,10 @@ class FormWindow {
 
   // The pass's lines replace the log pane's whole content and its title becomes the window's.
   virtual void ShowPass(const PassReport& report) = 0;
+
+  // One line of the pass under way, as soon as its entry's rename has been tried; the pane and
+  // the title wait for ShowPass. Only a window nobody sees has a use for it (to print it).
+  virtual void PassLineDone(std::string_view /*line*/) {}
 
   virtual bool IsMinimized() const = 0;
   // Minimises the window, which keeps its taskbar button.

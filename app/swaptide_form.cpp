@@ -69,7 +69,8 @@ void TFormRenameRSSfiles::Close() {
 
 PassReport TFormRenameRSSfiles::ScanAndRename() {
   PassReport report =
-      RunRenamePass(*fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text());
+      RunRenamePass(*fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text(),
+                    NowUTC, {}, [this](std::string_view line) { window_.PassLineDone(line); });
   window_.ShowPass(report);
   return report;
 }

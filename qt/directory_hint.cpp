@@ -1,20 +1,66 @@
 #include "directory_hint.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "hive_location.h"
 #include "main_form.h"
 #include "registry_variables.h"
 #include "started_as.h"
 
 namespace swaptide {
+namespace {
 
 using namespace Qt::StringLiterals;
 
+const QString kRegTool = u"swaptide-reg"_s;
+
+// `word` as a shell reads it back whatever a name in it holds: bare when nothing in it is
+// special, in double quotes when only blanks and single backslashes are (a key path), else in
+// single quotes.
+QString ShellWord(const QString& word) {
+  static const QRegularExpression bare(u"^[A-Za-z0-9_./+:=@%,-]+$"_s);
+  static const QRegularExpression notInDoubleQuotes(u"[$`\"!\\n]|\\\\(?:\\\\|$)"_s);
+  if (bare.match(word).hasMatch()) return word;
+  if (!notInDoubleQuotes.match(word).hasMatch()) return u'"' + word + u'"';
+  return u'\'' + QString(word).replace(u'\'', u"'\\''"_s) + u'\'';
+}
+
+// swaptide-reg as the operator can type it: its bare name where the PATH finds it, else the one
+// beside this program, installed with it or in its build tree (tools/ beside qt/).
+QString RegToolCommand() {
+  if (!QStandardPaths::findExecutable(kRegTool).isEmpty()) return kRegTool;
+  const QString folder = QFileInfo(u"/proc/self/exe"_s).canonicalPath();
+  if (!folder.isEmpty()) {
+    for (const QString& candidate :
+         {folder + u'/' + kRegTool, folder + u"/../tools/"_s + kRegTool}) {
+      const QFileInfo tool(candidate);
+      if (tool.isFile() && tool.isExecutable()) return ShellWord(tool.canonicalFilePath());
+    }
+  }
+  return kRegTool;
+}
+
+}  // namespace
+
 QString DirectoryHint() {
+  // swaptide-reg would fail on that store as the program did.
+  if (!StoreReadFailure().empty()) {
+    return QStringLiteral(
+               "The settings store could not be read, so the directory stored in it is not "
+               "known:\n"
+               "  %1\n"
+               "Repair it (its permissions, or its content from a backup) or move it aside, "
+               "then start %2 again.\n")
+        .arg(QString::fromStdString(HiveFilePath(RegistryRoot)), StartedAsName());
+  }
   const QString hive = RegistryRoot == RootKey::kLocalMachine ? u"HKLM"_s : u"HKCU"_s;
   return QStringLiteral(
              "Set the directory with\n"
-             "  swaptide-reg add \"%1%2\" /v %3 /t REG_SZ /d <directory> /f\n"
+             "  %1 add %2 /v %3 /t REG_SZ /d <directory> /f\n"
              "then start %4 again.\n")
-      .arg(hive, QString::fromStdString(ProgramKeyPath()),
+      .arg(RegToolCommand(), ShellWord(hive + QString::fromStdString(ProgramKeyPath())),
            QString::fromUtf8(FormControlNamed("LabeledEditSource").namedAs), StartedAsName());
 }
 

@@ -46,16 +46,16 @@ int main(int argc, char** argv) {
     if (window.isVisible()) window.close();
   });
 
-  // Without a screen the passes are reported on standard output instead.
-  swaptide::PassPrinter printer;
+  // Without a screen the passes are reported on standard output instead, each line as its
+  // rename is done.
+  swaptide::PassPrinter printer(stdout);
   if (swaptide::IsScreenless()) {
+    QObject::connect(&window, &swaptide::MainWindow::PassLine,
+                     [&printer](std::string_view line) { printer.PrintLine(line); });
     QObject::connect(&window, &swaptide::MainWindow::PassFinished,
-                     [&printer](const swaptide::PassReport& report) {
-                       printer.Print(stdout, report);
-                     });
-    QObject::connect(
-        &window, &swaptide::MainWindow::WatchReported,
-        [&printer](const std::string& message) { printer.PrintLine(stdout, message); });
+                     [&printer](const swaptide::PassReport& report) { printer.PrintPass(report); });
+    QObject::connect(&window, &swaptide::MainWindow::WatchReported,
+                     [&printer](const std::string& message) { printer.PrintMessage(message); });
   }
 
   window.show();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 #include <vector>
+#include <string_view>
 
 #include "arrival_watch.h"
 #include "file_system.h"
@@ -46,6 +47,7 @@ class MainWindow : public QWidget, public FormWindow {
 
   void SetRunStopCaption(const std::string& caption) override;
   void ShowPass(const PassReport& report) override;
+  void PassLineDone(std::string_view line) override { emit PassLine(line); }
   bool IsMinimized() const override { return isMinimized(); }
   void Minimize() override { showMinimized(); }
   void AskForDirectory(const std::string& message) override;
@@ -70,6 +72,8 @@ class MainWindow : public QWidget, public FormWindow {
   void PassFinished(const swaptide::PassReport& report);
   // A message about the arrival watch, once it is on standard error.
   void WatchReported(const std::string& message);
+  // Each line of a pass as its rename is done, before the pane shows any of them.
+  void PassLine(std::string_view line);
 
  protected:
   void showEvent(QShowEvent* event) override;

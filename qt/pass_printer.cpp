@@ -5,29 +5,45 @@
 
 namespace swaptide {
 
-void PassPrinter::Print(std::FILE* out, const PassReport& report) {
-  // A pass's text is never empty, so an empty one stands for a pass that found something.
+PassPrinter::PassPrinter(std::FILE* out, SteadyClock clock) : out_(out), clock_(std::move(clock)) {}
+
+void PassPrinter::PrintLine(std::string_view line) {
+  if (outputLost_) return;
+  std::fwrite(line.data(), 1, line.size(), out_);
+  std::fputc('\n', out_);
+  // One write per line would cost a backlog's pass a system call per file.
+  const auto now = clock_();
+  if (!heldSince_) {
+    heldSince_ = now;
+  } else if (now - *heldSince_ >= kLongestHold) {
+    Flush();
+  }
+}
+
+void PassPrinter::PrintPass(const PassReport& report) {
   const bool quiet = report.foundNothing || report.unreadable;
   const bool repeatsQuiet = quiet && report.text == lastQuietText_;
   lastQuietText_ = quiet ? report.text : std::string();
   if (repeatsQuiet || outputLost_) return;
-  // The text goes out as the pass made it: a backlog's is megabytes, not worth copying.
-  std::fwrite(report.text.data(), 1, report.text.size(), out);
-  std::fputc('\n', out);
-  std::fwrite(report.title.data(), 1, report.title.size(), out);
-  std::fputc('\n', out);
-  Flush(out);
+  if (quiet) {
+    std::fwrite(report.text.data(), 1, report.text.size(), out_);
+    std::fputc('\n', out_);
+  }
+  std::fwrite(report.title.data(), 1, report.title.size(), out_);
+  std::fputc('\n', out_);
+  Flush();
 }
 
-void PassPrinter::PrintLine(std::FILE* out, const std::string& line) {
+void PassPrinter::PrintMessage(std::string_view message) {
   if (outputLost_) return;
-  std::fwrite(line.data(), 1, line.size(), out);
-  std::fputc('\n', out);
-  Flush(out);
+  std::fwrite(message.data(), 1, message.size(), out_);
+  std::fputc('\n', out_);
+  Flush();
 }
 
-void PassPrinter::Flush(std::FILE* out) {
-  if (std::fflush(out) != 0 || std::ferror(out)) {
+void PassPrinter::Flush() {
+  heldSince_.reset();
+  if (std::fflush(out_) != 0 || std::ferror(out_)) {
     // A reader that has gone does not come back; scanning goes on without it.
     outputLost_ = true;
     std::fprintf(stderr, "Cannot print the passes any more: %s\n", std::strerror(errno));

@@ -8,14 +8,17 @@
 namespace swaptide {
 namespace {
 
-// Appends "name => new name" to the pass's text, after a line break unless it is the first line.
-void AppendRenameLine(std::string& text, std::string_view prefix, std::string_view name,
-                      std::string_view newName) {
+// Appends "name => new name" to the pass's text, after a line break unless it is the first line;
+// returns where the line starts.
+std::size_t AppendRenameLine(std::string& text, std::string_view prefix, std::string_view name,
+                             std::string_view newName) {
   if (!text.empty()) text += '\n';
+  const std::size_t start = text.size();
   text += prefix;
   AppendDisplayName(text, name);
   text += " => ";
   AppendDisplayName(text, newName);
+  return start;
 }
 
 // What the lines of `list` will take, so that the text is allocated once: an old and a new name
@@ -37,7 +40,7 @@ std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const std::
 
 PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
                          std::string_view from, std::string_view to, const UtcClock& clock,
-                         const std::string& locale) {
+                         const std::string& locale, const PassLineObserver& lineDone) {
   // Read once a pass, so that a locale changed meanwhile shows in the next pass's titles.
   const TitleLocale titleLocale = TitleLocaleOf(locale);
   PassReport report;
@@ -69,10 +72,11 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
   for (FoundEntry& entry : list) {
     const std::string newName = RenamedName(entry.name, from, to);
     bool failed = true;
+    std::size_t lineStart = 0;
     try {
       if (directory->Rename(entry.name, newName)) {
         ++report.renamed;
-        AppendRenameLine(report.text, {}, entry.name, newName);
+        lineStart = AppendRenameLine(report.text, {}, entry.name, newName);
         failed = false;
       }
     } catch (...) {
@@ -80,9 +84,10 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
     }
     // A refused rename is reported like a failed one, not shown as if it had happened.
     if (failed) {
-      AppendRenameLine(report.text, "Error with: ", entry.name, newName);
+      lineStart = AppendRenameLine(report.text, "Error with: ", entry.name, newName);
       report.title = StatusTitle(clock(), titleLocale, " UTC - error");
     }
+    if (lineDone) lineDone(std::string_view(report.text).substr(lineStart));
     // Its line holds the name now: freed as the text grows, the names never add to its peak.
     std::string().swap(entry.name);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // One rename pass with no window: what the main window's ScanAndRename runs.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ struct PassReport {
                                      // is the one line saying why
 };
 
+// Told each entry's log line (no line break) as soon as its rename has been tried, while the pass
+// goes on; the view is valid for the call only.
+using PassLineObserver = std::function<void(std::string_view line)>;
+
 // Opens the directory `sourceText` names (bytes, as the file system takes them) and appends
 // every entry in it named for satellite `from`, with its time key, in the order the system
 // reports them. Returns the directory, kept open for the renames, or nullptr when there is none
@@ -30,9 +35,10 @@ std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const std::
 
 // Renames, in `sourceText`, every entry named for satellite `from` so that it names `to`. Names
 // are sorted and titles written in `locale`, the user's when empty. A directory that cannot be
-// read is reported as an error, not as an empty one.
+// read is reported as an error, not as an empty one. `lineDone`, when given, hears of each
+// entry's line as its rename is done; the report holds them all at the end.
 PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
-                         std::string_view from, std::string_view to,
-                         const UtcClock& clock = NowUTC, const std::string& locale = {});
+                         std::string_view from, std::string_view to, const UtcClock& clock = NowUTC,
+                         const std::string& locale = {}, const PassLineObserver& lineDone = {});
 
 }  // namespace swaptide

@@ -85,17 +85,30 @@ void MakeFileIfMissing(const std::string& filePath) {
   }
 }
 
-// SQLite makes its journal beside the file, so in a folder that may not be written every
-// write would fail although the file itself may be.
-bool FolderWritable(const std::string& filePath) {
+// Why `path` may not be written, as the system says it; empty when it may.
+std::string WriteRefusal(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? std::string()
+                                                                    : std::strerror(errno);
+}
+
+// Why the store may be read but not written, or empty. SQLite makes its journal beside the file,
+// so in a folder that may not be written every write would fail although the file itself may be.
+std::string StoreWriteRefusal(const std::string& filePath, const SqliteDb& db) {
+  if (db.ReadOnly()) {
+    const std::string refusal = WriteRefusal(filePath);
+    return refusal.empty() ? "SQLite opened it read-only" : refusal;
+  }
   const std::string folder = std::filesystem::path(filePath).parent_path().string();
-  return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) == 0;
+  const std::string refusal = WriteRefusal(folder.empty() ? "." : folder);
+  return refusal.empty() ? refusal : "its folder: " + refusal;
 }
 
 std::unique_ptr<SqliteDb> Connect(const std::string& filePath, RegistryHive::Access access) {
   auto db = std::make_unique<SqliteDb>(filePath);
-  if (access == RegistryHive::Access::kReadWrite && (db->ReadOnly() || !FolderWritable(filePath))) {
-    throw RegistryError(filePath + ": may be read but not written");
+  if (access == RegistryHive::Access::kReadWrite) {
+    if (const std::string refusal = StoreWriteRefusal(filePath, *db); !refusal.empty()) {
+      throw RegistryError(filePath + ": may be read but not written (" + refusal + ")");
+    }
   }
   db->Exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL");
   return db;

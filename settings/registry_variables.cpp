@@ -46,6 +46,21 @@ bool KeepWaitingFor(const RegistryBusy& busy) {
 
 RegistrySaveBatch* activeBatch = nullptr;
 
+std::string storeReadFailure;
+
+// Said once: every value finds the same store unreadable. A store that stayed busy has been said
+// already.
+void NoteReadFailure(const char* why, bool said) {
+  if (!storeReadFailure.empty()) return;
+  storeReadFailure = why;
+  if (!said) {
+    std::fprintf(
+        stderr,
+        "Cannot read the settings store, so the defaults are used and it is left as it is: %s\n",
+        why);
+  }
+}
+
 }  // namespace
 
 RegistrySaveBatch::RegistrySaveBatch() : outer_(activeBatch) { activeBatch = this; }
@@ -82,11 +97,14 @@ void InitRegistryVariables(const std::string& executablePath) {
     RegistryRoot = RootKey::kCurrentUser;
   }
   executableBaseName = fileName.substr(0, fileName.rfind('.'));
+  storeReadFailure.clear();
 }
 
 void SetHiveProvider(HiveProvider provider) {
   Provider() = provider ? std::move(provider) : HiveProvider(CreateSystemHive);
 }
+
+const std::string& StoreReadFailure() { return storeReadFailure; }
 
 std::string ProgramKeyPath() { return "\\Software\\" + RegistryVendor + '\\' + executableBaseName; }
 
@@ -105,7 +123,9 @@ std::optional<RegistryValue> TRegistryVariable::Load() {
       return key ? key->ReadValue(FName) : std::nullopt;
     } catch (const RegistryBusy& busy) {
       if (KeepWaitingFor(busy)) continue;
-    } catch (...) {
+      NoteReadFailure(busy.what(), true);
+    } catch (const std::exception& error) {
+      NoteReadFailure(error.what(), false);
     }
     loadFailed_ = true;
     return std::nullopt;

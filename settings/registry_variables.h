@@ -1,8 +1,9 @@
 #pragma once
 // Typed values kept under the program's registry key: loaded when made, written by Save() and
-// when destroyed. Registry failures are silent but for two: a store another program holds is
-// waited for, saying so on stderr, and a batch of saves that fails says so there. A value whose
-// load failed keeps its default and is never written: what the store holds survives.
+// when destroyed. Registry failures are silent but for three, each said on stderr: a store another
+// program holds is waited for, a store that cannot be read is named with the reason, once, and a
+// batch of saves that fails says so. A value whose load failed keeps its default and is never
+// written: what the store holds survives.
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,10 @@ void InitRegistryVariables(const std::string& executablePath);
 
 // The key every value lives under, below its hive: "\Software\<vendor>\<base name>".
 std::string ProgramKeyPath();
+
+// Why a value could not be read from the store ("<store>: <reason>"), the first time one could
+// not since InitRegistryVariables; empty while every load has succeeded or found nothing stored.
+const std::string& StoreReadFailure();
 
 // Where the values find their hive; tests install their own. An empty provider restores the
 // platform's hive.

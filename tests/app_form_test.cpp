@@ -113,10 +113,16 @@ TEST_F(FormRulesTest, ATickRenamesIntoThePaneAndTitleThenWaitsFortyFiveSeconds) 
             "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
   EXPECT_TRUE(window.title.starts_with("Swaptide  ")) << window.title;
   EXPECT_TRUE(window.title.ends_with(" UTC - 1 files renamed")) << window.title;
+  // Each line is told as its rename is done, while the pane still shows what it showed.
+  EXPECT_EQ(window.passLines,
+            std::vector<std::string>{"H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
+                                     "H-000-MSG3__-MSG3_RSS_20240405_0815.nat | pane: Actions "
+                                     "appear here"});
   EXPECT_TRUE(scanTimer.Enabled());
   EXPECT_EQ(scanTimer.Interval(), 45000);
 
   f.TimerScanTimer();
+  EXPECT_EQ(window.passLines.size(), 1u) << "a pass that found nothing has no line to tell";
   EXPECT_EQ(window.pane, "No files found");
   EXPECT_TRUE(window.title.ends_with(" UTC - no files found")) << window.title;
 }

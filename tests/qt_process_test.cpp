@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +13,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <ctime>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace swaptide {
@@ -266,19 +272,24 @@ TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
 
 // Started under another name, by a copy or a symlink alike, the program keeps its settings
 // under that name's key and titles its messages with it. Without a screen the message is
-// followed by the command that sets the directory, and nothing is scanned meanwhile.
+// followed by the command that sets the directory, and nothing is scanned meanwhile. Where the
+// PATH has no swaptide-reg (a fresh clone started with run.sh), the command names the one in
+// the program's build tree.
 TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStartedAs) {
   struct Case {
     const char* startedAs;  // a symlink to the program; empty: the program itself
     const char* title;
     const char* key;
+    bool regOnPath;
   };
   const Case cases[] = {
-      {"", "swaptide", "HKCU\\Software\\Merrowdale\\swaptide"},
-      {"fellgate", "fellgate", "HKLM\\Software\\Tarnfield Works\\fellgate"},
-      {"Other.run", "Other", "HKCU\\Software\\Merrowdale\\Other"},
+      {"", "swaptide", "HKCU\\Software\\Merrowdale\\swaptide", false},
+      {"fellgate", "fellgate", "HKLM\\Software\\Tarnfield Works\\fellgate", true},
+      {"Other.run", "Other", "HKCU\\Software\\Merrowdale\\Other", true},
   };
   ASSERT_EQ(QFileInfo(SWAPTIDE_BINARY).fileName(), "swaptide");
+  const QString builtReg = QFileInfo(SWAPTIDE_REG_BINARY).canonicalFilePath();
+  ASSERT_FALSE(builtReg.contains(QRegularExpression("[^A-Za-z0-9_./-]"))) << "quoted in the hint";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     QTemporaryDir home;
@@ -286,16 +297,23 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
     if (*c.startedAs) {
       ASSERT_TRUE(QFile::link(SWAPTIDE_BINARY, program));
     }
+    // A PATH of one folder, holding swaptide-reg or not.
+    ASSERT_TRUE(QDir(home.path()).mkdir("bin"));
+    if (c.regOnPath) {
+      ASSERT_TRUE(QFile::link(SWAPTIDE_REG_BINARY, home.filePath("bin/swaptide-reg")));
+    }
+    QProcessEnvironment environment = StationEnvironment(home);
+    environment.insert("PATH", home.filePath("bin"));
     QProcess running;
-    running.setProcessEnvironment(StationEnvironment(home));
+    running.setProcessEnvironment(environment);
     running.start(program, {"-start"});
     ASSERT_TRUE(running.waitForStarted(10000));
     const QString expected = QString(c.title) +
                              ": Please select the directory where the RSS received data can be "
                              "found e.g. EUMETCast\\Received\\RSS\n"
                              "Set the directory with\n"
-                             "  swaptide-reg add \"" +
-                             c.key +
+                             "  " +
+                             (c.regOnPath ? "swaptide-reg" : builtReg) + " add \"" + c.key +
                              "\" /v RSSsource /t REG_SZ /d <directory> /f\n"
                              "then start " +
                              QFileInfo(program).fileName() + " again.\n";
@@ -391,6 +409,151 @@ TEST(Process, HelpAndVersionAnswerWithoutStartingTheWindow) {
     EXPECT_TRUE(help.contains(expected)) << expected.toStdString() << "\n" << help.toStdString();
   }
   EXPECT_EQ(run({"--version"}), "swaptide 1.0.0\n");
+}
+
+// A store that cannot be read is named with the reason before the start-up message, and the hint
+// that follows sends the operator to the store: swaptide-reg would fail on it just the same. The
+// store is left as it was. Both hives, and faults that root cannot read past either.
+TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
+  struct Case {
+    const char* startedAs;  // a symlink to the program; empty: the program itself
+    const char* key;
+    const char* file;
+    std::function<void(QByteArray&)> damage;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"", "HKCU\\Software\\Merrowdale\\swaptide", "HKEY_CURRENT_USER.db",
+       [](QByteArray& store) { store = QByteArray("not a database\n").repeated(300); },
+       "file is not a database"},
+      {"fellgate", "HKLM\\Software\\Tarnfield Works\\fellgate", "HKEY_LOCAL_MACHINE.db",
+       [](QByteArray& store) {
+         // Every page but the first, where the tables are found, is scrambled.
+         for (qsizetype i = 4096; i < store.size(); ++i) store[i] = char(0xa5 ^ (i & 0xff));
+       },
+       "database disk image is malformed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    QTemporaryDir home;
+    QTemporaryDir received;
+    RunReg(home, {"add", c.key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
+    const QString storePath = home.filePath(QString("registry/") + c.file);
+    QFile store(storePath);
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    QByteArray content = store.readAll();
+    store.close();
+    c.damage(content);
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(store.write(content), content.size());
+    store.close();
+
+    const QString program = *c.startedAs ? home.filePath(c.startedAs) : SWAPTIDE_BINARY;
+    if (*c.startedAs) {
+      ASSERT_TRUE(QFile::link(SWAPTIDE_BINARY, program));
+    }
+    QProcess running;
+    running.setProcessEnvironment(StationEnvironment(home));
+    running.start(program, {"-start"});
+    ASSERT_TRUE(running.waitForStarted(10000));
+    const QString named =
+        "Cannot read the settings store, so the defaults are used and it is "
+        "left as it is: " +
+        storePath + ": " + c.reason + "\n";
+    const QString hint =
+        "The settings store could not be read, so the directory stored in it is "
+        "not known:\n  " +
+        storePath + "\nRepair it";
+    QString errors;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          errors += QString::fromUtf8(running.readAllStandardError());
+          return errors.contains(hint);
+        },
+        10000))
+        << errors.toStdString();
+    EXPECT_LT(errors.indexOf(named), errors.indexOf(": Please select the directory"))
+        << errors.toStdString();
+    EXPECT_NE(errors.indexOf(named), -1) << errors.toStdString();
+    EXPECT_EQ(errors.count(storePath), 2) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("swaptide-reg")) << errors.toStdString();
+    ASSERT_EQ(kill(pid_t(running.processId()), SIGTERM), 0);
+    ASSERT_TRUE(running.waitForFinished(10000));
+    EXPECT_EQ(running.exitCode(), 0);
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(store.readAll() == content) << "the store was written";
+  }
+}
+
+// On a station the journal is the only record of a pass: one killed midway must have printed the
+// line of every file it renamed well before the kill, since after a restart those files no longer
+// match. When a file was renamed is its change time, which a rename sets.
+TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
+  constexpr int kFiles = 100000;
+  const auto name = [](const char* satellite, int i) {
+    return QString("H-000-%1__-%1_RSS_%2").arg(satellite).arg(i, 6, 10, QChar('0'));
+  };
+  QTemporaryDir home;
+  QTemporaryDir received;
+  {
+    // One modification time for all, so that they are renamed in the order of their names.
+    const timespec sameTime[2] = {{1709626000, 0}, {1709626000, 0}};
+    for (int i = 0; i < kFiles; ++i) {
+      const int fd = open(QFile::encodeName(received.filePath(name("MSG2", i))).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0) << i;
+      ASSERT_EQ(futimens(fd, sameTime), 0);
+      close(fd);
+    }
+  }
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
+
+  const QString outputFile = home.filePath("output");
+  QProcess program;
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.setStandardOutputFile(outputFile);
+  program.start(SWAPTIDE_BINARY, {"-start"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  const QByteArray first = QFile::encodeName(received.filePath(name("MSG3", 0)));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  struct stat info {};
+  while (stat(first.constData(), &info) != 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing was renamed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  timespec killedAt{};
+  clock_gettime(CLOCK_REALTIME, &killedAt);
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGKILL), 0);
+  ASSERT_TRUE(program.waitForFinished(10000));
+
+  QFile output(outputFile);
+  ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+  const QByteArray printed = output.readAll();
+  ASSERT_FALSE(printed.contains(" UTC - ")) << "the pass ended before the kill; nothing to show";
+  QSet<QByteArray> lines;
+  for (const QByteArray& line : printed.split('\n')) lines.insert(line);
+  const double recordedBefore = killedAt.tv_sec + killedAt.tv_nsec / 1e9 - 0.6;
+  int renamed = 0;
+  int renamedLongBefore = 0;
+  int unrecorded = 0;
+  QByteArray firstUnrecorded;
+  for (int i = 0; i < kFiles; ++i) {
+    if (stat(QFile::encodeName(received.filePath(name("MSG3", i))).constData(), &info) != 0) {
+      continue;
+    }
+    ++renamed;
+    if (info.st_ctim.tv_sec + info.st_ctim.tv_nsec / 1e9 > recordedBefore) continue;
+    ++renamedLongBefore;
+    const QByteArray line = (name("MSG2", i) + " => " + name("MSG3", i)).toUtf8();
+    if (!lines.contains(line) && unrecorded++ == 0) firstUnrecorded = line;
+  }
+  EXPECT_LT(renamed, kFiles);
+  EXPECT_GT(renamedLongBefore, 0);
+  EXPECT_EQ(unrecorded, 0) << "first: " << firstUnrecorded.toStdString();
+  std::printf("renamed %d, %d of them at least 0.6 s before the kill; %lld lines printed\n",
+              renamed, renamedLongBefore, static_cast<long long>(lines.size()) - 1);
 }
 
 }  // namespace

@@ -104,6 +104,44 @@ TEST_F(RenamePassTest, NothingToRenameReportsNoFilesFound) {
                                                "empty"}));
 }
 
+// Each entry's line is told as soon as its rename has been tried, with the next one still
+// waiting, so that a pass killed midway can have left a record of what it did.
+TEST_F(RenamePassTest, EachLineIsToldAsItsRenameIsDone) {
+  WriteFile(Received("MSG2", "a"), kOldest);
+  WriteFile(Received("MSG2", "b"), kOldest + 2);
+  WriteFile(Received("MSG3", "b"), kOldest);  // takes b's new name
+  WriteFile(Received("MSG2", "c"), kOldest + 4);
+  struct Heard {
+    std::string line;
+    std::vector<std::string> names;  // the directory at that moment
+  };
+  std::vector<Heard> heard;
+  const PassReport report = RunRenamePass(fileSystem_, Root(), "MSG2", "MSG3", FixedTime, "C",
+                                          [&](std::string_view line) {
+                                            heard.push_back({std::string(line), Names()});
+                                          });
+
+  const std::vector<std::string> expected[] = {
+      {Received("MSG2", "b"), Received("MSG2", "c"), Received("MSG3", "a"), Received("MSG3", "b")},
+      {Received("MSG2", "b"), Received("MSG2", "c"), Received("MSG3", "a"), Received("MSG3", "b")},
+      {Received("MSG2", "b"), Received("MSG3", "a"), Received("MSG3", "b"), Received("MSG3", "c")},
+  };
+  ASSERT_EQ(heard.size(), 3u);
+  Lines lines;
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    lines.push_back(heard[i].line);
+    EXPECT_EQ(heard[i].names, expected[i]) << heard[i].line;
+  }
+  EXPECT_EQ(lines, LinesOf(report));
+  EXPECT_EQ(lines[1], "Error with: H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b");
+
+  // A pass with no entry's line has nothing to tell.
+  const PassReport quiet =
+      RunRenamePass(fileSystem_, Root(), "MSG4", "MSG1", FixedTime, "C",
+                    [&](std::string_view line) { ADD_FAILURE() << "told " << line; });
+  EXPECT_TRUE(quiet.foundNothing);
+}
+
 // A receive share that has gone away must not look like a quiet directory.
 TEST_F(RenamePassTest, ADirectoryThatCannotBeReadIsAnErrorNamingItAndTheReason) {
   WriteFile("plain", kOldest);

@@ -314,12 +314,15 @@ QStringList Tree(const QString& root) {
   return entries;
 }
 
-TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsSilentlyAndAreLeftAlone) {
+// A store that is there but cannot be read is named once on stderr with the reason; one that is
+// not there yet is no fault.
+TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlone) {
   struct Case {
     const char* what;
     std::function<void(const ScopedRegistryDir&)> breakStore;
     bool asUser;     // run without root, for whom modes do not count
     bool toolReads;  // swaptide-reg query still sees the stored value
+    const char* reason;  // what stderr gives after the store's name; null: nothing is said
   };
   const auto overwrite = [](const QString& path, const QByteArray& content) {
     QFile file(path);
@@ -331,38 +334,46 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsSilentlyAndAreLeftAlone) {
        [&](const ScopedRegistryDir& dir) {
          overwrite(dir.CurrentUserFile(), QByteArray("not a database\n").repeated(300));
        },
-       false, false},
+       false, false, "file is not a database"},
+      {"a corrupted page",
+       [&](const ScopedRegistryDir& dir) {
+         // The first page, which lists the tables, is left; the tables' own pages are not.
+         QByteArray store = Bytes(dir.CurrentUserFile());
+         for (qsizetype i = 4096; i < store.size(); ++i) store[i] = char(0xa5 ^ (i & 0xff));
+         overwrite(dir.CurrentUserFile(), store);
+       },
+       false, false, "database disk image is malformed"},
       {"a folder where the file belongs",
        [&](const ScopedRegistryDir& dir) {
          ASSERT_TRUE(QFile::remove(dir.CurrentUserFile()));
          ASSERT_TRUE(QDir(dir.Path()).mkdir(QFileInfo(dir.CurrentUserFile()).fileName()));
          overwrite(dir.CurrentUserFile() + "/inside", "kept");
        },
-       false, false},
+       false, false, "unable to open database file"},
       {"a file the user may only read",
        [](const ScopedRegistryDir& dir) {
          ASSERT_EQ(chmod(dir.CurrentUserFile().toLocal8Bit().constData(), 0444), 0);
        },
-       true, true},
+       true, true, "may be read but not written (Permission denied)"},
       {"a writable file in a folder the user may not write",
        [](const ScopedRegistryDir& dir) {
          ASSERT_EQ(chmod(dir.CurrentUserFile().toLocal8Bit().constData(), 0666), 0);
          ASSERT_EQ(chmod(dir.Path().toLocal8Bit().constData(), 0555), 0);
        },
-       true, true},
+       true, true, "may be read but not written (its folder: Permission denied)"},
       {"a plain file where the folder belongs",
        [&](const ScopedRegistryDir& dir) {
          overwrite(dir.Path() + "/plain", "kept");
          qputenv("SWAPTIDE_REGISTRY_DIR", (dir.Path() + "/plain/swaptide").toLocal8Bit());
        },
-       false, false},
+       false, false, nullptr},
       {"a folder the user may not make",
        [](const ScopedRegistryDir& dir) {
          ASSERT_TRUE(QDir(dir.Path()).mkdir("locked"));
          ASSERT_EQ(chmod((dir.Path() + "/locked").toLocal8Bit().constData(), 0555), 0);
          qputenv("SWAPTIDE_REGISTRY_DIR", (dir.Path() + "/locked/swaptide").toLocal8Bit());
        },
-       true, false},
+       true, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -389,7 +400,11 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsSilentlyAndAreLeftAlone) {
       return 0;  // `from` saves itself on the way out
     });
     EXPECT_EQ(child.status, 0);
-    EXPECT_EQ(child.output, "");
+    EXPECT_EQ(child.output.toStdString(),
+              c.reason ? "Cannot read the settings store, so the defaults are used and it is left "
+                         "as it is: " +
+                             dir.CurrentUserFile().toStdString() + ": " + c.reason + "\n"
+                       : std::string());
     EXPECT_EQ(Tree(dir.Path()), before);
   }
 }

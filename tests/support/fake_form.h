@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form_window.h"
@@ -69,6 +70,7 @@ class FakeFormWindow : public FormWindow, public FakePlacedWindow {
   int minimizeCalls = 0;
   std::vector<std::string> messages;
   std::vector<std::string> watchMessages;
+  std::vector<std::string> passLines;  // each with what the pane showed when it came
   bool closeRequested = false;
 
   void SetRunStopCaption(const std::string& text) override { caption = text; }
@@ -76,6 +78,9 @@ class FakeFormWindow : public FormWindow, public FakePlacedWindow {
     ++passes;
     pane = report.text;
     title = report.title;
+  }
+  void PassLineDone(std::string_view line) override {
+    passLines.push_back(std::string(line) + " | pane: " + pane);
   }
   bool IsMinimized() const override { return minimized; }
   void Minimize() override {
