@@ -53,12 +53,7 @@ std::string storeReadFailure;
 void NoteReadFailure(const char* why, bool said) {
   if (!storeReadFailure.empty()) return;
   storeReadFailure = why;
-  if (!said) {
-    std::fprintf(
-        stderr,
-        "Cannot read the settings store, so the defaults are used and it is left as it is: %s\n",
-        why);
-  }
+  if (!said) std::fprintf(stderr, "%s\n", StoreReadFailureLine().c_str());
 }
 
 }  // namespace
@@ -105,6 +100,11 @@ void SetHiveProvider(HiveProvider provider) {
 }
 
 const std::string& StoreReadFailure() { return storeReadFailure; }
+
+std::string StoreReadFailureLine() {
+  return "Cannot read the settings store, so the defaults are used and it is left as it is: " +
+         storeReadFailure;
+}
 
 std::string ProgramKeyPath() { return "\\Software\\" + RegistryVendor + '\\' + executableBaseName; }
 

@@ -29,6 +29,8 @@ std::string ProgramKeyPath();
 // Why a value could not be read from the store ("<store>: <reason>"), the first time one could
 // not since InitRegistryVariables; empty while every load has succeeded or found nothing stored.
 const std::string& StoreReadFailure();
+// The line that says so, as standard error has it once the failure is found.
+std::string StoreReadFailureLine();
 
 // Where the values find their hive; tests install their own. An empty provider restores the
 // platform's hive.

@@ -477,6 +477,8 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
     EXPECT_NE(errors.indexOf(named), -1) << errors.toStdString();
     EXPECT_EQ(errors.count(storePath), 2) << errors.toStdString();
     EXPECT_FALSE(errors.contains("swaptide-reg")) << errors.toStdString();
+    // The journal of a station reads standard output too.
+    EXPECT_EQ(QString::fromUtf8(running.readAllStandardOutput()).count(named), 1);
     ASSERT_EQ(kill(pid_t(running.processId()), SIGTERM), 0);
     ASSERT_TRUE(running.waitForFinished(10000));
     EXPECT_EQ(running.exitCode(), 0);
