@@ -24,6 +24,14 @@ PvkComboBoxAccessible::PvkComboBoxAccessible(QComboBox* list)
 
 QComboBox* PvkComboBoxAccessible::List() const { return static_cast<QComboBox*>(widget()); }
 
+QAccessible::State PvkComboBoxAccessible::state() const {
+  // A reader says whether the items are shown.
+  QAccessible::State state = QAccessibleWidget::state();
+  state.expandable = true;
+  state.expanded = List()->view()->isVisible();
+  return state;
+}
+
 QString PvkComboBoxAccessible::text(QAccessible::Text kind) const {
   // The name stays QAccessibleWidget's: the accessible name, else the buddy label's text.
   if (kind == QAccessible::Value || kind == QAccessible::Description) return List()->currentText();

@@ -15,6 +15,7 @@ class PvkComboBoxAccessible : public QAccessibleWidget {
  public:
   explicit PvkComboBoxAccessible(QComboBox* list);
 
+  QAccessible::State state() const override;
   QString text(QAccessible::Text kind) const override;
   int childCount() const override;
   QAccessibleInterface* child(int index) const override;

@@ -16,6 +16,7 @@
 
 #include "main_window.h"
 #include "support/fake_file_system.h"
+#include "support/qstring_printer.h"
 #include "support/scoped_registry_dir.h"
 
 namespace swaptide {

@@ -40,12 +40,12 @@ def wait_for(condition, what, seconds=10):
     fail(f"timed out waiting for {what}")
 
 
-def start_display(work):
+def start_display():
     """Starts Xvfb on a display number it picks itself, so tests side by side never share one."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=open(f"{work}/xvfb.log", "w"))
+        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as display:
         number = display.readline().strip()
@@ -61,23 +61,23 @@ def controls(app):
 
 
 def main():
-    work = tempfile.mkdtemp()
-    env = dict(os.environ, HOME=f"{work}/home", SWAPTIDE_REGISTRY_DIR=f"{work}/registry",
-               QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    os.makedirs(env["HOME"])
-    os.makedirs(f"{work}/received")
-    key = "HKCU\\Software\\Merrowdale\\" + os.path.basename(SWAPTIDE)
-    subprocess.run([REG, "add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", f"{work}/received",
-                    "/f"], env=env, check=True, stdout=subprocess.DEVNULL)
-    server, env["DISPLAY"] = start_display(work)
-    program = subprocess.Popen([SWAPTIDE], env=env)
-    try:
-        check(program.pid, env)
-    finally:
-        program.terminate()
-        program.wait(10)
-        server.terminate()
-        server.wait(10)
+    with tempfile.TemporaryDirectory() as work:
+        env = dict(os.environ, HOME=f"{work}/home", SWAPTIDE_REGISTRY_DIR=f"{work}/registry",
+                   QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        os.makedirs(env["HOME"])
+        os.makedirs(f"{work}/received")
+        key = "HKCU\\Software\\Merrowdale\\" + os.path.basename(SWAPTIDE)
+        subprocess.run([REG, "add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d",
+                        f"{work}/received", "/f"], env=env, check=True, stdout=subprocess.DEVNULL)
+        server, env["DISPLAY"] = start_display()
+        program = subprocess.Popen([SWAPTIDE], env=env)
+        try:
+            check(program.pid, env)
+        finally:
+            program.terminate()
+            program.wait(10)
+            server.terminate()
+            server.wait(10)
     print("accessibility test passed")
 
 
@@ -87,6 +87,7 @@ def check(pid, env):
                      if a is not None and a.get_process_id() == pid), None)
 
     app = wait_for(application, "the program on the accessibility bus")
+
     def built():
         found = controls(app)
         return found if ("push button", "Run") in found else None
@@ -110,9 +111,17 @@ def check(pid, env):
         items = [[item.name for item in child] for child in combo]
         if items != [["MSG1", "MSG2", "MSG3", "MSG4"]]:
             fail(f"{name} offers {items}")
-        actions = combo.queryAction()
-        if "ShowMenu" not in [actions.getName(i) for i in range(actions.nActions)]:
-            fail(f"{name} cannot show its items")
+
+    # Its action shows and hides the items, and its state says which.
+    combo = lists["To"]
+    if not combo.getState().contains(pyatspi.STATE_EXPANDABLE):
+        fail("To does not say it can show its items")
+    actions = combo.queryAction()
+    show = [actions.getName(i) for i in range(actions.nActions)].index("ShowMenu")
+    for shown in [True, False]:
+        actions.doAction(show)
+        wait_for(lambda: combo.getState().contains(pyatspi.STATE_EXPANDED) == shown,
+                 f"To's items {'shown' if shown else 'hidden'}")
 
     # The user picks the next item with the keyboard, as a reader listens: the list keeps its
     # name, describes the new item and says that its selection changed.
