@@ -15,6 +15,7 @@
 
 #include "claim_journal.h"
 #include "file_system_posix.h"
+#include "support/file_bytes.h"
 #include "support/refusing_calls.h"
 #include "support/scratch_directory.h"
 
@@ -157,7 +158,7 @@ TEST_F(ClaimJournalTest, AStartAfterACrashAtEachPointLeavesEachEntryOnceAndNothi
     Settle();
 
     EXPECT_EQ(Holdings(), c.after);
-    EXPECT_EQ(FileContent(Journal()), "");
+    EXPECT_EQ(FileBytes(Journal()), "");
   }
 }
 
@@ -184,7 +185,7 @@ TEST_F(ClaimJournalTest, ARecordTornByACrashHidesNoLaterRecord) {
   Settle();
 
   EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{{"old", "data"}}));
-  EXPECT_EQ(FileContent(Journal()), "");
+  EXPECT_EQ(FileBytes(Journal()), "");
 }
 
 // Without a record on disk no claim is made: the rename is refused and nothing changes.

@@ -269,7 +269,7 @@ TEST(RenameMountKillTest, KilledPassesLeaveEveryFileOnceWithItsContentAndNoEmpty
     // On exFAT a claim is spelt in the other letter case.
     const std::string claimPrefix = OtherLetterCase(SearchPrefix(to));
     for (const std::string& name : Names(received)) claimsStanding += name.starts_with(claimPrefix);
-    recordsStanding += !FileContent(journal).empty();
+    recordsStanding += !FileBytes(journal).empty();
 
     // The next start's first step, then what it finds.
     PosixFileSystem(::renameat2, ::linkat, journal).OpenDirectory(received);
