@@ -1,10 +1,20 @@
 #include "pvk_combo_box_widget.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
+
+#include "pvk_combo_box_accessible.h"
 
 namespace swaptide {
 
 PvkComboBoxWidget::PvkComboBoxWidget(QWidget* parent) : QComboBox(parent) {
+  InstallPvkComboBoxAccessible();
+  // A reader learns the current item from the description; QComboBox's own notice of a new
+  // value makes AT-SPI resend the name, which no longer carries the item.
+  connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  });
   // `activated` is raised for the user's picks only, by mouse or keyboard.
   connect(this, &QComboBox::activated, this, [this] { DoExit(); });
 }

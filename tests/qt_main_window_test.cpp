@@ -16,6 +16,7 @@
 
 #include "main_window.h"
 #include "support/fake_file_system.h"
+#include "support/qstring_printer.h"
 #include "support/scoped_registry_dir.h"
 
 namespace swaptide {
@@ -134,22 +135,34 @@ TEST_F(FormTest, TabMovesOnFromTheLogPaneAndNeverTypesIntoIt) {
   EXPECT_EQ(form.MemoActions->toPlainText(), "Actions appear here");
 }
 
-// What a screen reader is given: AT-SPI takes it from these interfaces. The pane and the field are
-// named by their labels. A list's name on Linux is its current item, as AT-SPI has a combo box
-// say its value; its label reaches the reader as the list's "labelled by" relation.
+// What a screen reader is given: AT-SPI takes it from these interfaces. Each control is named by
+// its label; a list gives its current item as its description and offers its items as its child.
 TEST_F(FormTest, AScreenReaderHearsEachControlByItsLabel) {
   Show();
-  const auto name = [](QObject* control) {
-    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+  const auto accessible = [](QObject* control) {
+    return QAccessible::queryAccessibleInterface(control);
   };
-  EXPECT_EQ(name(form.MemoActions), "Actions");
-  EXPECT_EQ(name(form.LabeledEditSource), "Enter RSS source file path");
-  const std::pair<QObject*, QString> lists[] = {{form.ComboBoxFrom, "From"},
-                                                {form.ComboBoxTo, "To"}};
-  for (const auto& [list, label] : lists) {
-    const auto labels = QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+  EXPECT_EQ(accessible(form.MemoActions)->text(QAccessible::Name), "Actions");
+  EXPECT_EQ(accessible(form.LabeledEditSource)->text(QAccessible::Name),
+            "Enter RSS source file path");
+  struct Expected {
+    QObject* list;
+    QString label;
+    QString current;
+  };
+  const Expected lists[] = {{form.ComboBoxFrom, "From", "MSG2"}, {form.ComboBoxTo, "To", "MSG3"}};
+  for (const auto& [list, label, current] : lists) {
+    QAccessibleInterface* combo = accessible(list);
+    EXPECT_EQ(combo->role(), QAccessible::ComboBox) << label.toStdString();
+    EXPECT_EQ(combo->text(QAccessible::Name), label);
+    EXPECT_EQ(combo->text(QAccessible::Description), current);
+    EXPECT_EQ(combo->text(QAccessible::Value), current);
+    const auto labels = combo->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1) << label.toStdString();
     EXPECT_EQ(labels.front().first->text(QAccessible::Name), label);
+    ASSERT_EQ(combo->childCount(), 1) << label.toStdString();
+    EXPECT_EQ(combo->child(0)->childCount(), 4) << label.toStdString();
+    EXPECT_EQ(combo->indexOfChild(combo->child(0)), 0) << label.toStdString();
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "claim_journal.h"
 #include "file_system_posix.h"
+#include "support/file_bytes.h"
 #include "support/refusing_calls.h"
 #include "support/scratch_directory.h"
 
