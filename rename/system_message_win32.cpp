@@ -1,7 +1,6 @@
-#include "system_message.h"
-
 #include <windows.h>
 
+#include "system_message.h"
 #include "wtf8.h"
 
 namespace swaptide {

@@ -48,8 +48,8 @@ class Win32ArrivalWatchTest : public ::testing::Test {
   const Win32ScratchDirectory scratch_;
   int arrivals_ = 0;
   std::vector<std::string> losses_;
-  ArrivalWatch watch_{{[this] { ++arrivals_; },
-                       [this](const std::string& reason) { losses_.push_back(reason); }}};
+  ArrivalWatch watch_{
+      {[this] { ++arrivals_; }, [this](const std::string& reason) { losses_.push_back(reason); }}};
 };
 
 struct Change {

@@ -30,10 +30,10 @@ void ArrivalWatch::Watch(const std::string& path, std::string_view prefix) {
   // An empty text is no directory, not the current one.
   if (path.empty()) throw WatchError(SystemMessage(ERROR_PATH_NOT_FOUND));
   // Shared for deleting too, so the watch never stops the directory being removed or renamed.
-  directory_ = CreateFileW(Utf16FromWtf8(path).c_str(), FILE_LIST_DIRECTORY,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
-                           nullptr);
+  directory_ =
+      CreateFileW(Utf16FromWtf8(path).c_str(), FILE_LIST_DIRECTORY,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
   DWORD error = GetLastError();
   BY_HANDLE_FILE_INFORMATION information;
   if (directory_ != INVALID_HANDLE_VALUE &&
@@ -62,8 +62,7 @@ void ArrivalWatch::Service() {
     if (error == ERROR_IO_INCOMPLETE) return;
   }
   // More changes than the buffer held: the system dropped them all, so they count as one.
-  const bool overflowed =
-      error == ERROR_NOTIFY_ENUM_DIR || (error == ERROR_SUCCESS && bytes == 0);
+  const bool overflowed = error == ERROR_NOTIFY_ENUM_DIR || (error == ERROR_SUCCESS && bytes == 0);
   if (error != ERROR_SUCCESS && !overflowed) {
     // The directory was deleted, or its handle went bad: nothing more will come from it.
     Close();
@@ -85,8 +84,8 @@ bool ArrivalWatch::Request(DWORD& error) {
   ResetEvent(event_);
   overlapped_ = OVERLAPPED{};
   overlapped_.hEvent = event_;
-  if (ReadDirectoryChangesW(directory_, buffer_.get(), kBufferBytes, FALSE,
-                            kChanges, nullptr, &overlapped_, nullptr)) {
+  if (ReadDirectoryChangesW(directory_, buffer_.get(), kBufferBytes, FALSE, kChanges, nullptr,
+                            &overlapped_, nullptr)) {
     return true;
   }
   error = GetLastError();
