@@ -23,7 +23,9 @@ class DirectoryWatch {
   struct Listener {
     // An entry whose name begins with the watched prefix (ASCII letters compared without case)
     // was created, moved in, or closed after being written. Several arrivals may come as one
-    // call; a system queue that overflowed counts as one arrival.
+    // call; a system queue that overflowed counts as one arrival. A rename within the directory
+    // from a name already under the prefix is none: that entry was there before, and the pass's
+    // own renames must never bring a pass.
     std::function<void()> arrived;
     // The watch has stopped working: the directory was removed, replaced or unmounted, or its
     // events can no longer be read. `reason` says why. Nothing more is reported until the next

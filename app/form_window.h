@@ -25,6 +25,11 @@ class FormWindow {
   // button. Timers and window messages go on while it is up.
   virtual void AskForDirectory(const std::string& message) = 0;
 
+  // The arrival watch cannot be set up or has stopped working (the rules say so once an outage):
+  // one line on standard error, and also with the passes' own output where nobody sees the
+  // window. No box: the passes go on without the watch.
+  virtual void ReportWatch(const std::string& message) = 0;
+
   // Whether the program has been told to close (a termination signal, say) and will close as soon
   // as the event now running returns.
   virtual bool CloseRequested() const = 0;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "command_line_switches.h"
+#include "file_names.h"
 
 namespace swaptide {
 
@@ -18,7 +19,7 @@ constexpr int kDefaultToIndex = 2;
 TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& placement,
                                          FormControls controls,
                                          std::unique_ptr<FileSystem> fileSystem,
-                                         std::vector<std::string> arguments)
+                                         std::vector<std::string> arguments, SteadyClock clock)
     : window_(window),
       placement_(placement),
       LabeledEditSource(controls.LabeledEditSource),
@@ -27,7 +28,10 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       TimerScan(controls.TimerScan),
       TimerStartup(controls.TimerStartup),
       fileSystem_(std::move(fileSystem)),
-      arguments_(std::move(arguments)) {
+      arguments_(std::move(arguments)),
+      watchArrivals_(FindCmdLineSwitch(arguments_, "watch")),
+      arrivals_(controls.TimerArrival, std::move(clock)),
+      sourceWatch_(controls.ArrivalWatch, window) {
   TimerStartup.SetInterval(kStartupCheckDelayMs);
   TimerStartup.SetEnabled(true);
 }
@@ -70,9 +74,11 @@ void TFormRenameRSSfiles::Close() {
   LabeledEditSource.Release();
 }
 
-void TFormRenameRSSfiles::ScanAndRename() {
-  window_.ShowPass(RunRenamePass(*fileSystem_, LabeledEditSource.Text(),
-                                 ComboBoxFrom.Text(), ComboBoxTo.Text()));
+PassReport TFormRenameRSSfiles::ScanAndRename() {
+  PassReport report = RunRenamePass(*fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(),
+                                    ComboBoxTo.Text());
+  window_.ShowPass(report);
+  return report;
 }
 
 void TFormRenameRSSfiles::ButtonRunStopClick() {
@@ -89,14 +95,23 @@ void TFormRenameRSSfiles::TimerScanTimer() {
   TimerScan.SetInterval(kPassPeriodMs);
   // A close that has begun starts no pass, even when its event waits behind this tick.
   if (!FRunning || window_.CloseRequested()) return;
-  try {
-    ScanAndRename();
-  } catch (...) {
-    // No further pass will run, so the button must not go on saying "Stop".
-    StopScanning();
-    throw;
-  }
-  TimerScan.SetEnabled(true);
+  ScheduledPass();
+}
+
+void TFormRenameRSSfiles::TimerArrivalTimer() {
+  arrivals_.Cancel();
+  if (!FRunning || window_.CloseRequested()) return;
+  ScheduledPass();
+}
+
+void TFormRenameRSSfiles::ArrivalWatchArrived() { arrivals_.Arrived(); }
+
+void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) {
+  sourceWatch_.Lost(reason);
+}
+
+void TFormRenameRSSfiles::LabeledEditSourceChange() {
+  if (FRunning && watchArrivals_) sourceWatch_.Follow(LabeledEditSource.Text(), WatchedPrefix());
 }
 
 void TFormRenameRSSfiles::TimerStartupTimer() {
@@ -122,12 +137,39 @@ void TFormRenameRSSfiles::StartScanning() {
   window_.SetRunStopCaption("Stop");
   TimerScan.SetInterval(kFirstPassDelayMs);
   TimerScan.SetEnabled(true);
+  if (watchArrivals_) sourceWatch_.Start(LabeledEditSource.Text(), WatchedPrefix());
 }
 
 void TFormRenameRSSfiles::StopScanning() {
   FRunning = false;
   TimerScan.SetEnabled(false);
+  arrivals_.Cancel();
+  if (watchArrivals_) sourceWatch_.Stop();
   window_.SetRunStopCaption("Run");
+}
+
+void TFormRenameRSSfiles::ScheduledPass() {
+  // Passes never overlap, and the period counts from the end of the last, whichever timer
+  // brought it.
+  TimerScan.SetEnabled(false);
+  TimerScan.SetInterval(kPassPeriodMs);
+  arrivals_.PassStarting();
+  bool readable = false;
+  try {
+    readable = !ScanAndRename().unreadable;
+  } catch (...) {
+    // No further pass will run, so the button must not go on saying "Stop".
+    StopScanning();
+    throw;
+  }
+  TimerScan.SetEnabled(true);
+  if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);
+  arrivals_.PassEnded();
+}
+
+// Our own renames leave this prefix behind them, so they never count as arrivals.
+std::string TFormRenameRSSfiles::WatchedPrefix() const {
+  return SearchPrefix(ComboBoxFrom.Text());
 }
 
 }  // namespace swaptide

@@ -1,20 +1,24 @@
 #pragma once
-// The main window's rules, for any toolkit: Run/Stop and the scan timer, the rename pass into the
-// log pane and the title, the start-up check with its switches, the defaults and the placement
-// record at show, and what closing writes. A front-end (qt/, win32/) builds the window and its
+// The main window's rules, for any toolkit: Run/Stop and the scan timer, passes brought forward by
+// arrivals, the rename pass into the log pane and the title, the start-up check with its switches,
+// the defaults and the placement record at show, and what closing writes. A front-end (qt/, win32/) builds the window and its
 // controls, forwards their events to the handlers here under their established names, and shows
 // what the rules set.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "arrival_schedule.h"
+#include "directory_watch.h"
 #include "file_system.h"
 #include "form_window.h"
 #include "placed_window.h"
 #include "pvk_combo_box.h"
 #include "pvk_labeled_edit.h"
 #include "registry_form_info.h"
+#include "source_watch.h"
 #include "timer.h"
 
 namespace swaptide {
@@ -26,6 +30,10 @@ struct FormControls {
   TpvkComboBox& ComboBoxTo;
   Timer& TimerScan;
   Timer& TimerStartup;
+  // With the "watch" switch: the countdown from arrivals to their pass, and the watch on the
+  // directory whose Listener calls ArrivalWatchArrived and ArrivalWatchLost.
+  Timer& TimerArrival;
+  DirectoryWatch& ArrivalWatch;
 };
 
 class TFormRenameRSSfiles {
@@ -39,9 +47,11 @@ class TFormRenameRSSfiles {
       "EUMETCast\\Received\\RSS";
 
   // Starts the start-up check's countdown: it counts from the moment the window is built. Passes
-  // run on `fileSystem`; the switches are read from `arguments`, the program name first.
+  // run on `fileSystem`; the switches are read from `arguments`, the program name first. `clock`
+  // times bursts of arrivals.
   TFormRenameRSSfiles(FormWindow& window, PlacedWindow& placement, FormControls controls,
-                      std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments);
+                      std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments,
+                      SteadyClock clock = std::chrono::steady_clock::now);
   TFormRenameRSSfiles(const TFormRenameRSSfiles&) = delete;
   TFormRenameRSSfiles& operator=(const TFormRenameRSSfiles&) = delete;
 
@@ -61,11 +71,17 @@ class TFormRenameRSSfiles {
   void Close();
 
   // One pass over the directory and satellites the controls show, into the pane and the title.
-  void ScanAndRename();
+  PassReport ScanAndRename();
 
   void ButtonRunStopClick();
   void TimerScanTimer();
   void TimerStartupTimer();
+  void TimerArrivalTimer();
+  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working.
+  void ArrivalWatchArrived();
+  void ArrivalWatchLost(const std::string& reason);
+  // The directory field's text has changed, by the user or the program.
+  void LabeledEditSourceChange();
   // The mouse has left a list (its selection is recorded, not yet written) or the directory field
   // (its text is written to the store at once).
   void ComboBoxFromMouseLeave();
@@ -77,6 +93,9 @@ class TFormRenameRSSfiles {
  private:
   void StartScanning();
   void StopScanning();
+  // The pass a timer has come for; the scan timer then counts 45 seconds from its end.
+  void ScheduledPass();
+  std::string WatchedPrefix() const;
 
   FormWindow& window_;
   PlacedWindow& placement_;
@@ -87,6 +106,10 @@ class TFormRenameRSSfiles {
   Timer& TimerStartup;
   const std::unique_ptr<FileSystem> fileSystem_;
   const std::vector<std::string> arguments_;
+  // The "watch" switch: arrivals bring passes forward while scanning is on.
+  const bool watchArrivals_;
+  ArrivalSchedule arrivals_;
+  SourceWatch sourceWatch_;
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
                      [&printer](const swaptide::PassReport& report) {
                        printer.Print(stdout, report);
                      });
+    QObject::connect(&window, &swaptide::MainWindow::WatchReported,
+                     [&printer](const std::string& message) { printer.PrintLine(stdout, message); });
   }
 
   window.show();

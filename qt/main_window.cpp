@@ -71,7 +71,10 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
                        QWidget* parent)
     : QWidget(parent),
       TimerScan(this, "TimerScan", [this] { form_->TimerScanTimer(); }),
-      TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }) {
+      TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }),
+      TimerArrival(this, "TimerArrival", [this] { form_->TimerArrivalTimer(); }),
+      arrivalWatch_({[this] { form_->ArrivalWatchArrived(); },
+                     [this](const std::string& reason) { form_->ArrivalWatchLost(reason); }}) {
   InitIconResource();
   setupUi(this);
   // A .ui font cannot ask for fixed pitch.
@@ -85,7 +88,7 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
 
   form_.emplace(*this, placement_,
                 FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, TimerScan,
-                             TimerStartup},
+                             TimerStartup, TimerArrival, arrivalWatch_},
                 std::move(fileSystem), Utf8Arguments(arguments));
   Loaded();
   form_->LoadControls();
@@ -98,6 +101,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
           [&form] { form.ComboBoxToMouseLeave(); });
   connect(LabeledEditSource, &PvkLabeledEditWidget::MouseLeave, this,
           [&form] { form.LabeledEditSourceMouseLeave(); });
+  connect(LabeledEditSource, &QLineEdit::textChanged, this,
+          [&form] { form.LabeledEditSourceChange(); });
 
   // Not called through the application's notify(): what escapes is shown here, and building
   // the window goes on.
@@ -125,6 +130,12 @@ void MainWindow::AskForDirectory(const std::string& message) {
     std::fputs(qUtf8Printable(DirectoryHint()), stderr);
     std::fflush(stderr);
   }
+}
+
+void MainWindow::ReportWatch(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  emit WatchReported(message);
 }
 
 bool MainWindow::CloseRequested() const { return TerminationRequested(); }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "anchored_layout.h"
+#include "arrival_watch.h"
 #include "file_system.h"
 #include "form_window.h"
 #include "swaptide_form.h"
@@ -44,14 +45,18 @@ class MainWindow : public QWidget, public Ui::MainWindow, public FormWindow {
   bool IsMinimized() const override { return isMinimized(); }
   void Minimize() override { showMinimized(); }
   void AskForDirectory(const std::string& message) override;
+  void ReportWatch(const std::string& message) override;
   bool CloseRequested() const override;
 
   WindowTimer TimerScan;     // schedules passes while scanning is on
   WindowTimer TimerStartup;  // the one-shot start-up check
+  WindowTimer TimerArrival;  // brings a pass after a burst of arrivals, with the "watch" switch
 
  signals:
   // After each pass, once the log pane and the title show it.
   void PassFinished(const swaptide::PassReport& report);
+  // A message about the arrival watch, once it is on standard error.
+  void WatchReported(const std::string& message);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -62,6 +67,7 @@ class MainWindow : public QWidget, public Ui::MainWindow, public FormWindow {
   void Loaded();
 
   WidgetPlacement placement_{*this};
+  ArrivalWatch arrivalWatch_;
   std::optional<TFormRenameRSSfiles> form_;
   bool shownOnce_ = false;
   // Where the log pane and the button go as the window is resized.

@@ -16,6 +16,17 @@ void PassPrinter::Print(std::FILE* out, const PassReport& report) {
   std::fputc('\n', out);
   std::fwrite(report.title.data(), 1, report.title.size(), out);
   std::fputc('\n', out);
+  Flush(out);
+}
+
+void PassPrinter::PrintLine(std::FILE* out, const std::string& line) {
+  if (outputLost_) return;
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fputc('\n', out);
+  Flush(out);
+}
+
+void PassPrinter::Flush(std::FILE* out) {
   if (std::fflush(out) != 0 || std::ferror(out)) {
     // A reader that has gone does not come back; scanning goes on without it.
     outputLost_ = true;

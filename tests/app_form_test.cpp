@@ -7,6 +7,7 @@
 
 #include "registry_data.h"
 #include "registry_variables.h"
+#include "support/fake_directory_watch.h"
 #include "support/fake_file_system.h"
 #include "support/fake_form.h"
 #include "support/recording_hive.h"
@@ -50,7 +51,8 @@ class FormRulesTest : public ::testing::Test {
       fileSystem = std::move(fake);
     }
     form = std::make_unique<TFormRenameRSSfiles>(
-        window, window, FormControls{edit, from, to, scanTimer, startupTimer},
+        window, window,
+        FormControls{edit, from, to, scanTimer, startupTimer, arrivalTimer, watch},
         std::move(fileSystem), std::move(arguments));
     form->LoadControls();
     form->FormCreate();
@@ -69,6 +71,10 @@ class FormRulesTest : public ::testing::Test {
   FakeComboBox to{"ComboBoxTo"};
   FakeTimer scanTimer;
   FakeTimer startupTimer;
+  // No test here gives the "watch" switch (app_arrival_test does): the watch sees no directory.
+  FakeTimer arrivalTimer;
+  FakeFileSystem noDirectories;
+  FakeDirectoryWatch watch{noDirectories, {}};
   FakeFileSystem* files = nullptr;
   std::unique_ptr<TFormRenameRSSfiles> form;
 };

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <cstdio>
+
 #include "form_layout.h"
 #include "log_pane.h"
 #include "message_box.h"
@@ -23,7 +25,17 @@ enum ControlId : int {
   kButtonRunStopId,
 };
 
-enum TimerId : UINT_PTR { kTimerScanId = 1, kTimerStartupId };
+enum TimerId : UINT_PTR { kTimerScanId = 1, kTimerStartupId, kTimerArrivalId };
+
+// Arrivals are not watched on Windows yet: the "watch" switch says so once, and the passes every
+// 45 seconds go on.
+class UnwatchedDirectory : public DirectoryWatch {
+ public:
+  void Watch(const std::string&, std::string_view) override {
+    throw WatchError("this build does not watch directories yet");
+  }
+  void Stop() override {}
+};
 
 // "Tahoma" 8 pt for this screen's pixels per inch.
 HFONT CreateTahoma(BYTE pitch) {
@@ -78,6 +90,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
   TimerScan = std::make_unique<WindowTimer>(handle_, kTimerScanId);
   TimerStartup = std::make_unique<WindowTimer>(handle_, kTimerStartupId);
+  TimerArrival = std::make_unique<WindowTimer>(handle_, kTimerArrivalId);
+  arrivalWatch_ = std::make_unique<UnwatchedDirectory>();
 
   LabelFrom = CreateStaticLabel(handle_, scale(kLabelFromAt), font_, L"From");
   LabelTo = CreateStaticLabel(handle_, scale(kLabelToAt), font_, L"To");
@@ -108,7 +122,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   placement_ = std::make_unique<Win32Placement>(handle_);
   Form = std::make_unique<TFormRenameRSSfiles>(
       *this, *placement_,
-      FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, *TimerScan, *TimerStartup},
+      FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, *TimerScan, *TimerStartup,
+                   *TimerArrival, *arrivalWatch_},
       std::move(fileSystem), std::move(arguments));
   Form->LoadControls();
   LabeledEditSource->OnMouseLeave = [this] { Form->LabeledEditSourceMouseLeave(); };
@@ -151,6 +166,11 @@ void MainWindow::Minimize() { ShowWindow(handle_, SW_MINIMIZE); }
 
 void MainWindow::AskForDirectory(const std::string& message) { ShowMessage(handle_, message, 0); }
 
+void MainWindow::ReportWatch(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+}
+
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
                                        LPARAM lParam) {
   auto* form = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -172,6 +192,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTimerScanId) Form->TimerScanTimer();
       if (wParam == kTimerStartupId) Form->TimerStartupTimer();
+      if (wParam == kTimerArrivalId) Form->TimerArrivalTimer();
       return 0;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) Resized(LOWORD(lParam), HIWORD(lParam));
@@ -215,7 +236,10 @@ void MainWindow::Command(int id, int notification) {
       if (notification == CBN_SELCHANGE) ComboBoxTo->DoExit();
       break;
     case kLabeledEditSourceId:
-      if (notification == EN_CHANGE) LabeledEditSource->Changed();
+      if (notification == EN_CHANGE) {
+        LabeledEditSource->Changed();
+        Form->LabeledEditSourceChange();
+      }
       break;
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "anchored_layout.h"
+#include "directory_watch.h"
 #include "file_system.h"
 #include "form_window.h"
 #include "pvk_combo_box_widget.h"
@@ -42,6 +43,7 @@ class MainWindow : public FormWindow {
   bool IsMinimized() const override;
   void Minimize() override;
   void AskForDirectory(const std::string& message) override;
+  void ReportWatch(const std::string& message) override;
   bool CloseRequested() const override { return closing_; }
 
   // Controls in order of creation, which is also the tab order; labels take no focus.
@@ -55,6 +57,7 @@ class MainWindow : public FormWindow {
   HWND ButtonRunStop = nullptr;
   std::unique_ptr<WindowTimer> TimerScan;     // schedules passes while scanning is on
   std::unique_ptr<WindowTimer> TimerStartup;  // the one-shot start-up check
+  std::unique_ptr<WindowTimer> TimerArrival;  // brings a pass after a burst of arrivals
   // The rules, over the controls and timers above.
   std::unique_ptr<TFormRenameRSSfiles> Form;
 
@@ -75,6 +78,7 @@ class MainWindow : public FormWindow {
   // Set once the user or the system has asked the window to close.
   bool closing_ = false;
   std::unique_ptr<Win32Placement> placement_;
+  std::unique_ptr<DirectoryWatch> arrivalWatch_;
   // Where the log pane and the button go as the window is resized.
   AnchoredLayout anchors_;
 };

@@ -43,8 +43,9 @@ class FakeDirectory : public Directory {
 }  // namespace
 
 std::unique_ptr<Directory> FakeFileSystem::OpenDirectory(const std::string& path) {
+  if (path.empty()) return nullptr;
   const auto found = directories.find(path);
-  if (found == directories.end()) return nullptr;
+  if (found == directories.end()) throw DirectoryError("No such file or directory");
   return std::make_unique<FakeDirectory>(found->second);
 }
 

@@ -16,9 +16,13 @@ class FakeTimer : public Timer {
  public:
   bool enabled = false;
   int interval = 1000;
+  int starts = 0;  // countdowns started: each enabling of a disabled timer
 
   bool Enabled() const override { return enabled; }
-  void SetEnabled(bool value) override { enabled = value; }
+  void SetEnabled(bool value) override {
+    if (value && !enabled) ++starts;
+    enabled = value;
+  }
   int Interval() const override { return interval; }
   void SetInterval(int milliseconds) override { interval = milliseconds; }
 };
@@ -32,6 +36,7 @@ class FakeFormWindow : public FormWindow, public PlacedWindow {
   bool minimized = false;
   int minimizeCalls = 0;
   std::vector<std::string> messages;
+  std::vector<std::string> watchMessages;
   bool closeRequested = false;
   WindowPlacement placement{0, 10, 10, 900, 530, 884, 497};
 
@@ -47,6 +52,7 @@ class FakeFormWindow : public FormWindow, public PlacedWindow {
     minimized = true;
   }
   void AskForDirectory(const std::string& message) override { messages.push_back(message); }
+  void ReportWatch(const std::string& message) override { watchMessages.push_back(message); }
   bool CloseRequested() const override { return closeRequested; }
 
   WindowPlacement Placement() const override { return placement; }

@@ -1,0 +1,42 @@
+#pragma once
+// Keeps the arrival watch on the directory and satellite the passes use, and says once, not at
+// every retry, when it cannot be set up or stops working: the passes every 45 seconds then do
+// the work alone, as they do without the watch.
+
+#include <string>
+
+#include "directory_watch.h"
+#include "form_window.h"
+
+namespace swaptide {
+
+class SourceWatch {
+ public:
+  SourceWatch(DirectoryWatch& watch, FormWindow& window);
+
+  // Scanning is switched on: watches `path` for arrivals under `prefix`; a failure is said even
+  // when the last one was.
+  void Start(const std::string& path, const std::string& prefix);
+  // The directory text has changed: watches the new one.
+  void Follow(const std::string& path, const std::string& prefix);
+  // After each pass: a changed directory or satellite is watched anew, and so is a directory the
+  // watch lost or never had, once the pass could read it.
+  void AfterPass(const std::string& path, const std::string& prefix, bool readable);
+  // The watch has stopped working, for `reason`.
+  void Lost(const std::string& reason);
+  void Stop();
+
+ private:
+  void Watch(const std::string& path, const std::string& prefix);
+  void Report(const std::string& reason);
+
+  DirectoryWatch& watch_;
+  FormWindow& window_;
+  bool watching_ = false;
+  // Said since the watch last worked: nothing more is said until it has worked again.
+  bool reported_ = false;
+  std::string path_;  // what the watch was last asked to watch
+  std::string prefix_;
+};
+
+}  // namespace swaptide

@@ -1,0 +1,321 @@
+// When arrivals bring a pass, over a fake watch, fake timers and a clock the test moves: the
+// "watch" switch, the coalescing of a burst, arrivals during a pass, the scan timer restarting
+// after every pass, Stop, and the watch's outages said once. No toolkit and no display.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "registry_variables.h"
+#include "support/fake_directory_watch.h"
+#include "support/fake_file_system.h"
+#include "support/fake_form.h"
+#include "support/recording_hive.h"
+#include "swaptide_form.h"
+
+namespace swaptide {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kSource = "/srv/received";
+const std::string kReceived = "H-000-MSG2__-MSG2_RSS_20240405_0815.nat";
+
+// A fake file system whose opening runs a hook first: an arrival delivered while a pass runs.
+class HookedFileSystem : public FakeFileSystem {
+ public:
+  std::function<void()> onOpen;
+
+  std::unique_ptr<Directory> OpenDirectory(const std::string& path) override {
+    if (onOpen) onOpen();
+    return FakeFileSystem::OpenDirectory(path);
+  }
+};
+
+// The fixture's file system lent to the rules, so that the passes and the watch see one.
+class LentFileSystem : public FileSystem {
+ public:
+  explicit LentFileSystem(FileSystem& owner) : owner_(owner) {}
+  std::unique_ptr<Directory> OpenDirectory(const std::string& path) override {
+    return owner_.OpenDirectory(path);
+  }
+  bool IsDirectory(const std::string& path) override { return owner_.IsDirectory(path); }
+
+ private:
+  FileSystem& owner_;
+};
+
+class ArrivalRulesTest : public ::testing::Test {
+ protected:
+  ArrivalRulesTest() {
+    InitRegistryVariables("/usr/bin/swaptide");
+    SetHiveProvider([](RootKey) { return std::make_shared<RecordingHive>(); });
+    files.directories[kSource].entries = {{kReceived, 100}};
+    edit.NamedAs = "RSSsource";
+    from.NamedAs = "FromSatellite";
+    to.NamedAs = "ToSatellite";
+  }
+  ~ArrivalRulesTest() override { SetHiveProvider({}); }
+
+  // The window as a front-end builds it, shown, its directory set; scanning on unless told not.
+  TFormRenameRSSfiles& Build(std::vector<std::string> arguments = {"swaptide", "-watch"},
+                             bool run = true) {
+    form = std::make_unique<TFormRenameRSSfiles>(
+        window, window,
+        FormControls{edit, from, to, scanTimer, startupTimer, arrivalTimer, watch},
+        std::make_unique<LentFileSystem>(files), std::move(arguments), [this] { return now; });
+    form->LoadControls();
+    form->FormCreate();
+    form->FormShow();
+    edit.SetText(kSource);
+    if (run) form->ButtonRunStopClick();
+    return *form;
+  }
+
+  // Moves the clock on to `at` (from the test's start) and lets the watch report an arrival.
+  void ArriveAt(std::chrono::milliseconds at) {
+    now = start + at;
+    watch.Arrive();
+  }
+  // When the arrival timer will tick, from the test's start.
+  std::chrono::milliseconds ArrivalTickAt() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - start) +
+           std::chrono::milliseconds(arrivalTimer.interval);
+  }
+
+  FakeFormWindow window;
+  FakeLabeledEdit edit{"LabeledEditSource"};
+  FakeComboBox from{"ComboBoxFrom"};
+  FakeComboBox to{"ComboBoxTo"};
+  FakeTimer scanTimer;
+  FakeTimer startupTimer;
+  FakeTimer arrivalTimer;
+  HookedFileSystem files;
+  FakeDirectoryWatch watch{files,
+                           {[this] { form->ArrivalWatchArrived(); },
+                            [this](const std::string& reason) { form->ArrivalWatchLost(reason); }}};
+  const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::time_point(1h);
+  std::chrono::steady_clock::time_point now = start;
+  std::unique_ptr<TFormRenameRSSfiles> form;
+};
+
+TEST_F(ArrivalRulesTest, WithoutTheSwitchNothingIsWatchedAndPassesComeAsEver) {
+  TFormRenameRSSfiles& f = Build({"swaptide", "-watching", "watch", "--watch"});
+  EXPECT_EQ(watch.watchCalls, 0);
+  EXPECT_EQ(scanTimer.interval, 300);
+  f.TimerScanTimer();
+  EXPECT_EQ(window.passes, 1);
+  EXPECT_TRUE(scanTimer.enabled);
+  EXPECT_EQ(scanTimer.interval, 45000);
+  EXPECT_EQ(arrivalTimer.starts, 0);
+  f.ButtonRunStopClick();
+  EXPECT_EQ(watch.watchCalls, 0);
+  EXPECT_TRUE(window.watchMessages.empty());
+}
+
+TEST_F(ArrivalRulesTest, TheSwitchWatchesTheFromPrefixOnlyWhileScanning) {
+  TFormRenameRSSfiles& f = Build({"swaptide", "/WATCH"}, false);
+  EXPECT_EQ(watch.watchCalls, 0);
+
+  f.ButtonRunStopClick();
+  EXPECT_TRUE(watch.watching);
+  EXPECT_EQ(watch.path, kSource);
+  // The From satellite's names, never the To satellite's that our renames make.
+  EXPECT_EQ(watch.prefix, "H-000-MSG2__-MSG2_RSS_");
+
+  f.ButtonRunStopClick();
+  EXPECT_FALSE(watch.watching);
+  EXPECT_EQ(watch.watchCalls, 1);
+}
+
+struct BurstCase {
+  const char* name;
+  std::vector<std::chrono::milliseconds> arrivals;  // from the test's start
+  std::chrono::milliseconds passAt;
+};
+
+TEST_F(ArrivalRulesTest, ABurstBecomesOnePassAQuarterSecondAfterItsLastArrivalAtMostASecondLate) {
+  const BurstCase cases[] = {
+      {"one arrival", {0ms}, 250ms},
+      {"a burst that pauses", {0ms, 100ms, 240ms}, 490ms},
+      {"a steady stream", {0ms, 200ms, 400ms, 600ms, 800ms, 900ms, 990ms}, 1000ms},
+      {"a stream begun late in the wait", {5000ms, 5249ms, 5498ms, 5747ms, 5996ms}, 6000ms},
+  };
+  for (const BurstCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = FakeFormWindow();
+    arrivalTimer = FakeTimer();
+    now = start;
+    TFormRenameRSSfiles& f = Build();
+    f.TimerScanTimer();  // the first pass: the scan timer now waits its 45 seconds
+    const int passes = window.passes;
+
+    for (const std::chrono::milliseconds at : c.arrivals) ArriveAt(at);
+    EXPECT_EQ(window.passes, passes);
+    EXPECT_TRUE(arrivalTimer.enabled);
+    EXPECT_EQ(ArrivalTickAt(), c.passAt);
+
+    f.TimerArrivalTimer();
+    EXPECT_EQ(window.passes, passes + 1);
+    EXPECT_FALSE(arrivalTimer.enabled);
+  }
+}
+
+TEST_F(ArrivalRulesTest, TheScanTimerCountsFortyFiveSecondsFromEveryPassWhoeverStartedIt) {
+  TFormRenameRSSfiles& f = Build();
+  f.TimerScanTimer();
+  const int starts = scanTimer.starts;
+
+  // An arrival's pass starts the 45 seconds afresh.
+  ArriveAt(10s);
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.passes, 2);
+  EXPECT_TRUE(scanTimer.enabled);
+  EXPECT_EQ(scanTimer.interval, 45000);
+  EXPECT_EQ(scanTimer.starts, starts + 1);
+
+  // The scan timer's pass takes in a burst still waiting: no second pass for it.
+  ArriveAt(20s);
+  f.TimerScanTimer();
+  EXPECT_EQ(window.passes, 3);
+  EXPECT_FALSE(arrivalTimer.enabled);
+
+  // The next burst's limit counts from its own first arrival.
+  ArriveAt(30s);
+  EXPECT_EQ(arrivalTimer.interval, 250);
+}
+
+TEST_F(ArrivalRulesTest, ArrivalsWhileAPassRunsOnlyMakeOneMorePassDue) {
+  TFormRenameRSSfiles& f = Build();
+  bool timerDuringPass = true;
+  files.onOpen = [&] {
+    files.onOpen = nullptr;
+    ArriveAt(1s);
+    ArriveAt(1100ms);
+    timerDuringPass = arrivalTimer.enabled;
+  };
+  f.TimerScanTimer();
+  EXPECT_FALSE(timerDuringPass);
+  EXPECT_EQ(window.passes, 1);
+  // Due after the pass, as a burst that starts then.
+  EXPECT_TRUE(arrivalTimer.enabled);
+  EXPECT_EQ(arrivalTimer.interval, 250);
+
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.passes, 2);
+  EXPECT_FALSE(arrivalTimer.enabled);
+}
+
+TEST_F(ArrivalRulesTest, StopCancelsBothTimersAndATickOnItsWayRunsNoPass) {
+  TFormRenameRSSfiles& f = Build();
+  f.TimerScanTimer();
+  ArriveAt(1s);
+
+  f.ButtonRunStopClick();
+  EXPECT_FALSE(scanTimer.enabled);
+  EXPECT_FALSE(arrivalTimer.enabled);
+  EXPECT_FALSE(watch.watching);
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.passes, 1);
+
+  // Nor does one that comes after a close has begun.
+  f.ButtonRunStopClick();
+  ArriveAt(2s);
+  window.closeRequested = true;
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.passes, 1);
+}
+
+TEST_F(ArrivalRulesTest, APassThatThrowsStopsTheWatchWithScanning) {
+  TFormRenameRSSfiles& f = Build();
+  files.onOpen = [] { throw std::bad_alloc(); };
+  ArriveAt(1s);
+  EXPECT_THROW(f.TimerArrivalTimer(), std::bad_alloc);
+  EXPECT_FALSE(f.FRunning);
+  EXPECT_FALSE(watch.watching);
+  EXPECT_FALSE(scanTimer.enabled);
+  EXPECT_FALSE(arrivalTimer.enabled);
+}
+
+TEST_F(ArrivalRulesTest, AMissingDirectoryIsSaidOnceAndWatchedOnceAPassCanReadIt) {
+  const std::string gone = "/srv/gone";
+  TFormRenameRSSfiles& f = Build({"swaptide", "-watch"}, false);
+  edit.SetText(gone);
+  f.ButtonRunStopClick();
+  EXPECT_FALSE(watch.watching);
+  EXPECT_EQ(window.watchMessages,
+            std::vector<std::string>{"Cannot watch /srv/gone for arrivals: No such file or "
+                                     "directory; passes go on every 45 seconds"});
+
+  // The passes go on; one that cannot read the directory does not try the watch again.
+  f.TimerScanTimer();
+  f.TimerScanTimer();
+  EXPECT_EQ(window.passes, 2);
+  EXPECT_EQ(window.title.substr(window.title.size() - 5), "error");
+  EXPECT_EQ(watch.watchCalls, 1);
+
+  files.directories[gone];
+  f.TimerScanTimer();
+  EXPECT_TRUE(watch.watching);
+  EXPECT_EQ(watch.path, gone);
+  EXPECT_EQ(window.watchMessages.size(), 1u);
+}
+
+TEST_F(ArrivalRulesTest, ALostWatchIsSaidOnceEachTimeAndSetUpAgainByTheNextPass) {
+  TFormRenameRSSfiles& f = Build();
+  for (int outage = 1; outage <= 2; ++outage) {
+    watch.Lose("the directory was deleted or moved away");
+    ASSERT_EQ(window.watchMessages.size(), std::size_t(outage));
+    EXPECT_EQ(window.watchMessages.back(),
+              "Cannot watch /srv/received for arrivals: the directory was deleted or moved away; "
+              "passes go on every 45 seconds");
+    f.TimerScanTimer();
+    EXPECT_TRUE(watch.watching);
+  }
+
+  // A watch the system refuses is tried after every pass that can read the directory, and said
+  // only the first time.
+  watch.refusal = "the system's limit of watches is reached";
+  watch.Lose("the file system was unmounted");
+  f.TimerScanTimer();
+  f.TimerScanTimer();
+  EXPECT_EQ(watch.watchCalls, 5);
+  EXPECT_EQ(window.watchMessages.size(), 3u);
+  // Switching on again says it again.
+  f.ButtonRunStopClick();
+  f.ButtonRunStopClick();
+  ASSERT_EQ(window.watchMessages.size(), 4u);
+  EXPECT_EQ(window.watchMessages.back(),
+            "Cannot watch /srv/received for arrivals: the system's limit of watches is reached; "
+            "passes go on every 45 seconds");
+}
+
+TEST_F(ArrivalRulesTest, TheWatchFollowsTheDirectoryTextAtOnceAndTheFromSatelliteAfterAPass) {
+  const std::string other = "/srv/other";
+  files.directories[other];
+  TFormRenameRSSfiles& f = Build();
+  const int calls = watch.watchCalls;
+
+  edit.SetText(other);
+  f.LabeledEditSourceChange();
+  EXPECT_EQ(watch.path, other);
+  EXPECT_EQ(watch.watchCalls, calls + 1);
+  // A change that leaves the text as watched sets nothing up.
+  f.LabeledEditSourceChange();
+  EXPECT_EQ(watch.watchCalls, calls + 1);
+
+  from.SetItemIndex(3);
+  f.TimerScanTimer();
+  EXPECT_EQ(watch.prefix, "H-000-MSG4__-MSG4_RSS_");
+
+  // Scanning off: the text is watched from the next Run.
+  f.ButtonRunStopClick();
+  edit.SetText(kSource);
+  f.LabeledEditSourceChange();
+  EXPECT_FALSE(watch.watching);
+  f.ButtonRunStopClick();
+  EXPECT_EQ(watch.path, kSource);
+}
+
+}  // namespace
+}  // namespace swaptide
