@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "anchored_layout.h"
-#include "directory_watch.h"
+#include "arrival_watch.h"
 #include "file_system.h"
 #include "form_window.h"
 #include "pvk_combo_box_widget.h"
@@ -37,6 +37,10 @@ class MainWindow : public FormWindow {
   // Whether `message` was keyboard navigation between the controls (Tab, Space on the button)
   // and has been handled as such.
   bool IsNavigationMessage(MSG& message);
+  // Signalled when the arrival watch has something to report; the message loop waits on it
+  // beside the messages and then calls ServiceArrivals.
+  HANDLE ArrivalEvent() const { return arrivalWatch_->Event(); }
+  void ServiceArrivals();
 
   void SetRunStopCaption(const std::string& caption) override;
   void ShowPass(const PassReport& report) override;
@@ -78,7 +82,7 @@ class MainWindow : public FormWindow {
   // Set once the user or the system has asked the window to close.
   bool closing_ = false;
   std::unique_ptr<Win32Placement> placement_;
-  std::unique_ptr<DirectoryWatch> arrivalWatch_;
+  std::unique_ptr<ArrivalWatch> arrivalWatch_;
   // Where the log pane and the button go as the window is resized.
   AnchoredLayout anchors_;
 };
