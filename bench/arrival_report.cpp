@@ -33,7 +33,7 @@ const char* Met(bool met) { return met ? "met" : "**missed**"; }
 
 void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
                         const std::vector<ArrivalRun>& runs,
-                        const std::vector<double> (&idleCpu)[2]) {
+                        const std::vector<IdleMinute> (&idle)[2]) {
   const Machine& m = facts.machine;
   out << "- machine: " << m.cores << " cores, " << m.cpu << ", " << m.kernel << "\n"
       << "- directory: " << facts.directory << " (" << m.fileSystem << "), "
@@ -52,11 +52,25 @@ void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
         << " | " << Fixed(Percentile(run.latencies, 0.9), 3) << " | " << Fixed(latency.max, 3)
         << " | " << Fixed(latency.min, 3) << " | " << passes << " |\n";
   }
-  const Summary on = Summarize(idleCpu[0]);
-  const Summary off = Summarize(idleCpu[1]);
-  out << "\nCPU time of the idle minute, ms (each run; the clock ticks in 10 ms): with the watch "
-      << List(idleCpu[0], 1e3, 0) << " (median " << Fixed(on.median * 1e3, 0) << "); without "
-      << List(idleCpu[1], 1e3, 0) << " (median " << Fixed(off.median * 1e3, 0) << ")\n\n";
+  // CPU seconds and switches of each idle minute, with the watch and without.
+  std::vector<double> cpu[2], switches[2];
+  for (int watch = 0; watch < 2; ++watch) {
+    for (const IdleMinute& minute : idle[watch]) {
+      cpu[watch].push_back(minute.cpuSeconds);
+      switches[watch].push_back(double(minute.switches));
+    }
+  }
+  out << "\n| idle minute | CPU ms, each run | median | thread switches, each run | median |\n"
+      << "|---|---|---:|---|---:|\n";
+  for (int watch = 0; watch < 2; ++watch) {
+    out << (watch == 0 ? "| `-start -watch`" : "| `-start`") << " | " << List(cpu[watch], 1e3, 0)
+        << " | " << Fixed(Summarize(cpu[watch]).median * 1e3, 0) << " | "
+        << List(switches[watch], 1, 0) << " | " << Fixed(Summarize(switches[watch]).median, 0)
+        << " |\n";
+  }
+  out << "\n";
+  const Summary on = Summarize(cpu[0]);
+  const Summary off = Summarize(cpu[1]);
 
   out << "| target | measured | limit | |\n|---|---:|---|---|\n";
   for (const ArrivalRun& run : runs) {

@@ -17,10 +17,9 @@ struct ArrivalFacts {
   double wallSeconds;
 };
 
-// `runs` with and without the watch; `idleCpu` the CPU seconds of each idle minute, with the
-// watch (first) and without it.
+// `runs` with and without the watch; `idle` each idle minute with the watch (first) and without.
 void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
                         const std::vector<ArrivalRun>& runs,
-                        const std::vector<double> (&idleCpu)[2]);
+                        const std::vector<IdleMinute> (&idle)[2]);
 
 }  // namespace swaptide::bench

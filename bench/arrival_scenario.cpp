@@ -256,11 +256,12 @@ ArrivalRun ArrivalScenario::Drop(bool watch) {
   return run;
 }
 
-double ArrivalScenario::IdleMinuteCpu(bool watch) {
+IdleMinute ArrivalScenario::Idle(bool watch) {
   RunningProgram program(Arguments(watch), store_, directory_.Path());
-  const double start = CpuSeconds(program.Pid());
+  const IdleMinute start{CpuSeconds(program.Pid()), ContextSwitches(program.Pid())};
   std::this_thread::sleep_for(60s);
-  return CpuSeconds(program.Pid()) - start;
+  return {CpuSeconds(program.Pid()) - start.cpuSeconds,
+          ContextSwitches(program.Pid()) - start.switches};
 }
 
 }  // namespace swaptide::bench

@@ -10,6 +10,12 @@
 
 namespace swaptide::bench {
 
+// The program's cost over a minute with nothing arriving.
+struct IdleMinute {
+  double cpuSeconds;
+  long long switches;  // times its threads were switched out: its wake-ups, and preemptions
+};
+
 struct ArrivalRun {
   bool watch;                       // started with -watch
   std::vector<double> latencies;    // seconds from close or move-in to the new name, each file
@@ -38,8 +44,8 @@ class ArrivalScenario {
   // 45-second wait; leaves the directory as it found it.
   ArrivalRun Drop(bool watch);
 
-  // CPU seconds the program uses in the minute after its first pass, with nothing arriving.
-  double IdleMinuteCpu(bool watch);
+  // What the program uses in the minute after its first pass, with nothing arriving.
+  IdleMinute Idle(bool watch);
 
  private:
   std::vector<std::string> Arguments(bool watch) const;

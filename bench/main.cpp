@@ -30,16 +30,15 @@ int RunArrivals(const std::string& parent) {
   ArrivalScenario scenario(SWAPTIDE_BINARY, SWAPTIDE_REG_BINARY, parent);
   std::vector<ArrivalRun> runs;
   for (const bool watch : {true, false}) runs.push_back(scenario.Drop(watch));
-  std::vector<double> idleCpu[2];
+  std::vector<IdleMinute> idle[2];
   for (int round = 0; round < 3; ++round) {
-    for (const bool watch : {true, false})
-      idleCpu[watch ? 0 : 1].push_back(scenario.IdleMinuteCpu(watch));
+    for (const bool watch : {true, false}) idle[watch ? 0 : 1].push_back(scenario.Idle(watch));
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   PrintArrivalReport(
       std::cout,
       {DescribeMachine(parent), scenario.Directory(), busy.OtherBusyCores(), wall.count()}, runs,
-      idleCpu);
+      idle);
   return 0;
 }
 

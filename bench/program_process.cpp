@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -85,6 +86,22 @@ double CpuSeconds(pid_t pid) {
   double user = 0, system = 0;
   fields >> user >> system;
   return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+long long ContextSwitches(pid_t pid) {
+  long long switches = 0;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream status(task.path() / "status");
+    for (std::string key; status >> key;) {
+      long long count = 0;
+      if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") &&
+          status >> count)
+        switches += count;
+      status.ignore(1 << 16, '\n');
+    }
+  }
+  return switches;
 }
 
 void SetSetting(const std::string& regTool, const std::string& store, const std::string& name,
