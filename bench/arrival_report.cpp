@@ -52,20 +52,20 @@ void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
         << " | " << Fixed(Percentile(run.latencies, 0.9), 3) << " | " << Fixed(latency.max, 3)
         << " | " << Fixed(latency.min, 3) << " | " << passes << " |\n";
   }
-  // CPU seconds and switches of each idle minute, with the watch and without.
-  std::vector<double> cpu[2], switches[2];
+  // CPU seconds and wake-ups of each idle minute, with the watch and without.
+  std::vector<double> cpu[2], wakeups[2];
   for (int watch = 0; watch < 2; ++watch) {
     for (const IdleMinute& minute : idle[watch]) {
       cpu[watch].push_back(minute.cpuSeconds);
-      switches[watch].push_back(double(minute.switches));
+      wakeups[watch].push_back(double(minute.wakeups));
     }
   }
-  out << "\n| idle minute | CPU ms, each run | median | thread switches, each run | median |\n"
+  out << "\n| idle minute | CPU ms, each run | median | wake-ups, each run | median |\n"
       << "|---|---|---:|---|---:|\n";
   for (int watch = 0; watch < 2; ++watch) {
     out << (watch == 0 ? "| `-start -watch`" : "| `-start`") << " | " << List(cpu[watch], 1e3, 0)
         << " | " << Fixed(Summarize(cpu[watch]).median * 1e3, 0) << " | "
-        << List(switches[watch], 1, 0) << " | " << Fixed(Summarize(switches[watch]).median, 0)
+        << List(wakeups[watch], 1, 0) << " | " << Fixed(Summarize(wakeups[watch]).median, 0)
         << " |\n";
   }
   out << "\n";

@@ -258,10 +258,9 @@ ArrivalRun ArrivalScenario::Drop(bool watch) {
 
 IdleMinute ArrivalScenario::Idle(bool watch) {
   RunningProgram program(Arguments(watch), store_, directory_.Path());
-  const IdleMinute start{CpuSeconds(program.Pid()), ContextSwitches(program.Pid())};
+  const IdleMinute start{CpuSeconds(program.Pid()), Wakeups(program.Pid())};
   std::this_thread::sleep_for(60s);
-  return {CpuSeconds(program.Pid()) - start.cpuSeconds,
-          ContextSwitches(program.Pid()) - start.switches};
+  return {CpuSeconds(program.Pid()) - start.cpuSeconds, Wakeups(program.Pid()) - start.wakeups};
 }
 
 }  // namespace swaptide::bench

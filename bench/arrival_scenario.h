@@ -13,7 +13,7 @@ namespace swaptide::bench {
 // The program's cost over a minute with nothing arriving.
 struct IdleMinute {
   double cpuSeconds;
-  long long switches;  // times its threads were switched out: its wake-ups, and preemptions
+  long long wakeups;  // times its threads went to sleep and woke again
 };
 
 struct ArrivalRun {

@@ -88,20 +88,18 @@ double CpuSeconds(pid_t pid) {
   return (user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
-long long ContextSwitches(pid_t pid) {
-  long long switches = 0;
+long long Wakeups(pid_t pid) {
+  long long wakeups = 0;
   for (const auto& task :
        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
     std::ifstream status(task.path() / "status");
     for (std::string key; status >> key;) {
       long long count = 0;
-      if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") &&
-          status >> count)
-        switches += count;
+      if (key == "voluntary_ctxt_switches:" && status >> count) wakeups += count;
       status.ignore(1 << 16, '\n');
     }
   }
-  return switches;
+  return wakeups;
 }
 
 void SetSetting(const std::string& regTool, const std::string& store, const std::string& name,

@@ -31,9 +31,9 @@ int Wait(pid_t pid);
 // User and system seconds the process has used so far, from /proc/PID/stat.
 double CpuSeconds(pid_t pid);
 
-// How often the process's threads have been switched out so far, waiting or preempted: each
-// time a sleeping thread wakes, this grows by one. From /proc/PID/task/*/status.
-long long ContextSwitches(pid_t pid);
+// How often the process's threads have gone to sleep so far and so woken again: the voluntary
+// context switches of /proc/PID/task/*/status (being preempted is not counted).
+long long Wakeups(pid_t pid);
 
 // Sets one value under the program's key in the store `store` with `regTool` (swaptide-reg).
 void SetSetting(const std::string& regTool, const std::string& store, const std::string& name,
