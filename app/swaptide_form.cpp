@@ -75,8 +75,8 @@ void TFormRenameRSSfiles::Close() {
 }
 
 PassReport TFormRenameRSSfiles::ScanAndRename() {
-  PassReport report = RunRenamePass(*fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(),
-                                    ComboBoxTo.Text());
+  PassReport report =
+      RunRenamePass(*fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text());
   window_.ShowPass(report);
   return report;
 }
@@ -106,9 +106,7 @@ void TFormRenameRSSfiles::TimerArrivalTimer() {
 
 void TFormRenameRSSfiles::ArrivalWatchArrived() { arrivals_.Arrived(); }
 
-void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) {
-  sourceWatch_.Lost(reason);
-}
+void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) { sourceWatch_.Lost(reason); }
 
 void TFormRenameRSSfiles::LabeledEditSourceChange() {
   if (FRunning && watchArrivals_) sourceWatch_.Follow(LabeledEditSource.Text(), WatchedPrefix());
@@ -168,8 +166,6 @@ void TFormRenameRSSfiles::ScheduledPass() {
 }
 
 // Our own renames leave this prefix behind them, so they never count as arrivals.
-std::string TFormRenameRSSfiles::WatchedPrefix() const {
-  return SearchPrefix(ComboBoxFrom.Text());
-}
+std::string TFormRenameRSSfiles::WatchedPrefix() const { return SearchPrefix(ComboBoxFrom.Text()); }
 
 }  // namespace swaptide

@@ -1,9 +1,9 @@
 #pragma once
 // The main window's rules, for any toolkit: Run/Stop and the scan timer, passes brought forward by
 // arrivals, the rename pass into the log pane and the title, the start-up check with its switches,
-// the defaults and the placement record at show, and what closing writes. A front-end (qt/, win32/) builds the window and its
-// controls, forwards their events to the handlers here under their established names, and shows
-// what the rules set.
+// the defaults and the placement record at show, and what closing writes. A front-end (qt/,
+// win32/) builds the window and its controls, forwards their events to the handlers here under
+// their established names, and shows what the rules set.
 
 #include <chrono>
 #include <memory>

@@ -1,10 +1,12 @@
 #include "arrival_watch.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
+#include <cstdint>
 #include <system_error>
 
 #include "file_names.h"
@@ -15,12 +17,7 @@ namespace {
 constexpr std::uint32_t kMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                 IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-// The system's words, but where they would mislead: ENOSPC and EMFILE here are limits of inotify,
-// not a full disk nor this program's open files.
-std::string Reason(int error, const char* limit) {
-  if (limit) return std::string("the system's limit of ") + limit + " is reached";
-  return std::generic_category().message(error);
-}
+std::string Reason(int error) { return std::generic_category().message(error); }
 
 std::optional<std::string> LostReason(std::uint32_t mask) {
   if (mask & IN_UNMOUNT) return "its file system was unmounted";
@@ -35,74 +32,121 @@ std::optional<std::string> LostReason(std::uint32_t mask) {
 ArrivalWatch::ArrivalWatch(Listener listener) : listener_(std::move(listener)) {}
 
 ArrivalWatch::~ArrivalWatch() {
-  notifier_.reset();
+  if (reader_.joinable()) {
+    const std::uint64_t one = 1;
+    (void)!write(stopFd_, &one, sizeof one);
+    reader_.join();
+  }
+  if (stopFd_ >= 0) close(stopFd_);
   if (fd_ >= 0) close(fd_);
 }
 
 void ArrivalWatch::Watch(const std::string& path, std::string_view prefix) {
   Stop();
   if (path.empty()) throw WatchError("no directory is given");
-  if (fd_ < 0) {
-    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0) {
+  if (!reader_.joinable()) {
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) {
       const int error = errno;
-      throw WatchError(Reason(error, error == EMFILE ? "inotify instances "
-                                                       "(fs.inotify.max_user_instances)"
-                                                     : nullptr));
+      throw WatchError(error == EMFILE ? "the system's limit of inotify instances is reached "
+                                         "(fs.inotify.max_user_instances)"
+                                       : Reason(error));
     }
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
-                     [this] { Read(); });
+    const int stop = eventfd(0, EFD_CLOEXEC);
+    if (stop < 0) {
+      const int error = errno;
+      close(fd);
+      throw WatchError(Reason(error));
+    }
+    fd_ = fd;
+    stopFd_ = stop;
+    reader_ = std::thread(&ArrivalWatch::ReadEvents, this);
   }
+  // Held across the call, so that the reader takes the new watch's first events as its own.
+  const std::lock_guard lock(mutex_);
   const int wd = inotify_add_watch(fd_, path.c_str(), kMask);
+  // ENOSPC and EMFILE are inotify's limits here, not a full disk nor this program's open files.
   if (wd < 0) {
     const int error = errno;
-    throw WatchError(
-        Reason(error, error == ENOSPC ? "inotify watches (fs.inotify.max_user_watches)" : nullptr));
+    throw WatchError(error == ENOSPC ? "the system's limit of inotify watches is reached "
+                                       "(fs.inotify.max_user_watches)"
+                                     : Reason(error));
   }
   wd_ = wd;
+  ++watches_;
   prefix_ = prefix;
   renamedFromPrefix_ = 0;
 }
 
 void ArrivalWatch::Stop() {
+  const std::lock_guard lock(mutex_);
   if (wd_ < 0) return;
   // Fails harmlessly where the system has ended the watch already.
   inotify_rm_watch(fd_, wd_);
   wd_ = -1;
+  arrived_ = false;
+  lost_.reset();
 }
 
-void ArrivalWatch::Read() {
+void ArrivalWatch::ReadEvents() {
   alignas(inotify_event) char buffer[64 << 10];
-  const ssize_t size = read(fd_, buffer, sizeof buffer);
-  if (size < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  if (wd_ < 0) return;
-  const int watched = wd_;
-  bool arrived = false;
-  std::optional<std::string> lost;
-  if (size <= 0) lost = "its events cannot be read: " + Reason(size < 0 ? errno : EIO, nullptr);
-  for (ssize_t at = 0; at < size && !lost;) {
-    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+  pollfd waits[] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+  for (;;) {
+    if (poll(waits, 2, -1) < 0 && errno != EINTR) return;
+    if (waits[1].revents) return;
+    const ssize_t size = read(fd_, buffer, sizeof buffer);
+    // EAGAIN or EINTR: with a buffer this size, nothing else fails.
+    if (size <= 0) continue;
+    const std::lock_guard lock(mutex_);
+    Take(buffer, std::size_t(size));
+    if ((arrived_ || lost_) && !posted_) {
+      posted_ = true;
+      QMetaObject::invokeMethod(
+          &receiver_, [this] { Deliver(); }, Qt::QueuedConnection);
+    }
+  }
+}
+
+void ArrivalWatch::Take(const char* events, std::size_t size) {
+  // Events of a watch replaced or stopped, and whatever follows a loss, are dropped.
+  for (std::size_t at = 0; at < size && wd_ >= 0 && !lost_;) {
+    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
     at += sizeof(inotify_event) + event->len;
     if (event->mask & IN_Q_OVERFLOW) {
       // Some arrivals were dropped, maybe all: a pass will find them.
-      arrived = true;
-    } else if (event->wd == watched) {
-      lost = LostReason(event->mask);
-      if (lost || event->len == 0 || !HasPrefixIgnoringAsciiCase(event->name, prefix_)) continue;
+      arrived_ = true;
+    } else if (event->wd == wd_) {
+      lost_ = LostReason(event->mask);
+      if (lost_ || event->len == 0 || !HasPrefixIgnoringAsciiCase(event->name, prefix_)) continue;
       if (event->mask & IN_MOVED_FROM) {
         renamedFromPrefix_ = event->cookie;
       } else if (!(event->mask & IN_MOVED_TO) || event->cookie != renamedFromPrefix_) {
-        arrived = true;
+        arrived_ = true;
       }
     }
   }
-  if (arrived) listener_.arrived();
-  // Unless the arrival's listener has replaced or stopped the watch meanwhile.
-  if (lost && wd_ == watched) {
-    Stop();
-    listener_.lost(*lost);
+}
+
+void ArrivalWatch::Deliver() {
+  bool arrived = false;
+  std::optional<std::string> lost;
+  unsigned watch = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    posted_ = false;
+    arrived = std::exchange(arrived_, false);
+    lost = std::exchange(lost_, std::nullopt);
+    watch = watches_;
   }
+  if (arrived) listener_.arrived();
+  if (!lost) return;
+  // Unless the arrival's listener has replaced or stopped the watch meanwhile.
+  {
+    const std::lock_guard lock(mutex_);
+    if (wd_ < 0 || watches_ != watch) return;
+  }
+  Stop();
+  listener_.lost(*lost);
 }
 
 }  // namespace swaptide

@@ -1,11 +1,18 @@
 #pragma once
-// The arrival watch on Linux: an inotify watch on the directory, its descriptor on the Qt event
-// loop. Names matter (they keep our own renames out), which QFileSystemWatcher does not give.
+// The arrival watch on Linux: an inotify watch on the directory. Names matter (they keep our own
+// renames out), which QFileSystemWatcher does not give.
+//
+// A thread of its own reads the events and posts what it found to the event loop. The loop itself
+// cannot read them in time: a pass blocks it, and a pass renaming more entries than the system
+// queues (16,384 events by default) would overflow the queue with its own renames, and an
+// overflow has to mean a pass. The thread sleeps in poll() while nothing happens.
 
-#include <QSocketNotifier>
+#include <QObject>
 #include <cstdint>
-#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "directory_watch.h"
 
@@ -13,6 +20,7 @@ namespace swaptide {
 
 class ArrivalWatch : public DirectoryWatch {
  public:
+  // The listener is called on the thread that makes the watch, from its event loop.
   explicit ArrivalWatch(Listener listener);
   ~ArrivalWatch() override;
   ArrivalWatch(const ArrivalWatch&) = delete;
@@ -24,18 +32,28 @@ class ArrivalWatch : public DirectoryWatch {
   void Stop() override;
 
  private:
-  // One read of the queue: what a watch that has been replaced or stopped queued is dropped.
-  void Read();
+  // The reader thread, from the first Watch to the destructor.
+  void ReadEvents();
+  // What one read gave, for the present watch; called with mutex_ held.
+  void Take(const char* events, std::size_t size);
+  // On the event loop: reports what the reader found since the last delivery.
+  void Deliver();
 
   const Listener listener_;
-  // One inotify instance for the object's life, made by the first Watch; each Watch adds its
-  // directory to it, so that nothing is deleted from within the notifier's own signal.
-  int fd_ = -1;
-  std::unique_ptr<QSocketNotifier> notifier_;
-  int wd_ = -1;  // the directory's watch; -1 while stopped
+  QObject receiver_;  // deliveries are posted to it, so they run on its thread
+  int fd_ = -1;       // one inotify instance for the object's life, from the first Watch
+  int stopFd_ = -1;   // an eventfd that ends the reader
+  std::thread reader_;
+
+  std::mutex mutex_;      // guards what follows, shared with the reader
+  int wd_ = -1;           // the directory's watch; -1 while stopped
+  unsigned watches_ = 0;  // Watch calls that succeeded
   std::string prefix_;
   // The last rename out of a name under the prefix: its move into a name here is no arrival.
   std::uint32_t renamedFromPrefix_ = 0;
+  bool arrived_ = false;  // found, not yet delivered
+  std::optional<std::string> lost_;
+  bool posted_ = false;  // a delivery is on its way
 };
 
 }  // namespace swaptide

@@ -1,10 +1,14 @@
 // Swaptide: the program entry. Runs the main window until it is closed, by the user, by the
 // session ending or by SIGTERM, SIGHUP or SIGINT; each way the window is destroyed before exit.
+// Asked for --help or --version, it prints the answer instead and starts nothing.
 #include <malloc.h>
 
 #include <QFile>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "information_request.h"
 #include "main_window.h"
 #include "pass_printer.h"
 #include "registry_variables.h"
@@ -20,6 +24,11 @@ int main(int argc, char** argv) {
   // which keeps what is freed at its top for the next pass.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   mallopt(M_TRIM_THRESHOLD, 16 << 20);
+  if (const auto information =
+          swaptide::InformationAskedFor(std::vector<std::string>(argv, argv + argc))) {
+    std::fputs(information->c_str(), stdout);
+    return 0;
+  }
   swaptide::SwaptideApplication app(argc, argv);
   swaptide::FilterPlatformNoise();
   swaptide::TerminationSignals terminationSignals;
@@ -44,8 +53,9 @@ int main(int argc, char** argv) {
                      [&printer](const swaptide::PassReport& report) {
                        printer.Print(stdout, report);
                      });
-    QObject::connect(&window, &swaptide::MainWindow::WatchReported,
-                     [&printer](const std::string& message) { printer.PrintLine(stdout, message); });
+    QObject::connect(
+        &window, &swaptide::MainWindow::WatchReported,
+        [&printer](const std::string& message) { printer.PrintLine(stdout, message); });
   }
 
   window.show();

@@ -61,8 +61,7 @@ class ArrivalRulesTest : public ::testing::Test {
   TFormRenameRSSfiles& Build(std::vector<std::string> arguments = {"swaptide", "-watch"},
                              bool run = true) {
     form = std::make_unique<TFormRenameRSSfiles>(
-        window, window,
-        FormControls{edit, from, to, scanTimer, startupTimer, arrivalTimer, watch},
+        window, window, FormControls{edit, from, to, scanTimer, startupTimer, arrivalTimer, watch},
         std::make_unique<LentFileSystem>(files), std::move(arguments), [this] { return now; });
     form->LoadControls();
     form->FormCreate();

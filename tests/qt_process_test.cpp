@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -274,6 +275,76 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
     EXPECT_TRUE(stored.contains(QRegularExpression("FormState +REG_DWORD +0x0\\b")))
         << stored.toStdString();
   }
+}
+
+// With the switch a file dropped into the directory is renamed well before the 45-second pass,
+// and a directory taken away is said once, on standard error and among the passes.
+TEST(Process, AWatchingStationRenamesADroppedFileAtOnceAndSaysWhenItLosesTheDirectory) {
+  QTemporaryDir home;
+  QTemporaryDir parent;
+  const QString directory = parent.filePath("received");
+  ASSERT_TRUE(QDir().mkdir(directory));
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", directory, "/f"});
+
+  QProcess program;
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QByteArray printed;
+  const auto printedSoFar = [&] {
+    printed += program.readAllStandardOutput();
+    return printed;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("no files found"); }, 15000))
+      << printed.toStdString();
+
+  QFile dropped(directory + "/H-000-MSG2__-MSG2_RSS_20240405_0815.nat");
+  ASSERT_TRUE(dropped.open(QIODevice::WriteOnly));
+  dropped.write("image");
+  dropped.close();
+  // The next pass by the clock would come 45 seconds after the first.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("1 files renamed"); }, 20000))
+      << printed.toStdString();
+  EXPECT_TRUE(QFile::exists(directory + "/H-000-MSG3__-MSG3_RSS_20240405_0815.nat"));
+
+  ASSERT_TRUE(QDir(directory).removeRecursively());
+  const QByteArray said = "Cannot watch " + directory.toUtf8() +
+                          " for arrivals: the directory was deleted; passes go on every 45 "
+                          "seconds\n";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains(said); }, 10000))
+      << printed.toStdString();
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(printedSoFar().count(said), 1);
+  EXPECT_EQ(program.readAllStandardError().count(said), 1);
+}
+
+// Asked what it is, the program answers and exits, with no screen to start on.
+TEST(Process, HelpAndVersionAnswerWithoutStartingTheWindow) {
+  QTemporaryDir home;
+  QProcessEnvironment noScreen = StationEnvironment(home);
+  noScreen.insert("QT_QPA_PLATFORM", "xcb");
+  noScreen.remove("DISPLAY");
+  noScreen.remove("WAYLAND_DISPLAY");
+  const auto run = [&](const QStringList& arguments) {
+    QProcess program;
+    program.setProcessEnvironment(noScreen);
+    program.start(SWAPTIDE_BINARY, arguments);
+    EXPECT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    return QString::fromUtf8(program.readAllStandardOutput());
+  };
+  const QString help = run({"-start", "--help"});
+  for (const QString& expected :
+       {QString("Usage: swaptide [-start] [-min] [-watch]\n"), QString("  -watch   "),
+        QString("SWAPTIDE_REGISTRY_DIR"), QString("QT_QPA_PLATFORM"),
+        "HKEY_CURRENT_USER\\Software\\Merrowdale\\swaptide\n  in " +
+            home.filePath("registry/HKEY_CURRENT_USER.db") + "\n"}) {
+    EXPECT_TRUE(help.contains(expected)) << expected.toStdString() << "\n" << help.toStdString();
+  }
+  EXPECT_EQ(run({"--version"}), "swaptide 1.0.0\n");
 }
 
 }  // namespace

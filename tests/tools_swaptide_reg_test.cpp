@@ -289,6 +289,10 @@ TEST_F(SwaptideRegTest, UsageExplainsWhatHappensWithoutATerminal) {
   const Result usage = Reg({"/?"});
   EXPECT_EQ(usage.status, 0);
   EXPECT_TRUE(usage.out.contains(u"Without a terminal"_s));
+  const Result help = Reg({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, usage.out);
+  EXPECT_TRUE(help.err.isEmpty());
 }
 
 // With a terminal the question is asked; the answer decides.

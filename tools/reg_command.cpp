@@ -89,7 +89,8 @@ void Delete(const RegRequest& request, RegistryHive& hive, const Confirm& confir
 
 int RunRegCommand(const QStringList& args, const HiveProvider& hives, const Confirm& confirm,
                   QTextStream& out, QTextStream& err) {
-  if (args == QStringList{QStringLiteral("/?")}) {
+  // "--help" as Linux commands take it, the same as reg.exe's "/?".
+  if (args == QStringList{QStringLiteral("/?")} || args == QStringList{QStringLiteral("--help")}) {
     out << kRegUsage;
     return 0;
   }

@@ -1,0 +1,347 @@
+// The inotify arrival watch against real directories, alone and under the real window: what
+// counts as an arrival, what ends the watch or refuses it, and that no pass ever brings another.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arrival_watch.h"
+#include "main_window.h"
+#include "support/scoped_registry_dir.h"
+#include "support/scratch_directory.h"
+
+namespace swaptide {
+namespace {
+
+const std::string kPrefix = "H-000-MSG2__-MSG2_RSS_";
+const std::string kReceived = "H-000-MSG2__-MSG2_RSS_20240405_0815.nat";
+const std::string kRenamed = "H-000-MSG3__-MSG3_RSS_20240405_0815.nat";
+
+// Long enough for an event to have come through, on a busy machine.
+constexpr int kQuietMs = 400;
+
+void Touch(const std::string& path) { std::ofstream(path) << "data"; }
+
+// A watch whose reports are counted.
+struct CountingWatch {
+  int arrivals = 0;
+  std::vector<std::string> losses;
+  ArrivalWatch watch{
+      {[this] { ++arrivals; }, [this](const std::string& reason) { losses.push_back(reason); }}};
+};
+
+// Sets a file under /proc/sys for the length of a test and puts the old value back, also when
+// the test fails.
+class ScopedSysctl {
+ public:
+  ScopedSysctl(std::string path, const std::string& value) : path_(std::move(path)) {
+    std::ifstream(path_) >> old_;
+    std::ofstream out(path_);
+    out << value;
+    out.flush();
+    set_ = !old_.empty() && out.good();
+  }
+  ~ScopedSysctl() {
+    if (set_) std::ofstream(path_) << old_;
+  }
+  bool Set() const { return set_; }
+
+ private:
+  const std::string path_;
+  std::string old_;
+  bool set_ = false;
+};
+
+struct ArrivalCase {
+  const char* name;
+  std::function<void(const ScratchDirectory&)> before;  // before the watch
+  std::function<void(const ScratchDirectory&)> act;
+  bool arrives;
+};
+
+TEST(ArrivalWatch, AnEntryCreatedMovedInOrWrittenUnderThePrefixArrivesAndNothingElseDoes) {
+  const auto nothing = [](const ScratchDirectory&) {};
+  const auto received = [](const ScratchDirectory& d) { Touch(d.Path("in/" + kReceived)); };
+  const ArrivalCase cases[] = {
+      {"written in place", nothing, received, true},
+      {"moved in from elsewhere", nothing,
+       [](const ScratchDirectory& d) {
+         Touch(d.Path(kReceived));
+         ASSERT_EQ(rename(d.Path(kReceived).c_str(), d.Path("in/" + kReceived).c_str()), 0);
+       },
+       true},
+      {"renamed from a name outside the prefix",
+       [](const ScratchDirectory& d) { Touch(d.Path("in/incoming.tmp")); },
+       [](const ScratchDirectory& d) {
+         ASSERT_EQ(rename(d.Path("in/incoming.tmp").c_str(), d.Path("in/" + kReceived).c_str()), 0);
+       },
+       true},
+      {"the prefix in other letters' case", nothing,
+       [](const ScratchDirectory& d) { Touch(d.Path("in/h-000-msg2__-msg2_rss_x")); }, true},
+      {"a directory", nothing,
+       [](const ScratchDirectory& d) {
+         ASSERT_EQ(mkdir(d.Path("in/" + kReceived).c_str(), 0700), 0);
+       },
+       true},
+      {"written again", received, received, true},
+      {"named for the To satellite", nothing,
+       [](const ScratchDirectory& d) { Touch(d.Path("in/" + kRenamed)); }, false},
+      {"renamed away from the prefix, as a pass does", received,
+       [](const ScratchDirectory& d) {
+         ASSERT_EQ(rename(d.Path("in/" + kReceived).c_str(), d.Path("in/" + kRenamed).c_str()), 0);
+       },
+       false},
+      {"renamed within the prefix, as a pass may do to a name in other letters' case",
+       [](const ScratchDirectory& d) { Touch(d.Path("in/h-000-msg2__-msg2_rss_MSG2")); },
+       [](const ScratchDirectory& d) {
+         ASSERT_EQ(rename(d.Path("in/h-000-msg2__-msg2_rss_MSG2").c_str(),
+                          d.Path("in/h-000-msg2__-msg2_rss_MSG3").c_str()),
+                   0);
+       },
+       false},
+      {"deleted", received,
+       [](const ScratchDirectory& d) { ASSERT_EQ(unlink(d.Path("in/" + kReceived).c_str()), 0); },
+       false},
+      {"read", received,
+       [](const ScratchDirectory& d) {
+         ASSERT_FALSE(FileContent(d.Path("in/" + kReceived)).empty());
+       },
+       false},
+  };
+  for (const ArrivalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    ASSERT_EQ(mkdir(scratch.Path("in").c_str(), 0700), 0);
+    c.before(scratch);
+    CountingWatch counting;
+    counting.watch.Watch(scratch.Path("in"), kPrefix);
+    c.act(scratch);
+    if (c.arrives) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
+    } else {
+      QTest::qWait(kQuietMs);
+      EXPECT_EQ(counting.arrivals, 0);
+    }
+    EXPECT_TRUE(counting.losses.empty());
+  }
+}
+
+// A FIFO is an entry like any other; opening it would wait for a writer forever.
+TEST(ArrivalWatch, AFifoUnderThePrefixArrivesAndIsNeverOpened) {
+  ScratchDirectory scratch;
+  CountingWatch counting;
+  counting.watch.Watch(scratch.Root(), kPrefix);
+  ASSERT_EQ(mkfifo(scratch.Path(kReceived).c_str(), 0600), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
+  // A writer that finds no reader is refused at once.
+  errno = 0;
+  EXPECT_EQ(open(scratch.Path(kReceived).c_str(), O_WRONLY | O_NONBLOCK), -1);
+  EXPECT_EQ(errno, ENXIO);
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string path;
+  std::string reason;
+};
+
+TEST(ArrivalWatch, WhatNamesNoDirectoryIsRefusedWithItsReason) {
+  ScratchDirectory scratch;
+  Touch(scratch.Path("file"));
+  ASSERT_EQ(symlink(scratch.Path("gone").c_str(), scratch.Path("dangling").c_str()), 0);
+  ASSERT_EQ(symlink(scratch.Path("file").c_str(), scratch.Path("to a file").c_str()), 0);
+  const RefusedCase cases[] = {
+      {"empty", "", "no directory is given"},
+      {"missing", scratch.Path("gone"), "No such file or directory"},
+      {"a file", scratch.Path("file"), "Not a directory"},
+      {"a link to nothing", scratch.Path("dangling"), "No such file or directory"},
+      {"a link to a file", scratch.Path("to a file"), "Not a directory"},
+  };
+  CountingWatch counting;
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      counting.watch.Watch(c.path, kPrefix);
+      ADD_FAILURE() << "watched";
+    } catch (const WatchError& error) {
+      EXPECT_EQ(std::string(error.what()), c.reason);
+    }
+  }
+  // A refusal leaves nothing watched, and the next Watch works.
+  counting.watch.Watch(scratch.Root(), kPrefix);
+  Touch(scratch.Path(kReceived));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
+}
+
+TEST(ArrivalWatch, NoWatchesLeftForTheUserIsRefusedAsTheSystemsLimit) {
+  ScratchDirectory scratch;
+  CountingWatch counting;
+  std::optional<std::string> reason;
+  {
+    ScopedSysctl noWatches("/proc/sys/fs/inotify/max_user_watches", "0");
+    if (!noWatches.Set()) GTEST_SKIP() << "needs root to set fs.inotify.max_user_watches";
+    try {
+      counting.watch.Watch(scratch.Root(), kPrefix);
+    } catch (const WatchError& error) {
+      reason = error.what();
+    }
+  }
+  EXPECT_EQ(reason,
+            "the system's limit of inotify watches is reached "
+            "(fs.inotify.max_user_watches)");
+  counting.watch.Watch(scratch.Root(), kPrefix);
+}
+
+struct LossCase {
+  const char* name;
+  // Takes the watched directory "in" away; false when this system cannot.
+  std::function<bool(const ScratchDirectory&)> takeAway;
+  std::string reason;
+};
+
+TEST(ArrivalWatch, TheDirectoryTakenAwayIsSaidOnceAndAWatchAnewFollowsWhatStandsThere) {
+  const LossCase cases[] = {
+      {"deleted and made again",
+       [](const ScratchDirectory& d) {
+         return rmdir(d.Path("in").c_str()) == 0 && mkdir(d.Path("in").c_str(), 0700) == 0;
+       },
+       "the directory was deleted"},
+      {"moved away and made again",
+       [](const ScratchDirectory& d) {
+         return rename(d.Path("in").c_str(), d.Path("old").c_str()) == 0 &&
+                mkdir(d.Path("in").c_str(), 0700) == 0;
+       },
+       "the directory was moved or renamed"},
+      {"replaced by a symlink",
+       [](const ScratchDirectory& d) {
+         return rename(d.Path("in").c_str(), d.Path("old").c_str()) == 0 &&
+                mkdir(d.Path("elsewhere").c_str(), 0700) == 0 &&
+                symlink(d.Path("elsewhere").c_str(), d.Path("in").c_str()) == 0;
+       },
+       "the directory was moved or renamed"},
+      {"unmounted", [](const ScratchDirectory& d) { return umount(d.Path("in").c_str()) == 0; },
+       "its file system was unmounted"},
+  };
+  for (const LossCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    ASSERT_EQ(mkdir(scratch.Path("in").c_str(), 0700), 0);
+    const bool mounted = std::string(c.name) == "unmounted";
+    if (mounted && mount("swaptide-test", scratch.Path("in").c_str(), "tmpfs", 0, nullptr) != 0) {
+      continue;  // not root: nothing to unmount
+    }
+    CountingWatch counting;
+    counting.watch.Watch(scratch.Path("in"), kPrefix);
+    ASSERT_TRUE(c.takeAway(scratch));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !counting.losses.empty(); }, 5000));
+    EXPECT_EQ(counting.losses, std::vector<std::string>{c.reason});
+
+    // Nothing more from the lost watch, wherever its directory went.
+    if (!mounted) Touch(scratch.Path("old/" + kReceived));
+    Touch(scratch.Path("in/" + kReceived + "-2"));
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(counting.arrivals, 0);
+    EXPECT_EQ(counting.losses.size(), 1u);
+
+    counting.watch.Watch(scratch.Path("in"), kPrefix);
+    Touch(scratch.Path("in/" + kReceived));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
+  }
+}
+
+// The real window with the switch, over the real file system.
+class WatchedWindowTest : public ::testing::Test {
+ protected:
+  // Scanning on; returns once the first pass has been made.
+  void Start(int from = 1, int to = 2) {
+    window.ComboBoxFrom->setCurrentIndex(from);
+    window.ComboBoxTo->setCurrentIndex(to);
+    window.LabeledEditSource->setText(QString::fromStdString(scratch.Root()));
+    window.ButtonRunStop->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 1; }, 10000));
+  }
+  std::string Title() const { return window.windowTitle().toStdString(); }
+
+  ScopedRegistryDir registry;
+  ScratchDirectory scratch;
+  MainWindow window{CreateSystemFileSystem(), QStringList{"swaptide", "-watch"}};
+  QSignalSpy passes{&window, &MainWindow::PassFinished};
+  QSignalSpy watchMessages{&window, &MainWindow::WatchReported};
+};
+
+struct OwnRenamesCase {
+  const char* name;
+  int to;  // From is MSG2
+  std::vector<std::string> names;
+};
+
+std::vector<std::string> ManyReceived(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(kPrefix + std::to_string(i));
+  return names;
+}
+
+// More renames than the system queues events for (16,384 by default): an overflow would have
+// to mean a pass.
+TEST_F(WatchedWindowTest, APassNeverBringsAnother) {
+  const OwnRenamesCase cases[] = {
+      {"From and To differ", 2, {kReceived}},
+      {"From and To the same", 1, {kReceived}},
+      {"a name whose prefix stays", 2, {"h-000-msg2__-msg2_rss_MSG2.nat"}},
+      {"more renames than the system queues", 2, ManyReceived(20000)},
+  };
+  for (const OwnRenamesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (window.Form().FRunning) window.ButtonRunStop->click();
+    passes.clear();
+    RemoveTree(scratch.Root());
+    ASSERT_EQ(mkdir(scratch.Root().c_str(), 0700), 0);
+    for (const std::string& name : c.names) Touch(scratch.Path(name));
+
+    Start(1, c.to);
+    EXPECT_TRUE(Title().ends_with(" files renamed")) << Title();
+    QTest::qWait(1500);
+    EXPECT_EQ(passes.count(), 1);
+    EXPECT_TRUE(Title().ends_with(" files renamed")) << Title();
+  }
+  EXPECT_EQ(watchMessages.count(), 0);
+}
+
+TEST_F(WatchedWindowTest, ABurstOfAHundredThousandArrivalsIsOnePass) {
+  Start();
+  for (const std::string& name : ManyReceived(100000)) Touch(scratch.Path(name));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 2; }, 120000));
+  EXPECT_TRUE(Title().ends_with(" - 100000 files renamed")) << Title();
+  QTest::qWait(1500);
+  EXPECT_EQ(passes.count(), 2);
+}
+
+TEST_F(WatchedWindowTest, ADirectoryDeletedAndMadeAgainIsSaidOnceAndWatchedAfterTheNextPass) {
+  Start();
+  RemoveTree(scratch.Root());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watchMessages.count() == 1; }, 5000));
+  EXPECT_EQ(watchMessages[0][0].value<std::string>(),
+            "Cannot watch " + scratch.Root() +
+                " for arrivals: the directory was deleted; passes go on every 45 seconds");
+
+  // The pass 45 seconds on finds it again.
+  ASSERT_EQ(mkdir(scratch.Root().c_str(), 0700), 0);
+  window.Form().TimerScanTimer();
+  Touch(scratch.Path(kReceived));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 3; }, 10000));
+  EXPECT_TRUE(scratch.Exists(kRenamed));
+  EXPECT_EQ(watchMessages.count(), 1);
+}
+
+}  // namespace
+}  // namespace swaptide
