@@ -164,14 +164,28 @@ TEST_F(Win32ArrivalWatchTest, DirectoryRemovedIsLostOnce) {
   EXPECT_EQ(losses_.size(), 1u);
 }
 
-TEST_F(Win32ArrivalWatchTest, MoreChangesThanTheBufferHoldsAreOneArrival) {
+// More changes than the buffer holds, made while nobody reads them: the system drops them all.
+TEST_F(Win32ArrivalWatchTest, AnOverflowArrivesWhenAnEntryUnderThePrefixStands) {
   watch_.Watch(scratch_.Path("watched"), kPrefix);
-  // None of them matches; only the overflow can bring an arrival.
   for (int i = 0; i < 3000; ++i) {
     scratch_.WriteFile(In("other-" + std::string(40, 'x') + std::to_string(i)), "");
   }
+  scratch_.WriteFile(In(Received("MSG2", "last")), "data");
   EXPECT_TRUE(Drain());
   EXPECT_GT(arrivals_, 0);
+  EXPECT_TRUE(losses_.empty());
+}
+
+TEST_F(Win32ArrivalWatchTest, APassRenamingMoreThanTheBufferHoldsBringsNoArrival) {
+  constexpr int kRenamed = 2000;
+  for (int i = 0; i < kRenamed; ++i)
+    scratch_.WriteFile(In(Received("MSG2", std::to_string(i))), "");
+  watch_.Watch(scratch_.Path("watched"), kPrefix);
+  for (int i = 0; i < kRenamed; ++i) {
+    Move(In(Received("MSG2", std::to_string(i))), In(Received("MSG3", std::to_string(i))));
+  }
+  EXPECT_TRUE(Drain());
+  EXPECT_EQ(arrivals_, 0);
   EXPECT_TRUE(losses_.empty());
 }
 

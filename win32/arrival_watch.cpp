@@ -44,6 +44,7 @@ void ArrivalWatch::Watch(const std::string& path, std::string_view prefix) {
     Close();
   }
   prefix_ = prefix;
+  prefixMask_ = Utf16FromWtf8(path) + L'\\' + Utf16FromWtf8(prefix) + L'*';
   renamedFromPrefix_ = false;
   if (directory_ == INVALID_HANDLE_VALUE || !Request(error)) {
     Close();
@@ -61,7 +62,7 @@ void ArrivalWatch::Service() {
     error = GetLastError();
     if (error == ERROR_IO_INCOMPLETE) return;
   }
-  // More changes than the buffer held: the system dropped them all, so they count as one.
+  // More changes than the buffer held: the system dropped them all.
   const bool overflowed = error == ERROR_NOTIFY_ENUM_DIR || (error == ERROR_SUCCESS && bytes == 0);
   if (error != ERROR_SUCCESS && !overflowed) {
     // The directory was deleted, or its handle went bad: nothing more will come from it.
@@ -70,7 +71,7 @@ void ArrivalWatch::Service() {
     return;
   }
   // Read before the buffer is handed back to the system.
-  const bool arrived = overflowed || HoldsArrival(bytes);
+  const bool arrived = overflowed ? HoldsPrefixEntry() : HoldsArrival(bytes);
   if (!Request(error)) {
     Close();
     listener_.lost(SystemMessage(error));
@@ -119,6 +120,18 @@ bool ArrivalWatch::HoldsArrival(DWORD bytes) {
     offset += record->NextEntryOffset;
   }
   return arrived;
+}
+
+// The search a pass makes, as far as its first match. A pass renaming more entries than the
+// buffer holds overflows it while the message loop waits for the pass, and leaves no entry under
+// the prefix behind: then nothing has arrived. Where the search fails, a pass will say why.
+bool ArrivalWatch::HoldsPrefixEntry() const {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileExW(prefixMask_.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_FILE_NOT_FOUND;
+  FindClose(search);
+  return true;
 }
 
 void ArrivalWatch::Close() {

@@ -35,12 +35,15 @@ class ArrivalWatch : public DirectoryWatch {
   bool Request(DWORD& error);
   // Whether the batch of `bytes` in the buffer holds an arrival under the prefix.
   bool HoldsArrival(DWORD bytes);
+  // After an overflow: whether any entry under the prefix stands in the directory.
+  bool HoldsPrefixEntry() const;
   void Close();
 
   const Listener listener_;
   const HANDLE event_;
   HANDLE directory_ = INVALID_HANDLE_VALUE;
   std::string prefix_;
+  std::wstring prefixMask_;  // the directory's entries under the prefix, as a search mask
   // The last old name of a rename was under the prefix; its new name may come in the next batch.
   bool renamedFromPrefix_ = false;
   OVERLAPPED overlapped_{};
