@@ -32,8 +32,7 @@ const char* Met(bool met) { return met ? "met" : "**missed**"; }
 }  // namespace
 
 void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
-                        const std::vector<ArrivalRun>& runs,
-                        const std::vector<IdleMinute> (&idle)[2]) {
+                        const std::vector<ArrivalRun>& runs, const IdleMinutes& idle) {
   const Machine& m = facts.machine;
   out << "- machine: " << m.cores << " cores, " << m.cpu << ", " << m.kernel << "\n"
       << "- directory: " << facts.directory << " (" << m.fileSystem << "), "
@@ -52,25 +51,25 @@ void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
         << " | " << Fixed(Percentile(run.latencies, 0.9), 3) << " | " << Fixed(latency.max, 3)
         << " | " << Fixed(latency.min, 3) << " | " << passes << " |\n";
   }
-  // CPU seconds and wake-ups of each idle minute, with the watch and without.
-  std::vector<double> cpu[2], wakeups[2];
-  for (int watch = 0; watch < 2; ++watch) {
-    for (const IdleMinute& minute : idle[watch]) {
-      cpu[watch].push_back(minute.cpuSeconds);
-      wakeups[watch].push_back(double(minute.wakeups));
-    }
-  }
   out << "\n| idle minute | CPU ms, each run | median | wake-ups, each run | median |\n"
       << "|---|---|---:|---|---:|\n";
-  for (int watch = 0; watch < 2; ++watch) {
-    out << (watch == 0 ? "| `-start -watch`" : "| `-start`") << " | " << List(cpu[watch], 1e3, 0)
-        << " | " << Fixed(Summarize(cpu[watch]).median * 1e3, 0) << " | "
-        << List(wakeups[watch], 1, 0) << " | " << Fixed(Summarize(wakeups[watch]).median, 0)
-        << " |\n";
+  // The medians of CPU seconds on the scenario's directory, with the watch and without.
+  double cpuMedian[2] = {};
+  for (int empty = 0; empty < 2; ++empty) {
+    for (int watch = 0; watch < 2; ++watch) {
+      std::vector<double> cpu, wakeups;
+      for (const IdleMinute& minute : idle[empty][watch]) {
+        cpu.push_back(minute.cpuSeconds);
+        wakeups.push_back(double(minute.wakeups));
+      }
+      if (!empty) cpuMedian[watch] = Summarize(cpu).median;
+      out << "| " << (empty ? "empty directory" : "the scenario's directory")
+          << (watch == 0 ? ", `-start -watch`" : ", `-start`") << " | " << List(cpu, 1e3, 0)
+          << " | " << Fixed(Summarize(cpu).median * 1e3, 0) << " | " << List(wakeups, 1, 0) << " | "
+          << Fixed(Summarize(wakeups).median, 0) << " |\n";
+    }
   }
   out << "\n";
-  const Summary on = Summarize(cpu[0]);
-  const Summary off = Summarize(cpu[1]);
 
   out << "| target | measured | limit | |\n|---|---:|---|---|\n";
   for (const ArrivalRun& run : runs) {
@@ -83,7 +82,7 @@ void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
         << Met(latency.max <= 1.0) << " |\n"
         << "| passes per burst, most | " << passes << " | ≤ 3 | " << Met(passes <= 3) << " |\n";
   }
-  const double extra = on.median - off.median;
+  const double extra = cpuMedian[0] - cpuMedian[1];
   out << "| idle minute, watch on less off (medians) | " << Fixed(extra * 1e3, 0)
       << " ms | ≤ 10 ms | " << Met(extra <= 0.010) << " |\n";
 }

@@ -17,9 +17,12 @@ struct ArrivalFacts {
   double wallSeconds;
 };
 
-// `runs` with and without the watch; `idle` each idle minute with the watch (first) and without.
+// Idle minutes on the scenario's directory [0] and an empty one [1], each with the watch [0]
+// and without it [1].
+using IdleMinutes = std::vector<IdleMinute>[2][2];
+
+// `runs` with and without the watch, and the idle minutes.
 void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
-                        const std::vector<ArrivalRun>& runs,
-                        const std::vector<IdleMinute> (&idle)[2]);
+                        const std::vector<ArrivalRun>& runs, const IdleMinutes& idle);
 
 }  // namespace swaptide::bench

@@ -187,9 +187,11 @@ ArrivalScenario::ArrivalScenario(std::string program, std::string regTool,
       regTool_(std::move(regTool)),
       store_(TemporaryFolder("arrival-store")),
       directory_(parent, 0, kOthers),
-      staging_(directory_.Path() + ".staging") {
-  if (mkdir(staging_.c_str(), 0755) != 0) ThrowErrno("mkdir " + staging_);
-  SetSetting(regTool_, store_, "RSSsource", "REG_SZ", directory_.Path());
+      staging_(directory_.Path() + ".staging"),
+      empty_(directory_.Path() + ".empty") {
+  for (const std::string& folder : {staging_, empty_}) {
+    if (mkdir(folder.c_str(), 0755) != 0) ThrowErrno("mkdir " + folder);
+  }
   SetSetting(regTool_, store_, "FromSatellite", "REG_DWORD", SatelliteIndex(kSatelliteA));
   SetSetting(regTool_, store_, "ToSatellite", "REG_DWORD", SatelliteIndex(kSatelliteB));
 }
@@ -197,6 +199,7 @@ ArrivalScenario::ArrivalScenario(std::string program, std::string regTool,
 ArrivalScenario::~ArrivalScenario() {
   std::error_code ignored;
   std::filesystem::remove_all(staging_, ignored);
+  std::filesystem::remove_all(empty_, ignored);
   std::filesystem::remove_all(store_, ignored);
 }
 
@@ -207,6 +210,7 @@ std::vector<std::string> ArrivalScenario::Arguments(bool watch) const {
 }
 
 ArrivalRun ArrivalScenario::Drop(bool watch) {
+  SetSetting(regTool_, store_, "RSSsource", "REG_SZ", directory_.Path());
   ArrivalRun run{watch, {}, {}};
   std::vector<std::string> renamed;
   {
@@ -256,11 +260,22 @@ ArrivalRun ArrivalScenario::Drop(bool watch) {
   return run;
 }
 
-IdleMinute ArrivalScenario::Idle(bool watch) {
-  RunningProgram program(Arguments(watch), store_, directory_.Path());
-  const IdleMinute start{CpuSeconds(program.Pid()), Wakeups(program.Pid())};
+std::array<IdleMinute, 2> ArrivalScenario::IdlePair(bool empty) {
+  const std::string& directory = empty ? empty_ : directory_.Path();
+  SetSetting(regTool_, store_, "RSSsource", "REG_SZ", directory);
+  RunningProgram watched(Arguments(true), store_, directory);
+  RunningProgram unwatched(Arguments(false), store_, directory);
+  const auto now = [](const RunningProgram& program) {
+    return IdleMinute{CpuSeconds(program.Pid()), Wakeups(program.Pid())};
+  };
+  const std::array<IdleMinute, 2> start = {now(watched), now(unwatched)};
   std::this_thread::sleep_for(60s);
-  return {CpuSeconds(program.Pid()) - start.cpuSeconds, Wakeups(program.Pid()) - start.wakeups};
+  const std::array<IdleMinute, 2> end = {now(watched), now(unwatched)};
+  std::array<IdleMinute, 2> used;
+  for (int i = 0; i < 2; ++i) {
+    used[i] = {end[i].cpuSeconds - start[i].cpuSeconds, end[i].wakeups - start[i].wakeups};
+  }
+  return used;
 }
 
 }  // namespace swaptide::bench

@@ -3,6 +3,7 @@
 // how long each waits for its new name, how many passes a burst brings, and what the program
 // costs while nothing arrives.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,11 @@ class ArrivalScenario {
   // 45-second wait; leaves the directory as it found it.
   ArrivalRun Drop(bool watch);
 
-  // What the program uses in the minute after its first pass, with nothing arriving.
-  IdleMinute Idle(bool watch);
+  // What the program uses in the minute after its first pass with nothing arriving: with the
+  // watch [0] and without it [1], run side by side so that both meet the same load. On the
+  // scenario's directory, whose pass in that minute reads 100,000 entries; or, with `empty`, on
+  // an empty one, where only the watch makes a difference.
+  std::array<IdleMinute, 2> IdlePair(bool empty);
 
  private:
   std::vector<std::string> Arguments(bool watch) const;
@@ -55,6 +59,7 @@ class ArrivalScenario {
   std::string store_;  // the program's SWAPTIDE_REGISTRY_DIR
   SwingDirectory directory_;
   std::string staging_;  // beside the directory: where moved-in files are written
+  std::string empty_;    // beside it too, and empty
 };
 
 }  // namespace swaptide::bench

@@ -23,16 +23,20 @@ using namespace swaptide::bench;
 
 namespace {
 
-// Each run of the program with the watch and without it, then idle minutes in turn.
+// Each run of the program with the watch and without it, then idle minutes of the two side by
+// side, on the scenario's directory and on an empty one.
 int RunArrivals(const std::string& parent) {
   const auto start = std::chrono::steady_clock::now();
   const BusyMeter busy;
   ArrivalScenario scenario(SWAPTIDE_BINARY, SWAPTIDE_REG_BINARY, parent);
   std::vector<ArrivalRun> runs;
   for (const bool watch : {true, false}) runs.push_back(scenario.Drop(watch));
-  std::vector<IdleMinute> idle[2];
+  IdleMinutes idle;
   for (int round = 0; round < 3; ++round) {
-    for (const bool watch : {true, false}) idle[watch ? 0 : 1].push_back(scenario.Idle(watch));
+    for (const bool empty : {false, true}) {
+      const std::array<IdleMinute, 2> pair = scenario.IdlePair(empty);
+      for (int watch = 0; watch < 2; ++watch) idle[empty][watch].push_back(pair[watch]);
+    }
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   PrintArrivalReport(
