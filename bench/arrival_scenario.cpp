@@ -265,15 +265,17 @@ std::array<IdleMinute, 2> ArrivalScenario::IdlePair(bool empty) {
   SetSetting(regTool_, store_, "RSSsource", "REG_SZ", directory);
   RunningProgram watched(Arguments(true), store_, directory);
   RunningProgram unwatched(Arguments(false), store_, directory);
-  const auto now = [](const RunningProgram& program) {
-    return IdleMinute{CpuSeconds(program.Pid()), Wakeups(program.Pid())};
-  };
-  const std::array<IdleMinute, 2> start = {now(watched), now(unwatched)};
+  const pid_t pids[2] = {watched.Pid(), unwatched.Pid()};
+  double cpu[2];
+  std::map<pid_t, long long> wakeups[2];
+  for (int i = 0; i < 2; ++i) {
+    cpu[i] = CpuSeconds(pids[i]);
+    wakeups[i] = ThreadWakeups(pids[i]);
+  }
   std::this_thread::sleep_for(60s);
-  const std::array<IdleMinute, 2> end = {now(watched), now(unwatched)};
   std::array<IdleMinute, 2> used;
   for (int i = 0; i < 2; ++i) {
-    used[i] = {end[i].cpuSeconds - start[i].cpuSeconds, end[i].wakeups - start[i].wakeups};
+    used[i] = {CpuSeconds(pids[i]) - cpu[i], WakeupsBetween(wakeups[i], ThreadWakeups(pids[i]))};
   }
   return used;
 }

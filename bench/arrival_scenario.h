@@ -14,7 +14,7 @@ namespace swaptide::bench {
 // The program's cost over a minute with nothing arriving.
 struct IdleMinute {
   double cpuSeconds;
-  long long wakeups;  // times its threads went to sleep and woke again
+  long long wakeups;  // times its threads (those alive at the end) went to sleep and woke again
 };
 
 struct ArrivalRun {

@@ -88,16 +88,28 @@ double CpuSeconds(pid_t pid) {
   return (user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
-long long Wakeups(pid_t pid) {
-  long long wakeups = 0;
+std::map<pid_t, long long> ThreadWakeups(pid_t pid) {
+  std::map<pid_t, long long> wakeups;
+  std::error_code gone;  // a thread may end while its folder is read
   for (const auto& task :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
     std::ifstream status(task.path() / "status");
     for (std::string key; status >> key;) {
       long long count = 0;
-      if (key == "voluntary_ctxt_switches:" && status >> count) wakeups += count;
+      if (key == "voluntary_ctxt_switches:" && status >> count)
+        wakeups[pid_t(std::stol(task.path().filename()))] = count;
       status.ignore(1 << 16, '\n');
     }
+  }
+  return wakeups;
+}
+
+long long WakeupsBetween(const std::map<pid_t, long long>& before,
+                         const std::map<pid_t, long long>& after) {
+  long long wakeups = 0;
+  for (const auto& [thread, count] : after) {
+    const auto earlier = before.find(thread);
+    wakeups += count - (earlier == before.end() ? 0 : earlier->second);
   }
   return wakeups;
 }

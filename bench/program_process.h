@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,14 @@ int Wait(pid_t pid);
 // User and system seconds the process has used so far, from /proc/PID/stat.
 double CpuSeconds(pid_t pid);
 
-// How often the process's threads have gone to sleep so far and so woken again: the voluntary
-// context switches of /proc/PID/task/*/status (being preempted is not counted).
-long long Wakeups(pid_t pid);
+// How often each of the process's threads, by id, has gone to sleep so far and so woken again:
+// the voluntary context switches of /proc/PID/task/*/status (being preempted is not counted).
+std::map<pid_t, long long> ThreadWakeups(pid_t pid);
+
+// The wake-ups from `before` to `after` of the threads alive at `after`: one that ended between
+// the two takes its wake-ups with it.
+long long WakeupsBetween(const std::map<pid_t, long long>& before,
+                         const std::map<pid_t, long long>& after);
 
 // Sets one value under the program's key in the store `store` with `regTool` (swaptide-reg).
 void SetSetting(const std::string& regTool, const std::string& store, const std::string& name,
