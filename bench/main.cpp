@@ -1,5 +1,6 @@
-// swaptide-bench [PARENT]: times rename passes on directories it fills under PARENT (/tmp by
-// default) and prints the figures as Markdown on standard output; progress goes to stderr.
+// swaptide-bench [--arrivals] [PARENT]: times rename passes on directories it fills under PARENT
+// (/tmp by default) and prints the figures as Markdown on standard output; progress goes to
+// stderr. With --arrivals it runs the arrival scenario instead, which takes about ten minutes.
 
 #include <QApplication>
 #include <chrono>
@@ -7,6 +8,8 @@
 #include <exception>
 #include <iostream>
 
+#include "arrival_report.h"
+#include "arrival_scenario.h"
 #include "engine_pass.h"
 #include "floor_pass.h"
 #include "machine.h"
@@ -18,11 +21,47 @@
 
 using namespace swaptide::bench;
 
+namespace {
+
+// Each run of the program with the watch and without it, then idle minutes of the two side by
+// side, on the scenario's directory and on an empty one.
+int RunArrivals(const std::string& parent) {
+  const auto start = std::chrono::steady_clock::now();
+  const BusyMeter busy;
+  ArrivalScenario scenario(SWAPTIDE_BINARY, SWAPTIDE_REG_BINARY, parent);
+  std::vector<ArrivalRun> runs;
+  for (const bool watch : {true, false}) runs.push_back(scenario.Drop(watch));
+  IdleMinutes idle;
+  for (int round = 0; round < 3; ++round) {
+    for (const bool empty : {false, true}) {
+      const std::array<IdleMinute, 2> pair = scenario.IdlePair(empty);
+      for (int watch = 0; watch < 2; ++watch) idle[empty][watch].push_back(pair[watch]);
+    }
+  }
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  PrintArrivalReport(
+      std::cout,
+      {DescribeMachine(parent), scenario.Directory(), busy.OtherBusyCores(), wall.count()}, runs,
+      idle);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // The window contender needs no screen, and the bench must run on a station without one.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  const std::string parent = argc > 1 ? argv[1] : "/tmp";
+  const bool arrivals = argc > 1 && std::string(argv[1]) == "--arrivals";
+  const std::string parent = argc > 1 + arrivals ? argv[1 + arrivals] : "/tmp";
+  if (arrivals) {
+    try {
+      return RunArrivals(parent);
+    } catch (const std::exception& error) {
+      std::cerr << "swaptide-bench: " << error.what() << std::endl;
+      return 1;
+    }
+  }
 
   // The backlogs, the growth series, keep as many non-matching entries as matching ones.
   const std::vector<Scenario> scenarios = {

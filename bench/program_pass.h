@@ -35,7 +35,6 @@ class ProgramPass {
   // Sets the store, starts the program, reads its output up to the title, takes the figures,
   // then closes it with SIGTERM as a service manager would.
   Launch LaunchOn(const std::string& dir, std::string_view from, std::string_view to);
-  void SetSetting(const std::string& name, const std::string& type, const std::string& data);
 
   std::string program_;
   std::string regTool_;

@@ -30,6 +30,8 @@ class SwingDirectory {
   SwingDirectory(const SwingDirectory&) = delete;
   SwingDirectory& operator=(const SwingDirectory&) = delete;
 
+  const std::string& Path() const { return path_; }
+
   // Runs `pass` once towards the other satellite, checks that it renamed every matching entry
   // and nothing else, and returns the time it gives.
   PassTime RunPass(const TimedPass& pass);

@@ -7,6 +7,7 @@
 
 #include "dos_time_key.h"
 #include "file_system.h"
+#include "system_message.h"
 #include "wtf8.h"
 
 namespace swaptide {
@@ -29,20 +30,6 @@ std::int32_t TimeKey(const FILETIME& lastWrite) {
   }
   // Before 1980 or after 2107 the layout holds nothing: the nearest instant it can, as on Linux.
   return DosTimeKey(SecondsSince1970(local), 0);
-}
-
-// The system's own wording of `error`, in UTF-8, without the line break it ends with.
-std::string SystemMessage(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message(text, length);
-  LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(error) : Wtf8FromUtf16(message);
 }
 
 [[noreturn]] void ThrowDirectoryError(DWORD error) { throw DirectoryError(SystemMessage(error)); }

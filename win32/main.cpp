@@ -3,10 +3,29 @@
 #include <windows.h>
 
 #include "command_line.h"
+#include "command_line_switches.h"
 #include "main_window.h"
+#include "message_box.h"
 #include "registry_variables.h"
 #include "started_as.h"
+#include "usage_text.h"
 #include "wtf8.h"
+
+namespace {
+
+// Handles the messages waiting; false once the loop is to end.
+bool HandleMessages(swaptide::MainWindow& window) {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) return false;
+    if (window.IsNavigationMessage(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace swaptide;
@@ -16,14 +35,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   for (const std::wstring& argument : CommandLineArguments(GetCommandLineW())) {
     arguments.push_back(Wtf8FromUtf16(argument));
   }
+  // A Windows program tells its switches in a box, and does nothing else.
+  if (FindCmdLineSwitch(arguments, "?")) {
+    ShowMessage(nullptr, kSwitchesText, MB_ICONINFORMATION);
+    return 0;
+  }
   auto window = std::make_unique<MainWindow>(CreateSystemFileSystem(), std::move(arguments));
   window->Show();
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (window->IsNavigationMessage(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  // The arrival watch's reports come between the messages, on this thread: no thread of its own.
+  const HANDLE arrivals = window->ArrivalEvent();
+  do {
+    if (MsgWaitForMultipleObjectsEx(1, &arrivals, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+        WAIT_OBJECT_0) {
+      window->ServiceArrivals();
+    }
+  } while (HandleMessages(*window));
   window.reset();
   return 0;
 }

@@ -24,16 +24,6 @@ constexpr int kFirstControlId = 100;
 
 enum TimerId : UINT_PTR { kTimerScanId = 1, kTimerStartupId, kTimerArrivalId };
 
-// Arrivals are not watched on Windows yet: the "watch" switch says so once, and the passes every
-// 45 seconds go on.
-class UnwatchedDirectory : public DirectoryWatch {
- public:
-  void Watch(const std::string&, std::string_view) override {
-    throw WatchError("this build does not watch directories yet");
-  }
-  void Stop() override {}
-};
-
 // The window's font for this screen's pixels per inch.
 HFONT CreateFormFont(BYTE pitch) {
   return CreateFontW(-MulDiv(kFontPoints, SystemDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
@@ -86,7 +76,9 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   TimerScan = std::make_unique<WindowTimer>(handle_, kTimerScanId);
   TimerStartup = std::make_unique<WindowTimer>(handle_, kTimerStartupId);
   TimerArrival = std::make_unique<WindowTimer>(handle_, kTimerArrivalId);
-  arrivalWatch_ = std::make_unique<UnwatchedDirectory>();
+  arrivalWatch_ = std::make_unique<ArrivalWatch>(DirectoryWatch::Listener{
+      [this] { Form->ArrivalWatchArrived(); },
+      [this](const std::string& reason) { Form->ArrivalWatchLost(reason); }});
 
   int id = kFirstControlId;
   for (const FormControl* control : CreationOrder()) {
@@ -145,6 +137,11 @@ bool MainWindow::IsMinimized() const { return IsIconic(handle_); }
 void MainWindow::Minimize() { ShowWindow(handle_, SW_MINIMIZE); }
 
 void MainWindow::AskForDirectory(const std::string& message) { ShowMessage(handle_, message, 0); }
+
+void MainWindow::ServiceArrivals() {
+  // Not a window message, so what the handlers throw is shown here.
+  ShowingExceptions(handle_, [this] { arrivalWatch_->Service(); });
+}
 
 void MainWindow::ReportWatch(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "directory_watch.h"
+#include "arrival_watch.h"
 #include "file_system.h"
 #include "form_window.h"
 #include "layout_scale.h"
@@ -40,6 +40,10 @@ class MainWindow : public FormWindow {
   // Whether `message` was keyboard navigation between the controls (Tab, Space on the button)
   // and has been handled as such.
   bool IsNavigationMessage(MSG& message);
+  // Signalled when the arrival watch has something to report; the message loop waits on it
+  // beside the messages and then calls ServiceArrivals.
+  HANDLE ArrivalEvent() const { return arrivalWatch_->Event(); }
+  void ServiceArrivals();
 
   void SetRunStopCaption(const std::string& caption) override;
   void ShowPass(const PassReport& report) override;
@@ -86,7 +90,7 @@ class MainWindow : public FormWindow {
   // Set once the user or the system has asked the window to close.
   bool closing_ = false;
   std::unique_ptr<Win32Placement> placement_;
-  std::unique_ptr<DirectoryWatch> arrivalWatch_;
+  std::unique_ptr<ArrivalWatch> arrivalWatch_;
   // The layout stretched to this screen's font.
   LayoutScale scale_{kDesignTextHeight};
   // Each control beside its description, for the resizes.

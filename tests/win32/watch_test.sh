@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# watch_test.sh SWAPTIDE_EXE: the program started with -start -watch renames a file copied into
+# its directory from the Linux side well before the 45-second pass could, so the message loop
+# services the arrival watch; and /? shows a box, not the window, and ends with exit status 0.
+# Needs DISPLAY and WINEPREFIX.
+set -euo pipefail
+exe="$1"
+key='HKCU\Software\Merrowdale\Swaptide'
+work=$(mktemp -d)
+trap 'wine taskkill /im Swaptide.exe >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# wait_for_window NAME_REGEX TENTHS: the id of the first visible window whose title matches
+# within TENTHS tenths of a second.
+wait_for_window() {
+  local id
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] && echo "$id" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+cp "$exe" "$work/Swaptide.exe"
+mkdir "$work/received"
+wine reg add "$key" /v RSSsource /t REG_SZ /d "Z:${work//\//\\}\\received" /f >/dev/null
+
+wine "$work/Swaptide.exe" -start -watch >/dev/null 2>&1 &
+program=$!
+wait_for_window 'UTC - no files found$' 300 >/dev/null || fail "no first pass"
+# The next pass by the timer is 45 s away.
+echo data >"$work/received/H-000-MSG2__-MSG2_RSS_copied"
+wait_for_window 'UTC - 1 files? renamed$' 200 >/dev/null ||
+  fail "no pass within 20 s of the arrival: $(ls "$work/received")"
+[ -e "$work/received/H-000-MSG3__-MSG3_RSS_copied" ] || fail "not renamed: $(ls "$work/received")"
+wine taskkill /im Swaptide.exe >/dev/null
+wait "$program" || fail "exit status $? after the close"
+
+wine "$work/Swaptide.exe" '/?' >/dev/null 2>&1 &
+program=$!
+box=$(wait_for_window '^Swaptide$' 150) || fail "no box for /?"
+! wait_for_window '^Rename RSS files$' 10 >/dev/null || fail "/? opened the window"
+for _ in $(seq 50); do
+  box=$(xdotool search --onlyvisible --name '^Swaptide$' 2>/dev/null | head -n1) || true
+  [ -z "$box" ] && break
+  { xdotool windowfocus --sync "$box" && xdotool key Return; } 2>/dev/null || true
+  sleep 0.2
+done
+wait "$program" || fail "exit status $? after /?"
+echo "PASS"
