@@ -19,6 +19,11 @@ void SourceWatch::Follow(const std::string& path, const std::string& prefix) {
 
 void SourceWatch::AfterPass(const std::string& path, const std::string& prefix, bool readable) {
   const bool changed = path != path_ || prefix != prefix_;
+  if (watching_ && !changed && !readable) {
+    Stop();
+    Report("the directory cannot be read");
+    return;
+  }
   if (watching_ ? changed : readable) Watch(path, prefix);
 }
 

@@ -20,7 +20,8 @@ class SourceWatch {
   // The directory text has changed: watches the new one.
   void Follow(const std::string& path, const std::string& prefix);
   // After each pass: a changed directory or satellite is watched anew, and so is a directory the
-  // watch lost or never had, once the pass could read it.
+  // watch lost or never had, once the pass could read it. A watched directory the pass could not
+  // read counts as lost, also where the system never says so (Wine, for one, does not).
   void AfterPass(const std::string& path, const std::string& prefix, bool readable);
   // The watch has stopped working, for `reason`.
   void Lost(const std::string& reason);

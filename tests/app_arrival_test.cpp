@@ -289,6 +289,24 @@ TEST_F(ArrivalRulesTest, ALostWatchIsSaidOnceEachTimeAndSetUpAgainByTheNextPass)
             "passes go on every 45 seconds");
 }
 
+// Some systems never tell a watch that its directory has gone: the pass that cannot read it does.
+TEST_F(ArrivalRulesTest, APassThatCannotReadTheWatchedDirectoryCountsTheWatchLost) {
+  TFormRenameRSSfiles& f = Build();
+  files.directories.erase(kSource);
+  f.TimerScanTimer();
+  EXPECT_FALSE(watch.watching);
+  EXPECT_EQ(window.watchMessages,
+            std::vector<std::string>{"Cannot watch /srv/received for arrivals: the directory "
+                                     "cannot be read; passes go on every 45 seconds"});
+  f.TimerScanTimer();
+  EXPECT_EQ(window.watchMessages.size(), 1u);
+
+  files.directories[kSource];
+  f.TimerScanTimer();
+  EXPECT_TRUE(watch.watching);
+  EXPECT_EQ(window.watchMessages.size(), 1u);
+}
+
 TEST_F(ArrivalRulesTest, TheWatchFollowsTheDirectoryTextAtOnceAndTheFromSatelliteAfterAPass) {
   const std::string other = "/srv/other";
   files.directories[other];
