@@ -12,21 +12,7 @@ key='HKCU\Software\Merrowdale\Swaptide'
 work=$(mktemp -d)
 trap 'wine taskkill /im Swaptide.exe >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# wait_for_window NAME_REGEX: the id of the first visible window whose title matches.
-wait_for_window() {
-  local id
-  for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-    [ -n "$id" ] && echo "$id" && return 0
-    sleep 0.1
-  done
-  fail "no window named '$1'"
-}
+source "$(dirname "$0")/window_steps.sh"
 
 # A copy under the installed name, so that the key and the box's title are the program's own.
 cp "$exe" "$work/Swaptide.exe"
@@ -41,7 +27,7 @@ program=$!
 
 # Answered with Return until it is gone: Wine may put the box in a new X window as it shows it,
 # so a key sent to the window first found can meet no window at all.
-wait_for_window '^Swaptide$' >/dev/null
+wait_for_window '^Swaptide$' >/dev/null || fail "no start-up box"
 for _ in $(seq 50); do
   box=$(xdotool search --onlyvisible --name '^Swaptide$' 2>/dev/null | head -n1) || true
   [ -z "$box" ] && break
@@ -49,13 +35,13 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [ -z "$box" ] || fail "the missing-directory box did not go on Return"
-main=$(wait_for_window '^Rename RSS files$')
+main=$(wait_for_window '^Rename RSS files$') || fail "no window named 'Rename RSS files'"
 xdotool windowfocus --sync "$main"
 sleep 0.3
 xdotool key Tab
 xdotool type --delay 20 "$directory"
 xdotool key Tab Tab Tab space
-wait_for_window 'UTC - 3 files renamed$' >/dev/null
+wait_for_window 'UTC - 3 files renamed$' >/dev/null || fail "no title saying 3 files were renamed"
 
 renamed=$(ls "$work/received" | grep -c '^H-000-MSG3__-MSG3_RSS_IR_108___-000008___-20[123]$') || true
 [ "$renamed" -eq 3 ] || fail "renamed $renamed of 3: $(ls "$work/received")"
@@ -102,7 +88,7 @@ wine reg add "$key" /v RSSsource /t REG_SZ /d "$directory" /f >/dev/null
 touch "$work/received/H-000-MSG2__-MSG2_RSS_IR_108___-000008___-204"
 wine "$work/Swaptide.exe" -start >/dev/null 2>&1 &
 program=$!
-main=$(wait_for_window 'UTC - 1 files? renamed$')
+main=$(wait_for_window 'UTC - 1 files? renamed$') || fail "no title saying the file was renamed"
 xdotool windowfocus --sync "$main"
 sleep 0.3
 # The log pane has the focus from the start.

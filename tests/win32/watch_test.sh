@@ -9,22 +9,7 @@ key='HKCU\Software\Merrowdale\Swaptide'
 work=$(mktemp -d)
 trap 'wine taskkill /im Swaptide.exe >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# wait_for_window NAME_REGEX TENTHS: the id of the first visible window whose title matches
-# within TENTHS tenths of a second.
-wait_for_window() {
-  local id
-  for _ in $(seq "$2"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-    [ -n "$id" ] && echo "$id" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/window_steps.sh"
 
 cp "$exe" "$work/Swaptide.exe"
 mkdir "$work/received"
