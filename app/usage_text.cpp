@@ -1,12 +1,64 @@
 #include "usage_text.h"
 
-namespace swaptide {
+#include <string_view>
 
-const char kSwitchesText[] =
-    "Switches, written with - or / in any letter case:\n"
-    "  -start   switch scanning on at start, when the stored directory exists\n"
-    "  -min     minimise the window at start, when the stored directory exists\n"
-    "  -watch   while scanning, a file arriving in the directory brings the next\n"
-    "           pass forward; the pass every 45 seconds goes on as well\n";
+namespace swaptide {
+namespace {
+
+constexpr std::string_view kIntroduction = "Switches, written with - or / in any letter case:\n";
+
+struct SwitchMeaning {
+  std::string_view name;
+  std::string_view meaning;
+};
+
+constexpr SwitchMeaning kSwitches[] = {
+    {"-start", "switch scanning on at start, when the stored directory exists"},
+    {"-min", "minimise the window at start, when the stored directory exists"},
+    {"-watch",
+     "while scanning, a file arriving in the directory brings the next pass forward; the pass "
+     "every 45 seconds goes on as well"},
+};
+
+constexpr std::size_t kMeaningColumn = 11;
+constexpr std::size_t kLineWidth = 79;
+
+}  // namespace
+
+std::string SwitchesForTerminal() {
+  std::string text(kIntroduction);
+  for (const SwitchMeaning& item : kSwitches) {
+    std::string line = "  " + std::string(item.name);
+    line.resize(kMeaningColumn, ' ');
+    // Words go on while they fit; the rest continues under the meaning's column.
+    std::string_view rest = item.meaning;
+    while (!rest.empty()) {
+      const std::size_t space = rest.find(' ');
+      const std::string_view word = rest.substr(0, space);
+      rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+      if (line.size() > kMeaningColumn && line.size() + 1 + word.size() > kLineWidth) {
+        text += line + '\n';
+        line.assign(kMeaningColumn, ' ');
+      } else if (line.size() > kMeaningColumn) {
+        line += ' ';
+      }
+      line += word;
+    }
+    text += line + '\n';
+  }
+  return text;
+}
+
+std::string SwitchesForBox() {
+  std::string text(kIntroduction);
+  for (const SwitchMeaning& item : kSwitches) {
+    text += '\n';
+    text += item.name;
+    text += '\t';
+    text += item.meaning;
+    text += '\n';
+  }
+  return text;
+}
 
 }  // namespace swaptide

@@ -17,7 +17,7 @@ std::string HelpText(const std::string& program) {
   text +=
       "Renames the received files named for one MSG satellite, in the directory a receiving\n"
       "station writes into, so that they carry another.\n\n";
-  text += kSwitchesText;
+  text += SwitchesForTerminal();
   text +=
       "\n"
       "  --help     print this text and exit\n"

@@ -37,7 +37,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   // A Windows program tells its switches in a box, and does nothing else.
   if (FindCmdLineSwitch(arguments, "?")) {
-    ShowMessage(nullptr, kSwitchesText, MB_ICONINFORMATION);
+    ShowMessage(nullptr, SwitchesForBox(), MB_ICONINFORMATION);
     return 0;
   }
   auto window = std::make_unique<MainWindow>(CreateSystemFileSystem(), std::move(arguments));
