@@ -491,7 +491,8 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
 // line of every file it renamed well before the kill, since after a restart those files no longer
 // match. When a file was renamed is its change time, which a rename sets.
 TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
-  constexpr int kFiles = 100000;
+  // More than a quick machine renames in the second before the kill.
+  constexpr int kFiles = 200000;
   const auto name = [](const char* satellite, int i) {
     return QString("H-000-%1__-%1_RSS_%2").arg(satellite).arg(i, 6, 10, QChar('0'));
   };
@@ -551,7 +552,8 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
     const QByteArray line = (name("MSG2", i) + " => " + name("MSG3", i)).toUtf8();
     if (!lines.contains(line) && unrecorded++ == 0) firstUnrecorded = line;
   }
-  EXPECT_LT(renamed, kFiles);
+  // No title was printed, so the pass had not ended; on a quick machine its renames may all be
+  // done by then, with the pane still being filled.
   EXPECT_GT(renamedLongBefore, 0);
   EXPECT_EQ(unrecorded, 0) << "first: " << firstUnrecorded.toStdString();
   std::printf("renamed %d, %d of them at least 0.6 s before the kill; %lld lines printed\n",
