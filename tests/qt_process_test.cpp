@@ -51,6 +51,16 @@ QProcessEnvironment StationEnvironment(const QTemporaryDir& home) {
   return env;
 }
 
+// Reads `program`'s standard error into `errors` until they hold `text`, ten seconds at most.
+bool ErrorsReach(QProcess& program, QString& errors, const QString& text) {
+  return QTest::qWaitFor(
+      [&] {
+        errors += QString::fromUtf8(program.readAllStandardError());
+        return errors.contains(text);
+      },
+      10000);
+}
+
 // Runs swaptide-reg to its end; its standard output.
 QString RunReg(const QTemporaryDir& home, const QStringList& arguments) {
   QProcess reg;
@@ -318,13 +328,7 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
                              "then start " +
                              QFileInfo(program).fileName() + " again.\n";
     QString errors;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          errors += QString::fromUtf8(running.readAllStandardError());
-          return errors.contains(expected);
-        },
-        10000))
-        << errors.toStdString();
+    ASSERT_TRUE(ErrorsReach(running, errors, expected)) << errors.toStdString();
     // Still running, not scanning: nothing is printed while the program waits for a directory.
     QTest::qWait(500);
     EXPECT_EQ(running.state(), QProcess::Running);
@@ -465,13 +469,7 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
         "not known:\n  " +
         storePath + "\nRepair it";
     QString errors;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          errors += QString::fromUtf8(running.readAllStandardError());
-          return errors.contains(hint);
-        },
-        10000))
-        << errors.toStdString();
+    ASSERT_TRUE(ErrorsReach(running, errors, hint)) << errors.toStdString();
     EXPECT_LT(errors.indexOf(named), errors.indexOf(": Please select the directory"))
         << errors.toStdString();
     EXPECT_NE(errors.indexOf(named), -1) << errors.toStdString();
