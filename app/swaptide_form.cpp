@@ -42,7 +42,9 @@ void TFormRenameRSSfiles::FormCreate() {
 }
 
 // The stored placement first. The rename pass needs a satellite on both sides, whatever was
-// stored; a default picked here is recorded as if the user had left the list.
+// stored; a default picked here is recorded as if the user had left the list. What the window
+// then holds is what this run starts from: the close writes back only what changed since, and
+// the rest only where the store holds none, so an operator's edit made meanwhile is kept.
 void TFormRenameRSSfiles::FormShow() {
   if (FFormInfo) FFormInfo->Restore();
   if (ComboBoxFrom.ItemIndex() < 0) {
@@ -52,6 +54,12 @@ void TFormRenameRSSfiles::FormShow() {
   if (ComboBoxTo.ItemIndex() < 0) {
     ComboBoxTo.SetItemIndex(DefaultItemIndex(FormControlNamed("ComboBoxTo")));
     ComboBoxTo.DoExit();
+  }
+  if (FFormInfo) FFormInfo->MarkUnchanged();
+  for (TRegistryVariable* value : std::initializer_list<TRegistryVariable*>{
+           LabeledEditSource.FRegValue.get(), ComboBoxFrom.FRegValue.get(),
+           ComboBoxTo.FRegValue.get()}) {
+    if (value) value->MarkUnchanged();
   }
 }
 

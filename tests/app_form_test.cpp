@@ -234,6 +234,38 @@ TEST_F(FormRulesTest, ClosingWritesThePlacementThenTheControlsInReverseOrderOfCr
   EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue(kSource));
 }
 
+// With every value stored, the close writes only what this run changed, in the usual order and
+// in one transaction, and leaves alone what someone else changed meanwhile.
+TEST_F(FormRulesTest, ClosingWritesWhatThisRunChangedAndKeepsTheRest) {
+  // The placement the fake window has.
+  const std::pair<const char*, std::int32_t> placement[] = {
+      {"FormState", 0},    {"FormLeft", 10},         {"FormTop", 10},          {"FormWidth", 892},
+      {"FormHeight", 527}, {"FormClientWidth", 884}, {"FormClientHeight", 497}};
+  for (const auto& [name, value] : placement) hive->Put(kKey, name, DwordValue(value));
+  hive->Put(kKey, "RSSsource", StringValue(kSource));
+  hive->Put(kKey, "FromSatellite", DwordValue(1));
+  hive->Put(kKey, "ToSatellite", DwordValue(2));
+  TFormRenameRSSfiles& f = Build();
+  f.FormShow();
+  // Meanwhile another program: the directory, and To, which the user then changes too.
+  hive->Put(kKey, "RSSsource", StringValue("/srv/elsewhere"));
+  hive->Put(kKey, "ToSatellite", DwordValue(0));
+  window.normal.top = 200;
+  window.normal.width = 600;
+  to.index = 3;
+  f.ComboBoxToMouseLeave();
+  f.Close();
+
+  std::vector<std::string> names;
+  for (const RecordingHive::Write& write : hive->writes) names.push_back(write.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"FormTop", "FormWidth", "FormClientWidth", "ToSatellite"}));
+  EXPECT_EQ(hive->transactions, 1);
+  EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue("/srv/elsewhere"));
+  EXPECT_EQ(StoredInteger("ToSatellite"), 3);
+  EXPECT_EQ(StoredInteger("FormTop"), 200);
+}
+
 TEST_F(FormRulesTest, OnlyTheMouseLeavingTheDirectoryFieldWritesBeforeTheClose) {
   TFormRenameRSSfiles& f = Build();
   f.FormShow();

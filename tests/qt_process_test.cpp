@@ -168,6 +168,57 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
       << stored.toStdString();
 }
 
+// An operator changes the directory and the To satellite with swaptide-reg while the service
+// runs, then restarts it: the restart scans with the new settings, the stop having kept them.
+TEST(Process, SettingsChangedWithSwaptideRegWhileRunningSurviveARestart) {
+  QTemporaryDir home;
+  QTemporaryDir first;
+  QTemporaryDir second;
+  for (const QTemporaryDir* dir : {&first, &second}) {
+    QFile file(dir->filePath("H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", first.path(), "/f"});
+
+  // Runs the program scanning until its first pass has printed its title, then stops it as
+  // systemctl does; `between` runs while it is up.
+  const auto runOnePass = [&](const std::function<void()>& between) {
+    QProcess program;
+    program.setProcessEnvironment(StationEnvironment(home));
+    program.start(SWAPTIDE_BINARY, {"-start", "-min"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QByteArray printed;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          printed += program.readAllStandardOutput();
+          return printed.contains("files renamed");
+        },
+        15000))
+        << printed.toStdString();
+    between();
+    ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+  };
+  runOnePass([&] {
+    RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", second.path(), "/f"});
+    RunReg(home, {"add", key, "/v", "ToSatellite", "/t", "REG_DWORD", "/d", "3", "/f"});
+  });
+  const QString stored = RunReg(home, {"query", key});
+  EXPECT_TRUE(stored.contains(
+      QRegularExpression("RSSsource +REG_SZ +" + QRegularExpression::escape(second.path()))))
+      << stored.toStdString();
+  EXPECT_TRUE(stored.contains(QRegularExpression("ToSatellite +REG_DWORD +0x3\\b")))
+      << stored.toStdString();
+  EXPECT_TRUE(stored.contains(QRegularExpression("FormState +REG_DWORD +0x1\\b")))
+      << "what the run changed is written: " << stored.toStdString();
+
+  runOnePass([] {});
+  EXPECT_TRUE(QFile::exists(first.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
+  EXPECT_TRUE(QFile::exists(second.filePath("H-000-MSG4__-MSG4_RSS_20240405_0815.nat")));
+}
+
 // The wait between passes is 45 s to within a quarter of a second: each pass renames a file that
 // arrived since the last one and prints its title, and the titles are timed as they come.
 TEST(Process, PassesComeFortyFiveSecondsApart) {

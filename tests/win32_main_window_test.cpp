@@ -205,6 +205,25 @@ TEST_F(Win32FormTest, StoredValuesComeBack) {
   EXPECT_EQ(form.ComboBoxTo->Text(), "MSG3");
 }
 
+// Values set in the registry while the window is open (reg.exe on a running station) survive its
+// close; what the registry lacks is written, and what the user changed in the window too.
+TEST_F(Win32FormTest, AnEditMadeInTheRegistryWhileTheWindowIsOpenSurvivesTheClose) {
+  key_.SetString(L"RSSsource", L"D:\\Received\\RSS");
+  key_.SetDword(L"ToSatellite", 2);
+  key_.SetDword(L"FromSatellite", 1);
+  MainWindow& form = Open();
+  key_.SetString(L"RSSsource", L"E:\\RSS");
+  key_.SetDword(L"ToSatellite", 3);
+  key_.SetDword(L"FromSatellite", 0);
+  SendMessageW(form.ComboBoxFrom->Handle(), CB_SETCURSEL, 2, 0);
+  SendMessageW(form.ComboBoxFrom->Handle(), WM_MOUSELEAVE, 0, 0);
+  Close();
+  EXPECT_EQ(key_.String(L"RSSsource"), L"E:\\RSS");
+  EXPECT_EQ(key_.Dword(L"ToSatellite"), 3u);
+  EXPECT_EQ(key_.Dword(L"FromSatellite"), 2u) << "the user's pick is this run's change";
+  EXPECT_EQ(key_.Dword(L"FormClientWidth"), 884u) << "absent, so written";
+}
+
 TEST_F(Win32FormTest, TheMouseLeavingAControlReachesItsHandler) {
   MainWindow& form = Open();
   // The field's text is written at once.

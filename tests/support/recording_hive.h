@@ -19,7 +19,8 @@ class RecordingHive : public RegistryHive {
     RegistryValue value;
   };
 
-  // Every WriteValue and SaveValue that succeeded, and each value of a SaveValues, oldest first.
+  // Every WriteValue and SaveValue that succeeded, and each value a SaveValues stored, oldest
+  // first.
   std::vector<Write> writes;
   // How many changes reached the store: one for each WriteValue, SaveValue and SaveValues.
   int transactions = 0;
@@ -29,6 +30,9 @@ class RecordingHive : public RegistryHive {
   bool failWrites = false;
   // KeyExists and OpenKey throw, as for a store that cannot be read.
   bool failReads = false;
+  // The next this many calls of KeyExists and OpenKey throw RegistryBusy, as while another
+  // program holds the store.
+  int busyReads = 0;
 
   // Sets a value directly, creating its key, without recording it.
   void Put(const std::string& path, const std::string& name, const RegistryValue& value);
@@ -53,6 +57,7 @@ class RecordingHive : public RegistryHive {
   Key* Find(const std::string& path);
   Key& Create(const std::string& path);
   void RefuseIfReadOnly() const;
+  void RefuseIfUnreadable();
 
   std::vector<Key> keys_;  // in creation order
 };
