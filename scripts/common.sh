@@ -29,6 +29,10 @@ SWAPTIDE_TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts
 # An X server with two monitors side by side for the Windows placement test.
 SWAPTIDE_TEST_PACKAGES+=(xserver-xephyr)
 
+# The status file's real readers: promtool, node_exporter's text-file collector and the Nagios
+# freshness check (check_file_age).
+SWAPTIDE_TEST_PACKAGES+=(prometheus prometheus-node-exporter monitoring-plugins-basic)
+
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {
   local missing=() pkg

@@ -160,6 +160,26 @@ void TRegistryVariable::Write(const RegistryValue& value, bool onlyWhereAbsent) 
   }
 }
 
+namespace {
+
+// A string loaded like the others, with nothing to write.
+class ReadOnlyString : public TRegistryVariable {
+ public:
+  explicit ReadOnlyString(const std::string& name) : TRegistryVariable(name) {}
+  std::string Read() {
+    const std::optional<RegistryValue> stored = Load();
+    return stored ? StringFrom(*stored).value_or(std::string()) : std::string();
+  }
+  void Save() override {}
+
+ protected:
+  RegistryValue Encoded() const override { return StringValue({}); }
+};
+
+}  // namespace
+
+std::string ReadRegistryString(const std::string& name) { return ReadOnlyString(name).Read(); }
+
 TRegistryInteger::TRegistryInteger(const std::string& name, std::int32_t defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
   if (const std::optional<RegistryValue> stored = Load()) {

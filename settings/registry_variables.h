@@ -38,6 +38,10 @@ std::string StoreReadFailureLine();
 // platform's hive.
 void SetHiveProvider(HiveProvider provider);
 
+// The string value `name` under the program's key, for a value the program reads at start and
+// never writes (StatusFile, which an operator sets); empty when there is none or it is no string.
+std::string ReadRegistryString(const std::string& name);
+
 // While one exists, the values' saves are held back and written together when it ends, in one
 // transaction of the store: all or none, and one sync. A failure is said in one line on stderr,
 // never in a box. A batch made while another exists holds the saves until it ends itself.

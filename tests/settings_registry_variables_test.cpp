@@ -306,6 +306,23 @@ TEST_F(RegistryVariablesTest, AnUnchangedValueIsWrittenAtTheCloseOnlyWhereTheSto
   EXPECT_EQ(Stored("FromSatellite"), DwordValue(3));
 }
 
+// A value the program only reads (StatusFile): a string or nothing, and never written, not even
+// the first time.
+TEST_F(RegistryVariablesTest, AReadOnlyValueIsReadAndNeverWritten) {
+  EXPECT_EQ(ReadRegistryString("StatusFile"), "");
+  EXPECT_FALSE(QFile::exists(dir_.CurrentUserFile()));
+  const std::pair<RegistryValue, std::string> cases[] = {
+      {StringValue("/var/lib/node-exporter/swaptide.prom"), "/var/lib/node-exporter/swaptide.prom"},
+      {StringValue("%TEMP%\\swaptide.prom", ValueType::kExpandSz), "%TEMP%\\swaptide.prom"},
+      {DwordValue(1), ""},
+  };
+  for (const auto& [stored, read] : cases) {
+    Store("StatusFile", stored);
+    EXPECT_EQ(ReadRegistryString("StatusFile"), read);
+    EXPECT_EQ(Stored("StatusFile"), stored);
+  }
+}
+
 // InitRegistryVariables starts the unit afresh: a second start in one process waits for a busy
 // store as the first did, however the first wait went.
 TEST_F(RegistryVariablesTest, EachStartWaitsForABusyStoreAfresh) {
