@@ -6,6 +6,7 @@
 #include "command_line_switches.h"
 #include "file_names.h"
 #include "main_form.h"
+#include "registry_variables.h"
 
 namespace swaptide {
 
@@ -24,7 +25,9 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       arguments_(std::move(arguments)),
       watchArrivals_(FindCmdLineSwitch(arguments_, "watch")),
       arrivals_(controls.TimerArrival, std::move(clock)),
-      sourceWatch_(controls.ArrivalWatch, window) {
+      sourceWatch_(controls.ArrivalWatch, window),
+      statusFile_(ReadRegistryString("StatusFile"),
+                  [&window](const std::string& line) { window.ReportStatusFile(line); }) {
   TimerStartup.SetInterval(kStartupCheckDelayMs);
   TimerStartup.SetEnabled(true);
 }
@@ -80,6 +83,13 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
       RunRenamePass(*fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text(),
                     NowUTC, {}, [this](std::string_view line) { window_.PassLineDone(line); });
   window_.ShowPass(report);
+  passed_ = true;
+  status_.lastPassEnd =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  status_.renamed += report.renamed;
+  status_.errors += report.failed;
+  status_.waiting = report.failed;
+  status_.readable = !report.unreadable;
   return report;
 }
 
@@ -146,6 +156,7 @@ void TFormRenameRSSfiles::StopScanning() {
   arrivals_.Cancel();
   if (watchArrivals_) sourceWatch_.Stop();
   window_.SetRunStopCaption("Run");
+  WriteStatus();
 }
 
 void TFormRenameRSSfiles::ScheduledPass() {
@@ -165,6 +176,14 @@ void TFormRenameRSSfiles::ScheduledPass() {
   TimerScan.SetEnabled(true);
   if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);
   arrivals_.PassEnded();
+  WriteStatus();
+}
+
+void TFormRenameRSSfiles::WriteStatus() {
+  if (!passed_) return;
+  status_.scanning = FRunning;
+  if (watchArrivals_) status_.watchUp = FRunning && sourceWatch_.Watching();
+  statusFile_.Write(status_);
 }
 
 // Our own renames leave this prefix behind them, so they never count as arrivals.

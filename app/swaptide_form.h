@@ -19,6 +19,7 @@
 #include "pvk_labeled_edit.h"
 #include "registry_form_info.h"
 #include "source_watch.h"
+#include "status_file.h"
 #include "timer.h"
 
 namespace swaptide {
@@ -96,6 +97,8 @@ class TFormRenameRSSfiles {
   // The pass a timer has come for; the scan timer then counts 45 seconds from its end.
   void ScheduledPass();
   std::string WatchedPrefix() const;
+  // The status file after a pass, or after scanning has stopped once a pass has run.
+  void WriteStatus();
 
   FormWindow& window_;
   PlacedWindow& placement_;
@@ -110,6 +113,10 @@ class TFormRenameRSSfiles {
   const bool watchArrivals_;
   ArrivalSchedule arrivals_;
   SourceWatch sourceWatch_;
+  // Where the StatusFile value names one: what monitors read, after every pass.
+  StatusFile statusFile_;
+  StatusMetrics status_;
+  bool passed_ = false;  // a pass has run
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

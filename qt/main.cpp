@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
                      [&printer](const swaptide::PassReport& report) { printer.PrintPass(report); });
     QObject::connect(&window, &swaptide::MainWindow::WatchReported,
                      [&printer](const std::string& message) { printer.PrintMessage(message); });
+    QObject::connect(&window, &swaptide::MainWindow::StatusFileReported,
+                     [&printer](const std::string& message) { printer.PrintMessage(message); });
     // Said on standard error as the window loaded its values; the journal reads both.
     if (!swaptide::StoreReadFailure().empty()) {
       printer.PrintMessage(swaptide::StoreReadFailureLine());

@@ -159,6 +159,12 @@ void MainWindow::ReportWatch(const std::string& message) {
   emit WatchReported(message);
 }
 
+void MainWindow::ReportStatusFile(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  emit StatusFileReported(message);
+}
+
 bool MainWindow::CloseRequested() const { return TerminationRequested(); }
 
 void MainWindow::showEvent(QShowEvent* event) {

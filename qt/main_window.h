@@ -52,6 +52,7 @@ class MainWindow : public QWidget, public FormWindow {
   void Minimize() override { showMinimized(); }
   void AskForDirectory(const std::string& message) override;
   void ReportWatch(const std::string& message) override;
+  void ReportStatusFile(const std::string& message) override;
   bool CloseRequested() const override;
 
   // The controls, in order of creation: each label just before the control it names.
@@ -72,6 +73,8 @@ class MainWindow : public QWidget, public FormWindow {
   void PassFinished(const swaptide::PassReport& report);
   // A message about the arrival watch, once it is on standard error.
   void WatchReported(const std::string& message);
+  // That the status file cannot be written, once it is on standard error.
+  void StatusFileReported(const std::string& message);
   // Each line of a pass as its rename is done, before the pane shows any of them.
   void PassLine(std::string_view line);
 

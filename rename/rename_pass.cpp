@@ -85,6 +85,7 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
     // A refused rename is reported like a failed one, not shown as if it had happened.
     if (failed) {
       lineStart = AppendRenameLine(report.text, "Error with: ", entry.name, newName);
+      ++report.failed;
       report.title = StatusTitle(clock(), titleLocale, " UTC - error");
     }
     if (lineDone) lineDone(std::string_view(report.text).substr(lineStart));

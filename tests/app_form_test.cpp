@@ -3,6 +3,8 @@
 // at show, and what closing writes. No toolkit and no display.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 #include "registry_data.h"
@@ -10,6 +12,7 @@
 #include "support/fake_directory_watch.h"
 #include "support/fake_file_system.h"
 #include "support/fake_form.h"
+#include "support/file_bytes.h"
 #include "support/recording_hive.h"
 #include "support/throwing_file_system.h"
 #include "swaptide_form.h"
@@ -280,6 +283,94 @@ TEST_F(FormRulesTest, OnlyTheMouseLeavingTheDirectoryFieldWritesBeforeTheClose) 
 
   f.Close();
   EXPECT_EQ(StoredInteger("FromSatellite"), 3);
+}
+
+// A folder of its own under the system's temporary one, removed with what it holds.
+struct TemporaryFolder {
+  TemporaryFolder()
+      : path(std::filesystem::temp_directory_path() /
+             ("swaptide-status-" +
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~TemporaryFolder() { std::filesystem::remove_all(path); }
+  std::filesystem::path path;
+};
+
+// Whether `text` holds the sample line "<name> <value>".
+bool HasSample(const std::string& text, const std::string& name, const std::string& value) {
+  return ("\n" + text).find("\n" + name + " " + value + "\n") != std::string::npos;
+}
+
+// Where the StatusFile value names a file, each pass replaces it with the counts since the start
+// and the state it leaves; stopping says scanning is off.
+TEST_F(FormRulesTest, EveryPassWritesTheStatusFileWithItsCounts) {
+  const TemporaryFolder folder;
+  const std::filesystem::path status = folder.path / "swaptide.prom";
+  hive->Put(kKey, "StatusFile", StringValue(status.string()));
+  TFormRenameRSSfiles& f = Build();
+  scanTimer.onTick = [&f] { f.TimerScanTimer(); };
+  f.FormShow();
+  auto& entries = files->directories[kSource].entries;
+  // Its new name is taken: refused at every pass.
+  entries.push_back({"H-000-MSG2__-MSG2_RSS_taken", 90});
+  entries.push_back({"H-000-MSG3__-MSG3_RSS_taken", 90});
+  edit.text = kSource;
+  f.ButtonRunStopClick();
+  EXPECT_FALSE(std::filesystem::exists(status)) << "written after a pass, not before";
+
+  const double before =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  scanTimer.Advance(300);
+  std::string text = FileBytes(status);
+  EXPECT_TRUE(HasSample(text, "swaptide_files_renamed_total", "1")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_rename_errors_total", "1")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_files_waiting", "1")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_directory_readable", "1")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_scanning", "1")) << text;
+  EXPECT_EQ(text.find("swaptide_watch_up"), std::string::npos) << "only with the watch switch";
+  const std::string stamp = "\nswaptide_last_pass_timestamp_seconds ";
+  ASSERT_NE(text.find(stamp), std::string::npos) << text;
+  const double ended = std::stod(text.substr(text.find(stamp) + stamp.size()));
+  EXPECT_GE(ended, before - 0.001);
+  EXPECT_LE(ended, before + 60);
+
+  entries.push_back({"H-000-MSG2__-MSG2_RSS_20240405_0830.nat", 110});
+  scanTimer.Advance(45000);
+  text = FileBytes(status);
+  EXPECT_TRUE(HasSample(text, "swaptide_files_renamed_total", "2")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_rename_errors_total", "2")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_files_waiting", "1")) << text;
+
+  files->directories.erase(kSource);
+  scanTimer.Advance(45000);
+  text = FileBytes(status);
+  EXPECT_TRUE(HasSample(text, "swaptide_directory_readable", "0")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_files_waiting", "0")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_rename_errors_total", "2")) << text;
+
+  f.ButtonRunStopClick();
+  EXPECT_TRUE(HasSample(FileBytes(status), "swaptide_scanning", "0"));
+  EXPECT_TRUE(window.statusFileMessages.empty());
+}
+
+// A status file that cannot be written is said once, and the passes go on.
+TEST_F(FormRulesTest, AStatusFileThatCannotBeWrittenIsSaidOnceAndThePassesGoOn) {
+  const TemporaryFolder folder;
+  const std::filesystem::path status = folder.path / "missing" / "swaptide.prom";
+  hive->Put(kKey, "StatusFile", StringValue(status.string()));
+  TFormRenameRSSfiles& f = Build();
+  scanTimer.onTick = [&f] { f.TimerScanTimer(); };
+  f.FormShow();
+  edit.text = kSource;
+  f.ButtonRunStopClick();
+  scanTimer.Advance(300 + 45000);
+  EXPECT_EQ(window.passes, 2);
+  ASSERT_EQ(window.statusFileMessages.size(), 1u);
+  EXPECT_TRUE(window.statusFileMessages[0].starts_with("Cannot write the status file " +
+                                                       status.string() + ": "))
+      << window.statusFileMessages[0];
+  EXPECT_TRUE(scanTimer.Enabled());
 }
 
 }  // namespace

@@ -219,6 +219,64 @@ TEST(Process, SettingsChangedWithSwaptideRegWhileRunningSurviveARestart) {
   EXPECT_TRUE(QFile::exists(second.filePath("H-000-MSG4__-MSG4_RSS_20240405_0815.nat")));
 }
 
+// The StatusFile value set with swaptide-reg: a watching station writes the file after each pass;
+// one it cannot write is said once on standard error and among the passes, which go on.
+TEST(Process, AStationWritesItsStatusFileOrSaysOnceThatItCannot) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable" : "in a missing folder");
+    QTemporaryDir home;
+    QTemporaryDir received;
+    const QString status = home.filePath(writable ? "swaptide.prom" : "missing/swaptide.prom");
+    const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+    RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
+    RunReg(home, {"add", key, "/v", "StatusFile", "/t", "REG_SZ", "/d", status, "/f"});
+
+    QProcess program;
+    program.setProcessEnvironment(StationEnvironment(home));
+    program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QByteArray printed;
+    const auto printedReaches = [&](int titles) {
+      return QTest::qWaitFor(
+          [&] {
+            printed += program.readAllStandardOutput();
+            return printed.count("Swaptide  ") >= titles;
+          },
+          15000);
+    };
+    ASSERT_TRUE(printedReaches(1)) << printed.toStdString();
+    // A file dropped in brings the second pass within a second.
+    QFile dropped(received.filePath("H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
+    ASSERT_TRUE(dropped.open(QIODevice::WriteOnly));
+    dropped.close();
+    ASSERT_TRUE(printedReaches(2)) << printed.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(status) || !writable; }, 10000));
+    ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    printed += program.readAllStandardOutput();
+
+    const QString said =
+        "Cannot write the status file " + status + ": No such file or directory; passes go on\n";
+    if (writable) {
+      QFile file(status);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray metrics = file.readAll();
+      EXPECT_TRUE(metrics.contains("\nswaptide_files_renamed_total 1\n")) << metrics.toStdString();
+      EXPECT_TRUE(metrics.contains("\nswaptide_watch_up 1\n")) << metrics.toStdString();
+      EXPECT_FALSE(errors.contains("status file")) << errors.toStdString();
+    } else {
+      EXPECT_EQ(errors.count(said), 1) << errors.toStdString();
+      EXPECT_EQ(QString::fromUtf8(printed).count(said), 1) << printed.toStdString();
+      EXPECT_TRUE(printed.contains(" UTC - 1 files renamed\n")) << printed.toStdString();
+    }
+    const QString stored = RunReg(home, {"query", key, "/v", "StatusFile"});
+    EXPECT_TRUE(stored.contains(
+        QRegularExpression("StatusFile +REG_SZ +" + QRegularExpression::escape(status))))
+        << "never written: " << stored.toStdString();
+  }
+}
+
 // The wait between passes is 45 s to within a quarter of a second: each pass renames a file that
 // arrived since the last one and prints its title, and the titles are timed as they come.
 TEST(Process, PassesComeFortyFiveSecondsApart) {

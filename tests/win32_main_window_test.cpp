@@ -144,6 +144,26 @@ TEST_F(Win32FormTest, APassRenamesTheFilesAndReportsItInTheTitle) {
   EXPECT_EQ(std::count(pane.begin(), pane.end(), L'\n'), 2) << pane;
 }
 
+// The status file the StatusFile value names is replaced after the pass, over the one before.
+TEST_F(Win32FormTest, APassReplacesTheStatusFile) {
+  scratch_.WriteFile(kMatching + "201", "x");
+  const Win32ScratchDirectory monitored;
+  monitored.WriteFile("swaptide.prom", "from before\n");
+  key_.SetString(L"StatusFile", Utf16FromWtf8(monitored.Path("swaptide.prom")));
+  MainWindow& form = Open();
+  TypeDirectory(form, scratch_.Root());
+  Click(form.ButtonRunStop);
+  ASSERT_TRUE(PumpUntil(form, [&] { return Title(form).starts_with(L"Swaptide  "); }));
+  const std::string status = monitored.ReadFile("swaptide.prom");
+  for (const char* line :
+       {"# TYPE swaptide_files_renamed_total counter\n", "\nswaptide_files_renamed_total 1\n",
+        "\nswaptide_scanning 1\n", "\nswaptide_directory_readable 1\n"}) {
+    EXPECT_NE(status.find(line), std::string::npos) << line << status;
+  }
+  EXPECT_EQ(monitored.WideNames(), std::set<std::wstring>{L"swaptide.prom"});
+  EXPECT_EQ(key_.String(L"StatusFile"), Utf16FromWtf8(monitored.Path("swaptide.prom")));
+}
+
 TEST_F(Win32FormTest, WhateverAHandlerThrowsIsShownAndTheProgramGoesOn) {
   const struct {
     const char* name;
