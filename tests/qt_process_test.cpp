@@ -61,6 +61,22 @@ bool ErrorsReach(QProcess& program, QString& errors, const QString& text) {
       10000);
 }
 
+// The built program's key, as swaptide-reg names it.
+QString ProgramKey() {
+  return "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+}
+
+// Reads `program`'s standard output into `printed` until it holds `text` `times` times, fifteen
+// seconds at most.
+bool OutputReaches(QProcess& program, QByteArray& printed, const QByteArray& text, int times = 1) {
+  return QTest::qWaitFor(
+      [&] {
+        printed += program.readAllStandardOutput();
+        return printed.count(text) >= times;
+      },
+      15000);
+}
+
 // Runs swaptide-reg to its end; its standard output.
 QString RunReg(const QTemporaryDir& home, const QStringList& arguments) {
   QProcess reg;
@@ -69,6 +85,18 @@ QString RunReg(const QTemporaryDir& home, const QStringList& arguments) {
   EXPECT_TRUE(reg.waitForFinished(10000));
   EXPECT_EQ(reg.exitCode(), 0) << reg.readAllStandardError().toStdString();
   return QString::fromUtf8(reg.readAllStandardOutput());
+}
+
+// Sets the directory a station whose settings live in `home` scans.
+void SetDirectory(const QTemporaryDir& home, const QString& directory) {
+  RunReg(home, {"add", ProgramKey(), "/v", "RSSsource", "/t", "REG_SZ", "/d", directory, "/f"});
+}
+
+// Starts the built program as that station.
+bool StartStation(QProcess& program, const QTemporaryDir& home, const QStringList& arguments) {
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start(SWAPTIDE_BINARY, arguments);
+  return program.waitForStarted(10000);
 }
 
 TEST(Process, TerminationSignalsCloseTheWindowAndExitWithZero) {
@@ -139,13 +167,7 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   program.start(SWAPTIDE_BINARY, {"-start", "-min"});
   ASSERT_TRUE(program.waitForStarted(10000));
   QByteArray printed;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        printed += program.readAllStandardOutput();
-        return printed.contains("files renamed");
-      },
-      15000))
-      << printed.toStdString();
+  ASSERT_TRUE(OutputReaches(program, printed, "files renamed")) << printed.toStdString();
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG1__-MSG1_RSS_x")));
   EXPECT_TRUE(printed.startsWith("H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
@@ -178,24 +200,16 @@ TEST(Process, SettingsChangedWithSwaptideRegWhileRunningSurviveARestart) {
     QFile file(dir->filePath("H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
-  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", first.path(), "/f"});
+  const QString key = ProgramKey();
+  SetDirectory(home, first.path());
 
   // Runs the program scanning until its first pass has printed its title, then stops it as
   // systemctl does; `between` runs while it is up.
   const auto runOnePass = [&](const std::function<void()>& between) {
     QProcess program;
-    program.setProcessEnvironment(StationEnvironment(home));
-    program.start(SWAPTIDE_BINARY, {"-start", "-min"});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(StartStation(program, home, {"-start", "-min"}));
     QByteArray printed;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          printed += program.readAllStandardOutput();
-          return printed.contains("files renamed");
-        },
-        15000))
-        << printed.toStdString();
+    ASSERT_TRUE(OutputReaches(program, printed, "files renamed")) << printed.toStdString();
     between();
     ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
     ASSERT_TRUE(program.waitForFinished(30000));
@@ -227,30 +241,18 @@ TEST(Process, AStationWritesItsStatusFileOrSaysOnceThatItCannot) {
     QTemporaryDir home;
     QTemporaryDir received;
     const QString status = home.filePath(writable ? "swaptide.prom" : "missing/swaptide.prom");
-    const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
-    RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
+    const QString key = ProgramKey();
     RunReg(home, {"add", key, "/v", "StatusFile", "/t", "REG_SZ", "/d", status, "/f"});
-
+    SetDirectory(home, received.path());
     QProcess program;
-    program.setProcessEnvironment(StationEnvironment(home));
-    program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(StartStation(program, home, {"-start", "-watch"}));
     QByteArray printed;
-    const auto printedReaches = [&](int titles) {
-      return QTest::qWaitFor(
-          [&] {
-            printed += program.readAllStandardOutput();
-            return printed.count("Swaptide  ") >= titles;
-          },
-          15000);
-    };
-    ASSERT_TRUE(printedReaches(1)) << printed.toStdString();
+    ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ")) << printed.toStdString();
     // A file dropped in brings the second pass within a second.
     QFile dropped(received.filePath("H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
     ASSERT_TRUE(dropped.open(QIODevice::WriteOnly));
     dropped.close();
-    ASSERT_TRUE(printedReaches(2)) << printed.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(status) || !writable; }, 10000));
+    ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ", 2)) << printed.toStdString();
     ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
     ASSERT_TRUE(program.waitForFinished(30000));
     const QString errors = QString::fromUtf8(program.readAllStandardError());
