@@ -165,6 +165,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
     ShowingExceptions([this] { form_->FormShow(); });
+    placement_.Show();
   }
   QWidget::showEvent(event);
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program as a person meets it on a real X display with a window manager that draws frames
 # (Xvfb and openbox), driven by keystrokes: the Tab order from the log pane, the frame's
-# position over several starts, after a move and at 0/0, a window minimised from maximised, and
-# a stop while the start-up message box waits for an answer.
+# position over several starts, after a move and at 0/0, a resized window, a window minimised from
+# maximised, one that opens minimised, and a stop while the start-up message box waits for an
+# answer.
 # Usage: desktop_test.sh SWAPTIDE SWAPTIDE_REG
 set -euo pipefail
 swaptide=$1
@@ -62,7 +63,8 @@ start() {
   for _ in $(seq 100); do
     window=$(xdotool search --pid "$pid" --name '^(Rename RSS files|Swaptide .*)$' 2>/dev/null |
       head -1) || true
-    [ -n "$window" ] && xwininfo -id "$window" | grep -q 'Map State: IsViewable' && break
+    # Managed by the window manager, shown or minimised.
+    [ -n "$window" ] && xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state' && break
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window appeared"
@@ -98,6 +100,19 @@ settle() {
 }
 
 title_says() { xdotool getwindowname "$window" | grep -q "$1"; }
+
+# client_size: the client area's width and height.
+client_size() { xwininfo -id "$window" | awk '/^  Width/ { w = $2 } /^  Height/ { h = $2 } END { print w "x" h }'; }
+
+# store NAME=VALUE...: REG_DWORD values.
+store() {
+  local pair
+  for pair in "$@"; do
+    "$reg" add "$key" /v "${pair%%=*}" /t REG_DWORD /d "${pair#*=}" /f >/dev/null
+  done
+}
+
+iconic() { xprop -id "$window" WM_STATE | grep -q 'window state: Iconic'; }
 
 # Tab order. The pane has the focus at start; Shift+Tab goes back to Run, which starts a pass.
 start
@@ -160,6 +175,43 @@ wait "$pid" || fail "exit code $? after SIGTERM"
 start
 [ "$(frame)" = "0,0" ] || fail "stored at 0/0, opened at $(frame)"
 close
+
+# A window resized by the user comes back with its frame where it was, start after start: the
+# client size applied after the frame position does not take the frame off it.
+store FormState=0 FormLeft=197 FormTop=251 FormClientWidth=700 FormClientHeight=400
+placements=()
+for _ in 1 2 3 4; do
+  start
+  placements+=("$(frame)/$(client_size)")
+  close
+done
+echo "resized window over four starts: ${placements[*]}"
+for placement in "${placements[@]}"; do
+  [ "$placement" = "197,251/700x400" ] || fail "the resized window drifted: ${placements[*]}"
+done
+[ "$(stored FormLeft),$(stored FormTop)" = "0xc5,0xfb" ] ||
+  fail "the resized window stored $(stored FormLeft),$(stored FormTop)"
+
+# Closed minimised, it opens minimised, start after start, keeping its placement; restored, it
+# shows that placement.
+store FormState=1
+for attempt in 1 2 3 4; do
+  start
+  iconic || fail "start $attempt with a stored minimised state opened $(xprop -id "$window" WM_STATE)"
+  kill -TERM "$pid"
+  wait "$pid" || fail "exit code $? after SIGTERM"
+  [ "$(stored FormState)" = 0x1 ] || fail "start $attempt minimised stored state $(stored FormState)"
+  [ "$(stored FormLeft),$(stored FormTop)" = "0xc5,0xfb" ] ||
+    fail "start $attempt minimised stored $(stored FormLeft),$(stored FormTop)"
+done
+start
+xdotool windowactivate "$window" 2>/dev/null || true
+settle eval '! iconic' || fail "the minimised window could not be restored"
+settle eval '[ "$(frame)/$(client_size)" = "197,251/700x400" ]' ||
+  fail "restored from minimised at $(frame)/$(client_size), not 197,251/700x400"
+close
+[ "$(stored FormState),$(stored FormLeft),$(stored FormTop)" = "0x0,0xc5,0xfb" ] ||
+  fail "restored and closed stored $(stored FormState),$(stored FormLeft),$(stored FormTop)"
 
 # Stopped while the start-up message box waits for an answer, the program still closes the
 # normal way and exits.
