@@ -2,8 +2,8 @@
 # The program as a person meets it on a real X display with a window manager that draws frames
 # (Xvfb and openbox), driven by keystrokes: the Tab order from the log pane, the frame's
 # position over several starts, after a move and at 0/0, a resized window, a window minimised from
-# maximised, one that opens minimised, and a stop while the start-up message box waits for an
-# answer.
+# maximised, one that opens minimised, Qt's own options, and a stop while the start-up message
+# box waits for an answer.
 # Usage: desktop_test.sh SWAPTIDE SWAPTIDE_REG
 set -euo pipefail
 swaptide=$1
@@ -212,6 +212,23 @@ settle eval '[ "$(frame)/$(client_size)" = "197,251/700x400" ]' ||
 close
 [ "$(stored FormState),$(stored FormLeft),$(stored FormTop)" = "0x0,0xc5,0xfb" ] ||
   fail "restored and closed stored $(stored FormState),$(stored FormLeft),$(stored FormTop)"
+
+# Qt's own options are ignored like any other argument, the switches among them still count: the
+# window opens on this display, with its own title, unmirrored and in its own style; after its
+# first pass the top row looks as it does without them.
+top_row() {
+  settle title_says 'no files found' || fail "$1: the title is $(xdotool getwindowname "$window")"
+  keys Escape
+  import -window "$window" -crop 884x60+0+0 +repage "$work/$1.png"
+}
+start -start
+top_row plain
+close
+start -platform offscreen -reverse -style windows -qwindowtitle Mirrored -start
+top_row options
+close
+differing=$(compare -metric AE "$work/plain.png" "$work/options.png" null: 2>&1) || true
+[ "$differing" = 0 ] || fail "with Qt's options $differing pixels of the top row differ"
 
 # Stopped while the start-up message box waits for an answer, the program still closes the
 # normal way and exits.
