@@ -2,8 +2,9 @@
 # The program as a person meets it on a real X display with a window manager that draws frames
 # (Xvfb and openbox), driven by keystrokes: the Tab order from the log pane, the frame's
 # position over several starts, after a move and at 0/0, a resized window, a window minimised from
-# maximised, one that opens minimised, Qt's own options, and a stop while the start-up message
-# box waits for an answer.
+# maximised, one that opens minimised, Qt's own options, the smallest size, and a stop while the
+# start-up message box waits for an answer. With SWAPTIDE_SCREENSHOTS naming a folder, the screen
+# is kept there at the steps worth looking at.
 # Usage: desktop_test.sh SWAPTIDE SWAPTIDE_REG
 set -euo pipefail
 swaptide=$1
@@ -114,6 +115,11 @@ store() {
 
 iconic() { xprop -id "$window" WM_STATE | grep -q 'window state: Iconic'; }
 
+# shot NAME: with SWAPTIDE_SCREENSHOTS set, the screen as it is now is kept there as NAME.png.
+shot() {
+  [ -z "${SWAPTIDE_SCREENSHOTS:-}" ] || { sleep 1; import -window root "$SWAPTIDE_SCREENSHOTS/$1.png"; }
+}
+
 # Tab order. The pane has the focus at start; Shift+Tab goes back to Run, which starts a pass.
 start
 keys shift+Tab space
@@ -183,6 +189,7 @@ placements=()
 for _ in 1 2 3 4; do
   start
   placements+=("$(frame)/$(client_size)")
+  shot resized
   close
 done
 echo "resized window over four starts: ${placements[*]}"
@@ -209,6 +216,7 @@ xdotool windowactivate "$window" 2>/dev/null || true
 settle eval '! iconic' || fail "the minimised window could not be restored"
 settle eval '[ "$(frame)/$(client_size)" = "197,251/700x400" ]' ||
   fail "restored from minimised at $(frame)/$(client_size), not 197,251/700x400"
+shot restored_from_minimised
 close
 [ "$(stored FormState),$(stored FormLeft),$(stored FormTop)" = "0x0,0xc5,0xfb" ] ||
   fail "restored and closed stored $(stored FormState),$(stored FormLeft),$(stored FormTop)"
@@ -229,6 +237,14 @@ top_row options
 close
 differing=$(compare -metric AE "$work/plain.png" "$work/options.png" null: 2>&1) || true
 [ "$differing" = 0 ] || fail "with Qt's options $differing pixels of the top row differ"
+
+# Shrunk to 300 by 100, the window stops at the smallest client area, where the Run button still
+# stands clear of the To list.
+start
+xdotool windowsize "$window" 300 100
+settle eval '[ "$(client_size)" = 634x148 ]' || fail "shrunk to 300x100, the client area is $(client_size)"
+shot smallest
+close
 
 # Stopped while the start-up message box waits for an answer, the program still closes the
 # normal way and exits.
