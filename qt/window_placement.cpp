@@ -6,6 +6,14 @@
 
 namespace swaptide {
 
+namespace {
+
+Qt::WindowStates StatesFor(int state) {
+  return state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+
+}  // namespace
+
 WidgetPlacement::WidgetPlacement(QWidget& window) : window_(window) {
   window_.installEventFilter(this);
 }
@@ -21,9 +29,12 @@ WindowPlacement WidgetPlacement::Placement() const {
   // that opened minimised has not been framed in its normal state yet: it returns to where its
   // frame was put.
   const QRect client = state == 1 ? window_.normalGeometry() : window_.geometry();
-  const bool unframed = state == 1 && !normalFrame_;
-  QRect outer = client.marginsAdded(state == 1 && normalFrame_ ? *normalFrame_ : FrameMargins());
-  if (unframed && framePos_) outer.moveTopLeft(*framePos_);
+  QRect outer = client.marginsAdded(FrameMargins());
+  if (state == 1 && normalFrame_) {
+    outer = client.marginsAdded(*normalFrame_);
+  } else if (state == 1 && framePos_) {
+    outer.moveTopLeft(*framePos_);
+  }
   return {state,          outer.left(),   outer.top(),    outer.width(),
           outer.height(), client.width(), client.height()};
 }
@@ -35,7 +46,8 @@ QMargins WidgetPlacement::FrameMargins() const {
           frame.bottom() - client.bottom()};
 }
 
-// Qt updates the frame it knows just before it reports a move or a resize.
+// Qt updates the frame it knows just before it reports a move or a resize; a window not on the
+// screen yet has none.
 bool WidgetPlacement::eventFilter(QObject*, QEvent* event) {
   const bool normal =
       !(window_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
@@ -46,14 +58,6 @@ bool WidgetPlacement::eventFilter(QObject*, QEvent* event) {
   }
   return false;
 }
-
-namespace {
-
-Qt::WindowStates StatesFor(int state) {
-  return state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
-}
-
-}  // namespace
 
 void WidgetPlacement::SetState(int state) {
   if (!shown_) {
@@ -109,10 +113,11 @@ void WidgetPlacement::Resize(QSize clientSize) {
   });
 }
 
-// A maximised window's rectangle is the window system's, and Qt un-maximises a window that is
-// moved or resized, so it is left alone. Some platforms ignore a new rectangle for a minimised
-// window, so it is applied between leaving and re-entering that state; this runs before the
-// window becomes visible, so nothing shows in between.
+// Until the window is shown its state is only noted and the change goes to its normal rectangle,
+// except for a window to open maximised, which keeps its start-up one to return to. Once shown, a
+// maximised window's rectangle is the window system's, and Qt un-maximises a window that is moved
+// or resized, so it is left alone; some platforms ignore a new rectangle for a minimised window,
+// so it is applied between leaving and re-entering that state.
 template <typename Change>
 void WidgetPlacement::InRestoreRectangle(Change change) {
   if (!shown_) {

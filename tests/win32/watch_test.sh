@@ -33,17 +33,12 @@ wait "$program" || fail "exit status $? after the close"
 answered_in_a_box() {
   wine "$work/Swaptide.exe" "$1" >/dev/null 2>&1 &
   program=$!
-  box=$(wait_for_window '^Swaptide$' 150) || fail "no box for $1"
+  wait_for_window '^Swaptide$' 150 >/dev/null || fail "no box for $1"
   ! wait_for_window '^Rename RSS files$' 10 >/dev/null || fail "$1 opened the window"
   if [ -n "${SWAPTIDE_SCREENSHOTS:-}" ]; then
     import -window root "$SWAPTIDE_SCREENSHOTS/$2.png"
   fi
-  for _ in $(seq 50); do
-    box=$(xdotool search --onlyvisible --name '^Swaptide$' 2>/dev/null | head -n1) || true
-    [ -z "$box" ] && break
-    { xdotool windowfocus --sync "$box" && xdotool key Return; } 2>/dev/null || true
-    sleep 0.2
-  done
+  dismiss_box '^Swaptide$' || fail "the box for $1 did not go on Return"
   wait "$program" || fail "exit status $? after $1"
 }
 answered_in_a_box '/?' switches_box
