@@ -113,8 +113,8 @@ TEST_F(Win32FormTest, ResizingGrowsThePaneAndKeepsTheButtonAtTheRight) {
   EXPECT_EQ(RectOf(form.LabeledEditSource->Handle()), (ChildRect{16, 24, 313, 21}));
 }
 
-// Shrunk to a 300 by 100 frame, the window stops at the smallest client area, where the button still
-// stands clear of the To list.
+// Shrunk to a 300 by 100 frame, the window stops at the smallest client area, where the button
+// still stands clear of the To list.
 TEST_F(Win32FormTest, ShrinkingStopsWhereTheTopRowStillFits) {
   MainWindow& form = Open();
   SetWindowPos(form.Handle(), nullptr, 0, 0, 300, 100, SWP_NOMOVE | SWP_NOZORDER);
