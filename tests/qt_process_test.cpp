@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -59,6 +59,11 @@ bool ErrorsReach(QProcess& program, QString& errors, const QString& text) {
         return errors.contains(text);
       },
       10000);
+}
+
+// Waits for `program` to end, ten seconds at most; true also when it has ended already.
+bool Ends(QProcess& program) {
+  return program.state() == QProcess::NotRunning || program.waitForFinished(10000);
 }
 
 // Runs swaptide-reg to its end; its standard output.
@@ -119,7 +124,8 @@ TEST(Process, ASignalDuringTheStartupPauseStartsNoPass) {
   ASSERT_TRUE(program.waitForFinished(30000));
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_TRUE(QFile::exists(name));
-  EXPECT_EQ(program.readAllStandardOutput(), "");
+  const QByteArray printed = program.readAllStandardOutput();
+  EXPECT_FALSE(printed.contains(" UTC - ")) << printed.toStdString();
 }
 
 // What an operator of a station with no screen does: set the directory with swaptide-reg, start
@@ -148,8 +154,12 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
       << printed.toStdString();
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG1__-MSG1_RSS_x")));
-  EXPECT_TRUE(printed.startsWith("H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
-                                 "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
+  // First what it scans, then the pass.
+  const QByteArray startup = "Directory " + received.path().toUtf8() +
+                             ", from MSG2 to MSG3, arrivals not watched, settings in " +
+                             home.filePath("registry/HKEY_CURRENT_USER.db").toUtf8() + "\n";
+  EXPECT_TRUE(printed.startsWith(startup + "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
+                                           "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
       << printed.toStdString();
   EXPECT_TRUE(printed.endsWith(" UTC - 1 files renamed\n")) << printed.toStdString();
 
@@ -159,8 +169,8 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   EXPECT_EQ(program.exitCode(), 0);
 
   const QString stored = RunReg(home, {"query", key});
-  EXPECT_TRUE(stored.contains(QRegularExpression("RSSsource +REG_SZ +" +
-                                                 QRegularExpression::escape(received.path()))))
+  EXPECT_TRUE(stored.contains(
+      QRegularExpression("RSSsource +REG_SZ +" + QRegularExpression::escape(received.path()))))
       << stored.toStdString();
   EXPECT_TRUE(stored.contains(QRegularExpression("FromSatellite +REG_DWORD +0x1\\b")));
   EXPECT_TRUE(stored.contains(QRegularExpression("ToSatellite +REG_DWORD +0x2\\b")));
@@ -259,11 +269,12 @@ TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
     QFile read(errorsFile);
     return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
   };
-  // The first pass renames the file and then prints.
+  // The start-up line finds the pipe closed; the first pass renames the file all the same.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         exited = waitpid(pid, &status, WNOHANG) == pid;
-        return exited || errors().contains("Cannot print");
+        return exited || (errors().contains("Cannot print") &&
+                          QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_x")));
       },
       15000))
       << errors().toStdString();
@@ -282,7 +293,7 @@ TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
 
 // Started under another name, by a copy or a symlink alike, the program keeps its settings
 // under that name's key and titles its messages with it. Without a screen the message is
-// followed by the command that sets the directory, and nothing is scanned meanwhile. Where the
+// followed by the command that sets the directory, and the program ends with a failure. Where the
 // PATH has no swaptide-reg (a fresh clone started with run.sh), the command names the one in
 // the program's build tree.
 TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStartedAs) {
@@ -329,13 +340,12 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
                              QFileInfo(program).fileName() + " again.\n";
     QString errors;
     ASSERT_TRUE(ErrorsReach(running, errors, expected)) << errors.toStdString();
-    // Still running, not scanning: nothing is printed while the program waits for a directory.
-    QTest::qWait(500);
-    EXPECT_EQ(running.state(), QProcess::Running);
-    EXPECT_TRUE(running.readAllStandardOutput().isEmpty());
-    ASSERT_EQ(kill(pid_t(running.processId()), SIGTERM), 0);
-    ASSERT_TRUE(running.waitForFinished(10000));
-    EXPECT_EQ(running.exitCode(), 0);
+    // Nobody could answer: the program closes the normal way, with a status a supervisor
+    // restarts it on, having scanned nothing.
+    ASSERT_TRUE(Ends(running));
+    EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running.exitCode(), 6);
+    EXPECT_FALSE(running.readAllStandardOutput().contains(" UTC - "));
     errors += QString::fromUtf8(running.readAllStandardError());
     EXPECT_FALSE(errors.contains("propagateSizeHints")) << errors.toStdString();
 
@@ -476,10 +486,9 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
     EXPECT_EQ(errors.count(storePath), 2) << errors.toStdString();
     EXPECT_FALSE(errors.contains("swaptide-reg")) << errors.toStdString();
     // The journal of a station reads standard output too.
+    ASSERT_TRUE(Ends(running));
+    EXPECT_EQ(running.exitCode(), 6);
     EXPECT_EQ(QString::fromUtf8(running.readAllStandardOutput()).count(named), 1);
-    ASSERT_EQ(kill(pid_t(running.processId()), SIGTERM), 0);
-    ASSERT_TRUE(running.waitForFinished(10000));
-    EXPECT_EQ(running.exitCode(), 0);
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_TRUE(store.readAll() == content) << "the store was written";
   }
