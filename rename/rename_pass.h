@@ -14,7 +14,8 @@ namespace swaptide {
 
 struct PassReport {
   std::string text;                  // the log pane's new content, UTF-8: one line per entry,
-                                     // joined by '\n' with none after the last; never empty
+                                     // joined by '\n' with none after the last; empty
+                                     // only when stopped before its first entry
   std::string title;                 // the window title the pass ends with, UTF-8
   int renamed = 0;                   // successful renames
   bool foundNothing = false;         // no entry matched
