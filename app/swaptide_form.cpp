@@ -122,6 +122,8 @@ void TFormRenameRSSfiles::LabeledEditSourceChange() {
 
 void TFormRenameRSSfiles::TimerStartupTimer() {
   TimerStartup.SetEnabled(false);
+  // A stop that came while the window was built ends the program before anything starts.
+  if (window_.CloseRequested()) return;
   const bool start = FindCmdLineSwitch(arguments_, "start");
   const bool unattended = window_.Unattended();
   if (unattended) window_.SayUnattended(StartupLine());

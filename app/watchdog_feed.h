@@ -1,7 +1,8 @@
 #pragma once
 // Keeps a supervisor's watchdog fed from wherever the program is known to be at work (the event
-// loop, each entry of a pass) without a notice every time: one per quarter of its timeout at
-// most, so that a gap never comes near half of it.
+// loop, each entry of a pass) without a notice every time: one per eighth of its timeout at most.
+// The event loop's feed comes every quarter, twice that spacing, so a timer's jitter never makes
+// it skip one, and a gap never comes near half the timeout.
 
 #include <chrono>
 #include <optional>
@@ -15,8 +16,8 @@ class WatchdogFeed {
  public:
   WatchdogFeed(ServiceNotices& notices, SteadyClock clock);
 
-  // Tells the supervisor the program is at work, unless it was told less than Period() ago or
-  // it does not watch.
+  // Tells the supervisor the program is at work, unless it was told less than half a Period()
+  // ago or it does not watch.
   void Feed();
 
   // How often the event loop should call Feed(); zero when the supervisor does not watch.
@@ -26,6 +27,7 @@ class WatchdogFeed {
   ServiceNotices& notices_;
   const SteadyClock clock_;
   const std::chrono::milliseconds period_;
+  const std::chrono::milliseconds spacing_;
   std::optional<std::chrono::steady_clock::time_point> lastFed_;
 };
 

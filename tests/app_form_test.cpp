@@ -360,9 +360,9 @@ TEST_F(FormRulesTest, TheSupervisorHearsEachTitleTheWorkAndTheClose) {
   EXPECT_EQ(notices.told[1], "STOPPING");
 }
 
-// A watchdog is fed once a quarter of its timeout at most, however often it is offered food, and
-// never where nobody watches.
-TEST(WatchdogFeedTest, FeedsOncePerQuarterOfTheTimeout) {
+// A watchdog is fed once an eighth of its timeout at most, however often it is offered food, and
+// never where nobody watches; the event loop offers it every quarter.
+TEST(WatchdogFeedTest, FeedsOncePerEighthOfTheTimeout) {
   using std::chrono::milliseconds;
   auto now = std::chrono::steady_clock::time_point();
   RecordingNotices watched(std::chrono::seconds(8));
@@ -371,7 +371,7 @@ TEST(WatchdogFeedTest, FeedsOncePerQuarterOfTheTimeout) {
   const struct {
     int atMs;
     int fed;  // watchdogs told so far
-  } steps[] = {{0, 1}, {1, 1}, {1999, 1}, {2000, 2}, {3999, 2}, {4000, 3}, {60000, 4}};
+  } steps[] = {{0, 1}, {1, 1}, {999, 1}, {1000, 2}, {1999, 2}, {2000, 3}, {60000, 4}};
   for (const auto& step : steps) {
     now = std::chrono::steady_clock::time_point(milliseconds(step.atMs));
     feed.Feed();

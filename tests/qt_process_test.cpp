@@ -23,58 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/station_process.h"
+
 namespace swaptide {
 namespace {
-
-// True once the process has its handlers for SIGTERM, SIGHUP and SIGINT in place.
-bool CatchesTerminationSignals(qint64 pid) {
-  QFile status(QString("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (!line.startsWith("SigCgt:")) continue;
-    const qulonglong caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
-    for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
-      if (!(caught & (1ull << (signo - 1)))) return false;
-    }
-    return true;
-  }
-  return false;
-}
-
-// The environment of a station with no screen whose settings live in `home`.
-QProcessEnvironment StationEnvironment(const QTemporaryDir& home) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", home.path());
-  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("SWAPTIDE_REGISTRY_DIR", home.filePath("registry"));
-  return env;
-}
-
-// Reads `program`'s standard error into `errors` until they hold `text`, ten seconds at most.
-bool ErrorsReach(QProcess& program, QString& errors, const QString& text) {
-  return QTest::qWaitFor(
-      [&] {
-        errors += QString::fromUtf8(program.readAllStandardError());
-        return errors.contains(text);
-      },
-      10000);
-}
-
-// Waits for `program` to end, ten seconds at most; true also when it has ended already.
-bool Ends(QProcess& program) {
-  return program.state() == QProcess::NotRunning || program.waitForFinished(10000);
-}
-
-// Runs swaptide-reg to its end; its standard output.
-QString RunReg(const QTemporaryDir& home, const QStringList& arguments) {
-  QProcess reg;
-  reg.setProcessEnvironment(StationEnvironment(home));
-  reg.start(SWAPTIDE_REG_BINARY, arguments);
-  EXPECT_TRUE(reg.waitForFinished(10000));
-  EXPECT_EQ(reg.exitCode(), 0) << reg.readAllStandardError().toStdString();
-  return QString::fromUtf8(reg.readAllStandardOutput());
-}
 
 TEST(Process, TerminationSignalsCloseTheWindowAndExitWithZero) {
   for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
