@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
     std::fputs(information->c_str(), stdout);
     return 0;
   }
-  swaptide::SwaptideApplication app(argc, argv);
+  swaptide::StartScreenlessWithoutADisplay();
   swaptide::FilterPlatformNoise();
+  swaptide::SwaptideApplication app(argc, argv);
   swaptide::TerminationSignals terminationSignals;
   // The name the program was started as picks the settings key, before the window loads
   // anything from it.

@@ -361,5 +361,39 @@ TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {
   EXPECT_FALSE(program.readAllStandardError().contains("<"));
 }
 
+// Started with no display and no platform asked for, outside a login session, the program runs
+// as a service on the offscreen platform, and Qt's word on the missing runtime directory is kept
+// out of its output.
+TEST(ServiceProcess, WithoutADisplayItStartsScreenlessAndQuiet) {
+  QTemporaryDir home;
+  QTemporaryDir received;
+  ASSERT_NO_FATAL_FAILURE(Receive(received, 1));
+  SetSource(home, received.path());
+  QProcessEnvironment environment = StationEnvironment(home);
+  for (const char* unset : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
+    environment.remove(unset);
+  }
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(SWAPTIDE_BINARY, {"-start"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QByteArray printed;
+  const bool passed = QTest::qWaitFor(
+      [&] {
+        printed += program.readAllStandardOutput();
+        return printed.contains(" UTC - 1 files renamed\n") ||
+               program.state() == QProcess::NotRunning;
+      },
+      15000);
+  if (program.state() == QProcess::Running) kill(pid_t(program.processId()), SIGTERM);
+  ASSERT_TRUE(Ends(program));
+  const QByteArray errors = program.readAllStandardError();
+  ASSERT_TRUE(passed) << printed.toStdString() << errors.toStdString();
+  EXPECT_TRUE(printed.contains(received.path().toUtf8())) << printed.toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+  EXPECT_EQ(errors, "") << errors.toStdString();
+}
+
 }  // namespace
 }  // namespace swaptide
