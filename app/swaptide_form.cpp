@@ -195,7 +195,11 @@ void TFormRenameRSSfiles::ScheduledPass() {
 
 std::string TFormRenameRSSfiles::StartupLine() const {
   std::string line = "Directory ";
-  AppendDisplayName(line, LabeledEditSource.Text());
+  if (LabeledEditSource.Text().empty()) {
+    line = "No directory set";
+  } else {
+    AppendDisplayName(line, LabeledEditSource.Text());
+  }
   line += ", from " + ComboBoxFrom.Text() + " to " + ComboBoxTo.Text();
   line += watchArrivals_ ? ", arrivals watched" : ", arrivals not watched";
   line += ", settings in " + HiveFilePath(RegistryRoot);

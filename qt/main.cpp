@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line_switches.h"
 #include "information_request.h"
 #include "log_priority.h"
 #include "main_window.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   swaptide::StartScreenlessWithoutADisplay();
   swaptide::FilterPlatformNoise();
   swaptide::SwaptideApplication app(argc, argv);
+  for (const std::string& unknown :
+       swaptide::UnknownArguments(std::vector<std::string>(argv, argv + argc))) {
+    std::fprintf(stderr, "Ignoring the unknown argument %s\n", unknown.c_str());
+  }
   swaptide::TerminationSignals terminationSignals;
   // The name the program was started as picks the settings key, before the window loads
   // anything from it.

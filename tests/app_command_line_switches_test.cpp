@@ -39,6 +39,15 @@ TEST(FindCmdLineSwitch, AcceptsOnlyAPrefixAndTheExactNameInAnyCase) {
   }
 }
 
+// What is none of the switches is named, in order, up to the empty argument that ends the list.
+TEST(UnknownArguments, AreTheArgumentsNoSwitchTakes) {
+  const std::vector<std::string> arguments{
+      "/usr/bin/swaptide", "-strat", "/START", "-min", "/Watch", "--watch", "start", "-", "", "-x"};
+  EXPECT_EQ(UnknownArguments(arguments),
+            (std::vector<std::string>{"-strat", "--watch", "start", "-"}));
+  EXPECT_TRUE(UnknownArguments({"swaptide", "-start", "-min", "-watch"}).empty());
+}
+
 TEST(FindCmdLineSwitch, NeverLooksAtTheProgramName) {
   EXPECT_FALSE(FindCmdLineSwitch({"-start"}, "start"));
   EXPECT_TRUE(FindCmdLineSwitch({"x", "-min"}, "min"));
@@ -49,9 +58,12 @@ TEST(ApplicationTitle, CutsAtTheFirstFullStopAndLowersAllButTheFirst) {
     const char* path;
     const char* title;
   } cases[] = {
-      {"/usr/bin/swaptide", "swaptide"}, {"/opt/x/SWAPTIDE.EXE", "Swaptide"},
-      {"SwapTide.bin.old", "Swaptide"},  {"/opt/FELLGATE", "Fellgate"},
-      {"/home/a.b/tool", "tool"},        {"/opt/.hidden", ""},
+      {"/usr/bin/swaptide", "swaptide"},
+      {"/opt/x/SWAPTIDE.EXE", "Swaptide"},
+      {"SwapTide.bin.old", "Swaptide"},
+      {"/opt/FELLGATE", "Fellgate"},
+      {"/home/a.b/tool", "tool"},
+      {"/opt/.hidden", ""},
       {"C:\\Program Files\\\xC3\x84RGER.EXE", "\xC3\x84rger"},
   };
   for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;

@@ -363,7 +363,7 @@ TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {
 
 // Started with no display and no platform asked for, outside a login session, the program runs
 // as a service on the offscreen platform, and Qt's word on the missing runtime directory is kept
-// out of its output.
+// out of its output. A mistyped switch is named as ignored.
 TEST(ServiceProcess, WithoutADisplayItStartsScreenlessAndQuiet) {
   QTemporaryDir home;
   QTemporaryDir received;
@@ -375,7 +375,7 @@ TEST(ServiceProcess, WithoutADisplayItStartsScreenlessAndQuiet) {
   }
   QProcess program;
   program.setProcessEnvironment(environment);
-  program.start(SWAPTIDE_BINARY, {"-start"});
+  program.start(SWAPTIDE_BINARY, {"-start", "-strat"});
   ASSERT_TRUE(program.waitForStarted(10000));
   QByteArray printed;
   const bool passed = QTest::qWaitFor(
@@ -392,7 +392,7 @@ TEST(ServiceProcess, WithoutADisplayItStartsScreenlessAndQuiet) {
   EXPECT_TRUE(printed.contains(received.path().toUtf8())) << printed.toStdString();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
-  EXPECT_EQ(errors, "") << errors.toStdString();
+  EXPECT_EQ(errors, "Ignoring the unknown argument -strat\n");
 }
 
 }  // namespace
