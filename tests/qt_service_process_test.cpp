@@ -395,5 +395,73 @@ TEST(ServiceProcess, WithoutADisplayItStartsScreenlessAndQuiet) {
   EXPECT_EQ(errors, "Ignoring the unknown argument -strat\n");
 }
 
+// A store that is there but cannot be what it should (a config folder that is a file, a store
+// linked to a device) is named as unreadable with its reason and the repair hint, not taken for
+// a missing one whose swaptide-reg command would fail on the same store.
+TEST(ServiceProcess, AStoreFaultThatLooksLikeAMissingStoreIsNamed) {
+  const struct {
+    const char* name;
+    const char* linkedTo;  // the store a link to this; null: XDG_CONFIG_HOME names a file
+    const char* reason;
+  } cases[] = {
+      {"config folder a file", nullptr, "Not a directory"},
+      {"store linked to /dev/null", "/dev/null", "not a regular file"},
+      {"store linked to /dev/full", "/dev/full", "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir home;
+    QProcessEnvironment environment = StationEnvironment(home);
+    QString store;
+    if (c.linkedTo) {
+      ASSERT_TRUE(QDir().mkpath(home.filePath("registry")));
+      store = home.filePath("registry/HKEY_CURRENT_USER.db");
+      ASSERT_TRUE(QFile::link(c.linkedTo, store));
+    } else {
+      environment.remove("SWAPTIDE_REGISTRY_DIR");
+      QFile(home.filePath("config")).open(QIODevice::WriteOnly);
+      store = home.filePath("config/swaptide/HKEY_CURRENT_USER.db");
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(SWAPTIDE_BINARY, {"-start"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(Ends(program));
+    EXPECT_EQ(program.exitCode(), 6);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(
+        errors.contains("Cannot read the settings store, so the defaults are used and it "
+                        "is left as it is: " +
+                        store + ": " + c.reason + "\n"))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains("The settings store could not be read")) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("swaptide-reg add")) << errors.toStdString();
+  }
+}
+
+// Started under the station copy's name by somebody other than root, the hint says the
+// machine-wide store needs root, where its command would fail on the store's folder.
+TEST(ServiceProcess, TheMachineWideHintSaysItNeedsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to start the program as another user";
+  QTemporaryDir home;
+  ASSERT_TRUE(QFile::setPermissions(home.path(), QFile::permissions(home.path()) |
+                                                     QFileDevice::ExeOther |
+                                                     QFileDevice::ReadOther));
+  const QString program = home.filePath("fellgate");
+  ASSERT_TRUE(QFile::link(SWAPTIDE_BINARY, program));
+  QProcessEnvironment environment = StationEnvironment(home);
+  environment.remove("SWAPTIDE_REGISTRY_DIR");
+  QProcess running;
+  running.setProcessEnvironment(environment);
+  running.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", program, "-start"});
+  ASSERT_TRUE(running.waitForStarted(10000));
+  ASSERT_TRUE(Ends(running));
+  const QString errors = QString::fromUtf8(running.readAllStandardError());
+  EXPECT_TRUE(
+      errors.contains("Set the directory, as root (the machine-wide store needs root), with\n  "))
+      << errors.toStdString();
+  EXPECT_EQ(running.exitCode(), 6) << errors.toStdString();
+}
+
 }  // namespace
 }  // namespace swaptide
