@@ -68,7 +68,8 @@ void PassPrinter::Flush() {
   if (std::fflush(out_) != 0 || std::ferror(out_)) {
     // A reader that has gone does not come back; scanning goes on without it.
     if (!outputLost_.exchange(true)) {
-      std::fprintf(stderr, "Cannot print the passes any more: %s\n", std::strerror(errno));
+      PrintDiagnostic(LogPriority::kWarning,
+                      std::string("Cannot print the passes any more: ") + std::strerror(errno));
     }
   }
 }

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   swaptide::SwaptideApplication app(argc, argv);
   for (const std::string& unknown :
        swaptide::UnknownArguments(std::vector<std::string>(argv, argv + argc))) {
-    std::fprintf(stderr, "Ignoring the unknown argument %s\n", unknown.c_str());
+    swaptide::PrintDiagnostic(swaptide::LogPriority::kWarning,
+                              "Ignoring the unknown argument " + unknown);
   }
   swaptide::TerminationSignals terminationSignals;
   // The name the program was started as picks the settings key, before the window loads
