@@ -55,6 +55,13 @@ class FormRulesTest : public ::testing::Test {
     return *form;
   }
 
+  // The command line of a program started with `switches`.
+  static std::vector<std::string> WithProgram(const std::vector<std::string>& switches) {
+    std::vector<std::string> arguments{"swaptide"};
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    return arguments;
+  }
+
   std::optional<std::int32_t> StoredInteger(const std::string& name) const {
     const auto value = hive->Get(kKey, name);
     return value ? DwordFrom(*value) : std::nullopt;
@@ -180,12 +187,10 @@ TEST_F(FormRulesTest, TheStartupCheckHonoursTheSwitchesOnlyForAnExistingDirector
   };
   for (const StartupCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> arguments{"swaptide"};
-    arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
     window = FakeFormWindow();
     window.minimized = c.alreadyMinimized;
     scanTimer = FakeTimer();
-    TFormRenameRSSfiles& f = Build(arguments);
+    TFormRenameRSSfiles& f = Build(WithProgram(c.switches));
     // The check counts from the moment the window is built.
     EXPECT_TRUE(startupTimer.Enabled());
     EXPECT_EQ(startupTimer.Interval(), 300);
@@ -298,12 +303,10 @@ TEST_F(FormRulesTest, AnUnattendedStartSaysWhatItDoesAndFailsWithoutADirectory) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> arguments{"swaptide"};
-    arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
     window = FakeFormWindow();
     window.unattended = c.unattended;
     notices = RecordingNotices();
-    TFormRenameRSSfiles& f = Build(arguments);
+    TFormRenameRSSfiles& f = Build(WithProgram(c.switches));
     f.FormShow();
     edit.text = c.source;
 

@@ -452,22 +452,9 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
 TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
   // More than a quick machine renames in the second before the kill.
   constexpr int kFiles = 200000;
-  const auto name = [](const char* satellite, int i) {
-    return QString("H-000-%1__-%1_RSS_%2").arg(satellite).arg(i, 6, 10, QChar('0'));
-  };
   QTemporaryDir home;
   QTemporaryDir received;
-  {
-    // One modification time for all, so that they are renamed in the order of their names.
-    const timespec sameTime[2] = {{1709626000, 0}, {1709626000, 0}};
-    for (int i = 0; i < kFiles; ++i) {
-      const int fd = open(QFile::encodeName(received.filePath(name("MSG2", i))).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      ASSERT_GE(fd, 0) << i;
-      ASSERT_EQ(futimens(fd, sameTime), 0);
-      close(fd);
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(Receive(received, kFiles));
   const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
   RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
 
@@ -477,7 +464,7 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
   program.setStandardOutputFile(outputFile);
   program.start(SWAPTIDE_BINARY, {"-start"});
   ASSERT_TRUE(program.waitForStarted(10000));
-  const QByteArray first = QFile::encodeName(received.filePath(name("MSG3", 0)));
+  const QByteArray first = QFile::encodeName(received.filePath(Received("MSG3", 0)));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   struct stat info {};
   while (stat(first.constData(), &info) != 0) {
@@ -502,13 +489,13 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
   int unrecorded = 0;
   QByteArray firstUnrecorded;
   for (int i = 0; i < kFiles; ++i) {
-    if (stat(QFile::encodeName(received.filePath(name("MSG3", i))).constData(), &info) != 0) {
+    if (stat(QFile::encodeName(received.filePath(Received("MSG3", i))).constData(), &info) != 0) {
       continue;
     }
     ++renamed;
     if (info.st_ctim.tv_sec + info.st_ctim.tv_nsec / 1e9 > recordedBefore) continue;
     ++renamedLongBefore;
-    const QByteArray line = (name("MSG2", i) + " => " + name("MSG3", i)).toUtf8();
+    const QByteArray line = (Received("MSG2", i) + " => " + Received("MSG3", i)).toUtf8();
     if (!lines.contains(line) && unrecorded++ == 0) firstUnrecorded = line;
   }
   // No title was printed, so the pass had not ended; on a quick machine its renames may all be

@@ -32,23 +32,6 @@ using namespace std::chrono_literals;
 
 const QString kKey = "HKCU\\Software\\Merrowdale\\swaptide";
 
-QString Received(const char* satellite, int i) {
-  return QString("H-000-%1__-%1_RSS_%2").arg(satellite).arg(i, 6, 10, QChar('0'));
-}
-
-// `count` received files named for MSG2, all with one modification time, so that they are
-// renamed in the order of their names.
-void Receive(const QTemporaryDir& directory, int count) {
-  const timespec sameTime[2] = {{1709626000, 0}, {1709626000, 0}};
-  for (int i = 0; i < count; ++i) {
-    const int fd = open(QFile::encodeName(directory.filePath(Received("MSG2", i))).constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0) << i;
-    ASSERT_EQ(futimens(fd, sameTime), 0);
-    close(fd);
-  }
-}
-
 int CountNamed(const QTemporaryDir& directory, const char* satellite) {
   return int(QDir(directory.path())
                  .entryList({QString("H-000-%1__*").arg(satellite)}, QDir::Files)

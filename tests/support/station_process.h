@@ -2,8 +2,11 @@
 // The built program as a station runs it: no screen, its settings in a home of the test's own,
 // set and read back with the built swaptide-reg.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
@@ -67,6 +70,24 @@ inline QString RunReg(const QTemporaryDir& home, const QStringList& arguments) {
 inline void SetSource(const QTemporaryDir& home, const QString& directory) {
   RunReg(home, {"add", "HKCU\\Software\\Merrowdale\\swaptide", "/v", "RSSsource", "/t", "REG_SZ",
                 "/d", directory, "/f"});
+}
+
+// A received file's name: for `satellite`, numbered `i`.
+inline QString Received(const char* satellite, int i) {
+  return QString("H-000-%1__-%1_RSS_%2").arg(satellite).arg(i, 6, 10, QChar('0'));
+}
+
+// `count` received files named for MSG2, all with one modification time, so that they are
+// renamed in the order of their names.
+inline void Receive(const QTemporaryDir& directory, int count) {
+  const timespec sameTime[2] = {{1709626000, 0}, {1709626000, 0}};
+  for (int i = 0; i < count; ++i) {
+    const int fd = open(QFile::encodeName(directory.filePath(Received("MSG2", i))).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << i;
+    ASSERT_EQ(futimens(fd, sameTime), 0);
+    close(fd);
+  }
 }
 
 }  // namespace swaptide
