@@ -202,7 +202,7 @@ std::string TFormRenameRSSfiles::StartupLine() const {
   }
   line += ", from " + ComboBoxFrom.Text() + " to " + ComboBoxTo.Text();
   line += watchArrivals_ ? ", arrivals watched" : ", arrivals not watched";
-  line += ", settings in " + HiveFilePath(RegistryRoot);
+  line += ", settings in " + HiveLocation(RegistryRoot);
   return line;
 }
 

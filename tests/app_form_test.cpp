@@ -272,7 +272,7 @@ TEST_F(FormRulesTest, AnUnattendedStartSaysWhatItDoesAndFailsWithoutADirectory) 
   const std::string startup =
       "Directory /srv/received, from MSG2 to MSG3, arrivals not watched, "
       "settings in " +
-      HiveFilePath(RootKey::kCurrentUser);
+      HiveLocation(RootKey::kCurrentUser);
   const std::string off = "Scanning stays off until the program is started with -start.";
   const struct {
     const char* name;

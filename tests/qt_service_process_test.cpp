@@ -88,6 +88,10 @@ pid_t StartWithRenamesHeld(QProcess& tracer, const QStringList& arguments,
                            std::chrono::microseconds delay, const QString& when = {}) {
   QString inject = QString("renameat2:delay_enter=%1").arg(delay.count());
   if (!when.isEmpty()) inject += ":when=" + when;
+  // LeakSanitizer, in a sanitized build, refuses to run under ptrace and fails the exit.
+  QProcessEnvironment environment = tracer.processEnvironment();
+  environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+  tracer.setProcessEnvironment(environment);
   tracer.start("strace", QStringList{"-f", "-qq", "--seccomp-bpf", "-e", "trace=renameat2", "-e",
                                      "inject=" + inject, "-o", "/dev/null", "--", SWAPTIDE_BINARY} +
                              arguments);
