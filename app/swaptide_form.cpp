@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "command_line_switches.h"
 #include "display_name.h"
@@ -141,6 +142,7 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
   }
   if (start) {
     ButtonRunStopClick();
+    firstUnattendedPass_ = unattended;
   } else if (unattended) {
     window_.SayUnattended("Scanning stays off until the program is started with -start.");
   }
@@ -187,6 +189,13 @@ void TFormRenameRSSfiles::ScheduledPass() {
     // Nobody would press Run again: the program closes and the supervisor learns of it.
     if (window_.Unattended()) window_.Exit(kExitPassFailed);
     throw;
+  }
+  // A directory that is there but cannot be read at a "start" launch is as good as missing:
+  // its pass has said why.
+  if (std::exchange(firstUnattendedPass_, false) && !readable) {
+    StopScanning();
+    window_.Exit(kExitNoDirectory);
+    return;
   }
   TimerScan.SetEnabled(true);
   if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);

@@ -47,8 +47,8 @@ class TFormRenameRSSfiles {
   static constexpr char kStartupMessage[] =
       "Please select the directory where the RSS received data can be found e.g. "
       "EUMETCast\\Received\\RSS";
-  // Exit statuses where nobody sees the window: the directory is missing at a "start" launch
-  // (LSB's "not configured"), and a failure escaped a pass.
+  // Exit statuses where nobody sees the window: the directory is missing or unreadable at a
+  // "start" launch (LSB's "not configured"), and a failure escaped a pass.
   static constexpr int kExitNoDirectory = 6;
   static constexpr int kExitPassFailed = 1;
 
@@ -123,6 +123,8 @@ class TFormRenameRSSfiles {
   const bool watchArrivals_;
   ArrivalSchedule arrivals_;
   SourceWatch sourceWatch_;
+  // The first pass of a "start" launch nobody sees is still to come.
+  bool firstUnattendedPass_ = false;
   SilentServiceNotices silentNotices_;
   ServiceNotices& notices_;
   WatchdogFeed watchdog_;

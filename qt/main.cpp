@@ -63,7 +63,6 @@ int main(int argc, char** argv) {
   });
 
   // Without a screen the passes are reported on standard output instead, each line as its
-  // rename is done.
   // rename is done; under systemd each line carries its priority for the journal.
   std::optional<swaptide::PassPrinter> printer;
   if (swaptide::IsScreenless()) {

@@ -318,6 +318,35 @@ TEST_F(FormRulesTest, AnUnattendedStartSaysWhatItDoesAndFailsWithoutADirectory) 
   }
 }
 
+// A directory that is there but cannot be read at an unattended "start" launch is as good as
+// missing: its pass says why, and the program ends with the same status; a later pass that finds
+// it unreadable does not end it.
+TEST_F(FormRulesTest, AnUnreadableDirectoryAtAnUnattendedStartEndsTheProgram) {
+  window.unattended = true;
+  TFormRenameRSSfiles& f = Build(WithProgram({"-start"}));
+  files->directories[kSource].listingFailsAfter = 0;
+  f.FormShow();
+  edit.text = kSource;
+  f.TimerStartupTimer();
+  f.TimerScanTimer();
+  EXPECT_TRUE(window.pane.starts_with("Cannot read /srv/received: ")) << window.pane;
+  EXPECT_EQ(window.exits, std::vector<int>{6});
+  EXPECT_FALSE(f.FRunning);
+
+  window = FakeFormWindow();
+  window.unattended = true;
+  TFormRenameRSSfiles& later = Build(WithProgram({"-start"}));
+  later.FormShow();
+  edit.text = kSource;
+  later.TimerStartupTimer();
+  later.TimerScanTimer();
+  files->directories[kSource].listingFailsAfter = 0;
+  later.TimerScanTimer();
+  EXPECT_EQ(window.passes, 2);
+  EXPECT_TRUE(window.exits.empty());
+  EXPECT_TRUE(later.FRunning);
+}
+
 // A failure that escapes a pass ends an unattended program with a failure, since nobody would
 // press Run again; on a screen the program goes on.
 TEST_F(FormRulesTest, APassThatThrowsEndsAnUnattendedProgram) {
