@@ -20,6 +20,7 @@
 #include "store_wait.h"
 #include "swaptide_application.h"
 #include "termination_signals.h"
+#include "toolkit_arguments.h"
 
 int main(int argc, char** argv) {
   // A stop that comes while the program starts gets the normal close too.
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
   }
   swaptide::StartScreenlessWithoutADisplay();
   swaptide::FilterPlatformNoise();
-  swaptide::SwaptideApplication app(argc, argv);
+  swaptide::ToolkitArguments arguments(argc, argv);
+  swaptide::SwaptideApplication app(arguments.Count(), arguments.Values());
   for (const std::string& unknown :
        swaptide::UnknownArguments(std::vector<std::string>(argv, argv + argc))) {
     swaptide::PrintDiagnostic(swaptide::LogPriority::kWarning,
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
   // A stop while the window loads its values from a busy store ends the wait; the values not
   // read are not written either. The close's own save waits as it always does.
   swaptide::SetStoreWaitCalledOff(swaptide::TerminationRequested);
-  swaptide::MainWindow window;
+  swaptide::MainWindow window(swaptide::CreateSystemFileSystem(), arguments.All());
   swaptide::SetStoreWaitCalledOff(nullptr);
 
   // Quitting ends every event loop, a message box's too, where closing the window would wait
