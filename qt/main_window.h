@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
-#include <string_view>
 
 #include "arrival_watch.h"
 #include "file_system.h"
@@ -21,6 +21,7 @@
 #include "main_form.h"
 #include "pvk_combo_box_widget.h"
 #include "pvk_labeled_edit_widget.h"
+#include "service_notices.h"
 #include "swaptide_form.h"
 #include "window_placement.h"
 #include "window_timer.h"
@@ -51,8 +52,11 @@ class MainWindow : public QWidget, public FormWindow {
   bool IsMinimized() const override { return isMinimized(); }
   void Minimize() override { showMinimized(); }
   void AskForDirectory(const std::string& message) override;
-  void ReportWatch(const std::string& message) override;
-  void ReportStatusFile(const std::string& message) override;
+  void ReportWatch(const std::string& message) override { Warn(message); }
+  void ReportStatusFile(const std::string& message) override { Warn(message); }
+  bool Unattended() const override;
+  void SayUnattended(const std::string& line) override { emit Said(line); }
+  void Exit(int status) override { QCoreApplication::exit(status); }
   bool CloseRequested() const override;
 
   // The controls, in order of creation: each label just before the control it names.
@@ -71,12 +75,12 @@ class MainWindow : public QWidget, public FormWindow {
  signals:
   // After each pass, once the log pane and the title show it.
   void PassFinished(const swaptide::PassReport& report);
-  // A message about the arrival watch, once it is on standard error.
-  void WatchReported(const std::string& message);
-  // That the status file cannot be written, once it is on standard error.
-  void StatusFileReported(const std::string& message);
+  // A warning (about the arrival watch, the status file), once it is on standard error.
+  void Warned(const std::string& message);
   // Each line of a pass as its rename is done, before the pane shows any of them.
   void PassLine(std::string_view line);
+  // A line for the output of a window nobody sees.
+  void Said(const std::string& line);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -85,8 +89,12 @@ class MainWindow : public QWidget, public FormWindow {
  private:
   // Creates `control` as the description has it, at `scale_`.
   QWidget* Create(const FormControl& control);
+  // A line on standard error with a warning's priority, and Warned.
+  void Warn(const std::string& message);
 
   WidgetPlacement placement_{*this};
+  // Made before the rules that tell it, and gone after them.
+  std::unique_ptr<ServiceNotices> notices_ = CreateServiceNotices();
   ArrivalWatch arrivalWatch_;
   std::optional<TFormRenameRSSfiles> form_;
   bool shownOnce_ = false;

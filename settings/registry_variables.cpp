@@ -7,6 +7,7 @@
 
 #include "registry_data.h"
 #include "station_copy_name.h"
+#include "store_wait.h"
 
 namespace swaptide {
 
@@ -26,6 +27,8 @@ struct UnitState {
   RegistrySaveBatch* activeBatch = nullptr;
   std::optional<std::chrono::steady_clock::time_point> busyWaitEnd;
   bool busyWaitOver = false;
+  // A stop came during the wait: the values left are not read either.
+  bool busyWaitCalledOff = false;
   std::string storeReadFailure;
 };
 
@@ -37,6 +40,10 @@ UnitState& State() {
 // Whether to try a busy store again; says on stderr when the wait starts and when it ends.
 bool KeepWaitingFor(const RegistryBusy& busy) {
   UnitState& state = State();
+  if (StoreWaitCalledOff()) {
+    state.busyWaitCalledOff = true;
+    return false;
+  }
   const auto now = std::chrono::steady_clock::now();
   if (!state.busyWaitEnd) {
     state.busyWaitEnd = now + kBusyStoreWait;
@@ -118,7 +125,7 @@ TRegistryVariable::TRegistryVariable(const std::string& name)
     : FName(name), FKeyPath(ProgramKeyPath()), FRootKey(RegistryRoot) {}
 
 std::optional<RegistryValue> TRegistryVariable::Load() {
-  for (;;) {
+  while (!State().busyWaitCalledOff) {
     try {
       const std::shared_ptr<RegistryHive> hive = State().provider(FRootKey);
       const std::string path = FKeyPath.substr(1);
@@ -136,6 +143,8 @@ std::optional<RegistryValue> TRegistryVariable::Load() {
     loadFailed_ = true;
     return std::nullopt;
   }
+  loadFailed_ = true;
+  return std::nullopt;
 }
 
 void TRegistryVariable::MarkUnchanged() { unchanged_ = Encoded(); }

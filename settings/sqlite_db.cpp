@@ -2,11 +2,24 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
+#include "store_wait.h"
+
 namespace swaptide {
 namespace {
 
-// Long enough for another copy of the program or swaptide-reg to finish its one write.
+// Long enough for another copy of the program or swaptide-reg to finish its one write; waited in
+// short steps, so that a wait called off ends at once.
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBusyStepMs = 10;
+
+int WaitWhileBusy(void*, int tries) {
+  if (tries * kBusyStepMs >= kBusyTimeoutMs || StoreWaitCalledOff()) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+  return 1;
+}
 
 [[noreturn]] void Throw(sqlite3* db, int result) {
   // Extended codes carry the primary one in their low byte.
@@ -73,7 +86,7 @@ SqliteDb::SqliteDb(const std::string& path) {
     throw error;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_handler(db_, WaitWhileBusy, nullptr);
 }
 
 SqliteDb::~SqliteDb() { sqlite3_close(db_); }

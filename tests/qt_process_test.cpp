@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,81 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/station_process.h"
+
 namespace swaptide {
 namespace {
-
-// True once the process has its handlers for SIGTERM, SIGHUP and SIGINT in place.
-bool CatchesTerminationSignals(qint64 pid) {
-  QFile status(QString("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (!line.startsWith("SigCgt:")) continue;
-    const qulonglong caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
-    for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
-      if (!(caught & (1ull << (signo - 1)))) return false;
-    }
-    return true;
-  }
-  return false;
-}
-
-// The environment of a station with no screen whose settings live in `home`.
-QProcessEnvironment StationEnvironment(const QTemporaryDir& home) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", home.path());
-  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("SWAPTIDE_REGISTRY_DIR", home.filePath("registry"));
-  return env;
-}
-
-// Reads `program`'s standard error into `errors` until they hold `text`, ten seconds at most.
-bool ErrorsReach(QProcess& program, QString& errors, const QString& text) {
-  return QTest::qWaitFor(
-      [&] {
-        errors += QString::fromUtf8(program.readAllStandardError());
-        return errors.contains(text);
-      },
-      10000);
-}
-
-// The built program's key, as swaptide-reg names it.
-QString ProgramKey() {
-  return "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
-}
-
-// Reads `program`'s standard output into `printed` until it holds `text` `times` times, fifteen
-// seconds at most.
-bool OutputReaches(QProcess& program, QByteArray& printed, const QByteArray& text, int times = 1) {
-  return QTest::qWaitFor(
-      [&] {
-        printed += program.readAllStandardOutput();
-        return printed.count(text) >= times;
-      },
-      15000);
-}
-
-// Runs swaptide-reg to its end; its standard output.
-QString RunReg(const QTemporaryDir& home, const QStringList& arguments) {
-  QProcess reg;
-  reg.setProcessEnvironment(StationEnvironment(home));
-  reg.start(SWAPTIDE_REG_BINARY, arguments);
-  EXPECT_TRUE(reg.waitForFinished(10000));
-  EXPECT_EQ(reg.exitCode(), 0) << reg.readAllStandardError().toStdString();
-  return QString::fromUtf8(reg.readAllStandardOutput());
-}
-
-// Sets the directory a station whose settings live in `home` scans.
-void SetDirectory(const QTemporaryDir& home, const QString& directory) {
-  RunReg(home, {"add", ProgramKey(), "/v", "RSSsource", "/t", "REG_SZ", "/d", directory, "/f"});
-}
-
-// Starts the built program as that station.
-bool StartStation(QProcess& program, const QTemporaryDir& home, const QStringList& arguments) {
-  program.setProcessEnvironment(StationEnvironment(home));
-  program.start(SWAPTIDE_BINARY, arguments);
-  return program.waitForStarted(10000);
-}
 
 TEST(Process, TerminationSignalsCloseTheWindowAndExitWithZero) {
   for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
@@ -147,7 +76,8 @@ TEST(Process, ASignalDuringTheStartupPauseStartsNoPass) {
   ASSERT_TRUE(program.waitForFinished(30000));
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_TRUE(QFile::exists(name));
-  EXPECT_EQ(program.readAllStandardOutput(), "");
+  const QByteArray printed = program.readAllStandardOutput();
+  EXPECT_FALSE(printed.contains(" UTC - ")) << printed.toStdString();
 }
 
 // What an operator of a station with no screen does: set the directory with swaptide-reg, start
@@ -170,8 +100,12 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   ASSERT_TRUE(OutputReaches(program, printed, "files renamed")) << printed.toStdString();
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG1__-MSG1_RSS_x")));
-  EXPECT_TRUE(printed.startsWith("H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
-                                 "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
+  // First what it scans, then the pass.
+  const QByteArray startup = "Directory " + received.path().toUtf8() +
+                             ", from MSG2 to MSG3, arrivals not watched, settings in " +
+                             home.filePath("registry/HKEY_CURRENT_USER.db").toUtf8() + "\n";
+  EXPECT_TRUE(printed.startsWith(startup + "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
+                                           "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
       << printed.toStdString();
   EXPECT_TRUE(printed.endsWith(" UTC - 1 files renamed\n")) << printed.toStdString();
 
@@ -181,8 +115,8 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   EXPECT_EQ(program.exitCode(), 0);
 
   const QString stored = RunReg(home, {"query", key});
-  EXPECT_TRUE(stored.contains(QRegularExpression("RSSsource +REG_SZ +" +
-                                                 QRegularExpression::escape(received.path()))))
+  EXPECT_TRUE(stored.contains(
+      QRegularExpression("RSSsource +REG_SZ +" + QRegularExpression::escape(received.path()))))
       << stored.toStdString();
   EXPECT_TRUE(stored.contains(QRegularExpression("FromSatellite +REG_DWORD +0x1\\b")));
   EXPECT_TRUE(stored.contains(QRegularExpression("ToSatellite +REG_DWORD +0x2\\b")));
@@ -200,8 +134,8 @@ TEST(Process, SettingsChangedWithSwaptideRegWhileRunningSurviveARestart) {
     QFile file(dir->filePath("H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  const QString key = ProgramKey();
-  SetDirectory(home, first.path());
+  const QString key = kStationKey;
+  SetSource(home, first.path());
 
   // Runs the program scanning until its first pass has printed its title, then stops it as
   // systemctl does; `between` runs while it is up.
@@ -241,9 +175,9 @@ TEST(Process, AStationWritesItsStatusFileOrSaysOnceThatItCannot) {
     QTemporaryDir home;
     QTemporaryDir received;
     const QString status = home.filePath(writable ? "swaptide.prom" : "missing/swaptide.prom");
-    const QString key = ProgramKey();
+    const QString key = kStationKey;
     RunReg(home, {"add", key, "/v", "StatusFile", "/t", "REG_SZ", "/d", status, "/f"});
-    SetDirectory(home, received.path());
+    SetSource(home, received.path());
     QProcess program;
     ASSERT_TRUE(StartStation(program, home, {"-start", "-watch"}));
     QByteArray printed;
@@ -370,11 +304,12 @@ TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
     QFile read(errorsFile);
     return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
   };
-  // The first pass renames the file and then prints.
+  // The start-up line finds the pipe closed; the first pass renames the file all the same.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         exited = waitpid(pid, &status, WNOHANG) == pid;
-        return exited || errors().contains("Cannot print");
+        return exited || (errors().contains("Cannot print") &&
+                          QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_x")));
       },
       15000))
       << errors().toStdString();
@@ -393,7 +328,7 @@ TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
 
 // Started under another name, by a copy or a symlink alike, the program keeps its settings
 // under that name's key and titles its messages with it. Without a screen the message is
-// followed by the command that sets the directory, and nothing is scanned meanwhile. Where the
+// followed by the command that sets the directory, and the program ends with a failure. Where the
 // PATH has no swaptide-reg (a fresh clone started with run.sh), the command names the one in
 // the program's build tree.
 TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStartedAs) {
@@ -440,13 +375,12 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
                              QFileInfo(program).fileName() + " again.\n";
     QString errors;
     ASSERT_TRUE(ErrorsReach(running, errors, expected)) << errors.toStdString();
-    // Still running, not scanning: nothing is printed while the program waits for a directory.
-    QTest::qWait(500);
-    EXPECT_EQ(running.state(), QProcess::Running);
-    EXPECT_TRUE(running.readAllStandardOutput().isEmpty());
-    ASSERT_EQ(kill(pid_t(running.processId()), SIGTERM), 0);
-    ASSERT_TRUE(running.waitForFinished(10000));
-    EXPECT_EQ(running.exitCode(), 0);
+    // Nobody could answer: the program closes the normal way, with a status a supervisor
+    // restarts it on, having scanned nothing.
+    ASSERT_TRUE(Ends(running));
+    EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running.exitCode(), 6);
+    EXPECT_FALSE(running.readAllStandardOutput().contains(" UTC - "));
     errors += QString::fromUtf8(running.readAllStandardError());
     EXPECT_FALSE(errors.contains("propagateSizeHints")) << errors.toStdString();
 
@@ -587,10 +521,9 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
     EXPECT_EQ(errors.count(storePath), 2) << errors.toStdString();
     EXPECT_FALSE(errors.contains("swaptide-reg")) << errors.toStdString();
     // The journal of a station reads standard output too.
+    ASSERT_TRUE(Ends(running));
+    EXPECT_EQ(running.exitCode(), 6);
     EXPECT_EQ(QString::fromUtf8(running.readAllStandardOutput()).count(named), 1);
-    ASSERT_EQ(kill(pid_t(running.processId()), SIGTERM), 0);
-    ASSERT_TRUE(running.waitForFinished(10000));
-    EXPECT_EQ(running.exitCode(), 0);
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_TRUE(store.readAll() == content) << "the store was written";
   }
@@ -602,22 +535,9 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
 TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
   // More than a quick machine renames in the second before the kill.
   constexpr int kFiles = 200000;
-  const auto name = [](const char* satellite, int i) {
-    return QString("H-000-%1__-%1_RSS_%2").arg(satellite).arg(i, 6, 10, QChar('0'));
-  };
   QTemporaryDir home;
   QTemporaryDir received;
-  {
-    // One modification time for all, so that they are renamed in the order of their names.
-    const timespec sameTime[2] = {{1709626000, 0}, {1709626000, 0}};
-    for (int i = 0; i < kFiles; ++i) {
-      const int fd = open(QFile::encodeName(received.filePath(name("MSG2", i))).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      ASSERT_GE(fd, 0) << i;
-      ASSERT_EQ(futimens(fd, sameTime), 0);
-      close(fd);
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(Receive(received, kFiles));
   const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
   RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
 
@@ -627,7 +547,7 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
   program.setStandardOutputFile(outputFile);
   program.start(SWAPTIDE_BINARY, {"-start"});
   ASSERT_TRUE(program.waitForStarted(10000));
-  const QByteArray first = QFile::encodeName(received.filePath(name("MSG3", 0)));
+  const QByteArray first = QFile::encodeName(received.filePath(Received("MSG3", 0)));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   struct stat info {};
   while (stat(first.constData(), &info) != 0) {
@@ -652,13 +572,13 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
   int unrecorded = 0;
   QByteArray firstUnrecorded;
   for (int i = 0; i < kFiles; ++i) {
-    if (stat(QFile::encodeName(received.filePath(name("MSG3", i))).constData(), &info) != 0) {
+    if (stat(QFile::encodeName(received.filePath(Received("MSG3", i))).constData(), &info) != 0) {
       continue;
     }
     ++renamed;
     if (info.st_ctim.tv_sec + info.st_ctim.tv_nsec / 1e9 > recordedBefore) continue;
     ++renamedLongBefore;
-    const QByteArray line = (name("MSG2", i) + " => " + name("MSG3", i)).toUtf8();
+    const QByteArray line = (Received("MSG2", i) + " => " + Received("MSG3", i)).toUtf8();
     if (!lines.contains(line) && unrecorded++ == 0) firstUnrecorded = line;
   }
   // No title was printed, so the pass had not ended; on a quick machine its renames may all be

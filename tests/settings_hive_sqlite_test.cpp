@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "hive_location.h"
-#include "registry_data.h"
 #include "hive_sqlite.h"
+#include "registry_data.h"
 #include "support/qstring_printer.h"
 #include "support/scoped_environment.h"
 #include "support/scoped_registry_dir.h"
@@ -173,7 +173,8 @@ TEST(SqliteHiveFilesTest, AFolderThatCannotBeMadeRefusesTheWrite) {
   blocker.close();
   SqliteHive hive(root.filePath("plain-file/swaptide/HKEY_CURRENT_USER.db").toStdString());
   EXPECT_THROW(hive.CreateKey("Software"), RegistryError);
-  EXPECT_FALSE(hive.KeyExists("Software"));
+  // Not a store that is missing: one whose path cannot be looked at.
+  EXPECT_THROW(hive.KeyExists("Software"), RegistryError);
 }
 
 TEST_F(SqliteHiveTest, AnEmptyKeyPathIsRefused) {

@@ -1,6 +1,7 @@
 // TRegistryInteger and TRegistryString on real SQLite files in a temporary store.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,15 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <sqlite3.h>
 #include <chrono>
 #include <climits>
 #include <functional>
 #include <thread>
 
+#include "hive_sqlite.h"
 #include "registry_data.h"
 #include "registry_variables.h"
-#include "hive_sqlite.h"
 #include "support/qstring_printer.h"
 #include "support/recording_hive.h"
 #include "support/scoped_registry_dir.h"
@@ -191,7 +191,7 @@ TEST_F(RegistryVariablesTest, AValueThatFailedToReadIsNeverWritten) {
     TRegistryString source("RSSsource", "");
     TRegistryInteger from("FromSatellite", 1);
     EXPECT_EQ(source.FValue, "");
-    hive->failReads = false;  // readable again by the time the program closes
+    hive->failReads = false;                // readable again by the time the program closes
     TRegistryInteger to("ToSatellite", 2);  // read, and found absent
     source.Save();
     from.FValue = 0;
@@ -417,8 +417,8 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlon
   struct Case {
     const char* what;
     std::function<void(const ScopedRegistryDir&)> breakStore;
-    bool asUser;     // run without root, for whom modes do not count
-    bool toolReads;  // swaptide-reg query still sees the stored value
+    bool asUser;         // run without root, for whom modes do not count
+    bool toolReads;      // swaptide-reg query still sees the stored value
     const char* reason;  // what stderr gives after the store's name; null: nothing is said
   };
   const auto overwrite = [](const QString& path, const QByteArray& content) {
@@ -446,7 +446,7 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlon
          ASSERT_TRUE(QDir(dir.Path()).mkdir(QFileInfo(dir.CurrentUserFile()).fileName()));
          overwrite(dir.CurrentUserFile() + "/inside", "kept");
        },
-       false, false, "unable to open database file"},
+       false, false, "not a regular file"},
       {"a file the user may only read",
        [](const ScopedRegistryDir& dir) {
          ASSERT_EQ(chmod(dir.CurrentUserFile().toLocal8Bit().constData(), 0444), 0);
@@ -463,7 +463,7 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlon
          overwrite(dir.Path() + "/plain", "kept");
          qputenv("SWAPTIDE_REGISTRY_DIR", (dir.Path() + "/plain/swaptide").toLocal8Bit());
        },
-       false, false, nullptr},
+       false, false, "Not a directory"},
       {"a folder the user may not make",
        [](const ScopedRegistryDir& dir) {
          ASSERT_TRUE(QDir(dir.Path()).mkdir("locked"));
@@ -500,7 +500,8 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlon
     EXPECT_EQ(child.output.toStdString(),
               c.reason ? "Cannot read the settings store, so the defaults are used and it is left "
                          "as it is: " +
-                             dir.CurrentUserFile().toStdString() + ": " + c.reason + "\n"
+                             qgetenv("SWAPTIDE_REGISTRY_DIR").toStdString() +
+                             "/HKEY_CURRENT_USER.db: " + c.reason + "\n"
                        : std::string());
     EXPECT_EQ(Tree(dir.Path()), before);
   }
