@@ -28,7 +28,8 @@ Crash gCrash = Crash::kNone;
 
 int CrashingRenameAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
                      unsigned int flags) {
-  if (flags & RENAME_NOREPLACE) return RefuseFlag<EINVAL>(oldDirFd, oldName, newDirFd, newName, flags);
+  if (flags & RENAME_NOREPLACE)
+    return RefuseFlag<EINVAL>(oldDirFd, oldName, newDirFd, newName, flags);
   if (gCrash == Crash::kBeforeRename) _exit(0);
   const int result = ::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
   if (gCrash == Crash::kAfterRename) _exit(0);
@@ -195,7 +196,8 @@ TEST_F(ClaimJournalTest, AJournalThatCannotBeWrittenRefusesTheRename) {
   for (const std::string& journal : {std::string(), Path("blocker/swaptide/claims")}) {
     SCOPED_TRACE(journal);
     PosixFileSystem fileSystem(&CrashingRenameAt, &RefuseLinks<EPERM>, journal);
-    EXPECT_FALSE(fileSystem.OpenDirectory(Root())->Rename("old", "new"));
+    EXPECT_EQ(fileSystem.OpenDirectory(Root())->Rename("old", "new").kind,
+              RenameOutcome::Kind::kRefused);
     EXPECT_EQ(Names(Root()), (std::set<std::string>{"old", "blocker"}));
   }
 }
@@ -209,8 +211,8 @@ TEST_F(ClaimJournalTest, ASiblingSpeltInTheOtherCaseNeitherLetsTheRenameReplaceN
   WriteFile("new", "theirs");
   std::unique_ptr<Directory> directory = FileSystem().OpenDirectory(Root());
 
-  EXPECT_FALSE(directory->Rename("old", "new"));
-  EXPECT_TRUE(directory->Rename("old", "free"));
+  EXPECT_EQ(directory->Rename("old", "new").kind, RenameOutcome::Kind::kRefused);
+  EXPECT_EQ(directory->Rename("old", "free").kind, RenameOutcome::Kind::kRenamed);
 
   EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{
                             {"free", "data"}, {"OLD", "sibling"}, {"new", "theirs"}}));
