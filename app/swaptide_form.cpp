@@ -147,8 +147,11 @@ void TFormRenameRSSfiles::ScheduledPass() {
   TimerScan.SetInterval(kPassPeriodMs);
   arrivals_.PassStarting();
   bool readable = false;
+  bool leftInFlight = false;
   try {
-    readable = !ScanAndRename().unreadable;
+    const PassReport report = ScanAndRename();
+    readable = !report.unreadable;
+    leftInFlight = report.stillBeingWritten > 0;
   } catch (...) {
     // No further pass will run, so the button must not go on saying "Stop".
     StopScanning();
@@ -156,7 +159,8 @@ void TFormRenameRSSfiles::ScheduledPass() {
   }
   TimerScan.SetEnabled(true);
   if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);
-  arrivals_.PassEnded();
+  // Without the watch the 45-second pass takes what is left in flight.
+  arrivals_.PassEnded(watchArrivals_ && leftInFlight);
 }
 
 // Our own renames leave this prefix behind them, so they never count as arrivals.
