@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -148,8 +148,9 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
       << printed.toStdString();
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG1__-MSG1_RSS_x")));
-  EXPECT_TRUE(printed.startsWith("H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
-                                 "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
+  EXPECT_TRUE(
+      printed.startsWith("H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
+                         "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
       << printed.toStdString();
   EXPECT_TRUE(printed.endsWith(" UTC - 1 files renamed\n")) << printed.toStdString();
 
@@ -159,8 +160,8 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   EXPECT_EQ(program.exitCode(), 0);
 
   const QString stored = RunReg(home, {"query", key});
-  EXPECT_TRUE(stored.contains(QRegularExpression("RSSsource +REG_SZ +" +
-                                                 QRegularExpression::escape(received.path()))))
+  EXPECT_TRUE(stored.contains(
+      QRegularExpression("RSSsource +REG_SZ +" + QRegularExpression::escape(received.path()))))
       << stored.toStdString();
   EXPECT_TRUE(stored.contains(QRegularExpression("FromSatellite +REG_DWORD +0x1\\b")));
   EXPECT_TRUE(stored.contains(QRegularExpression("ToSatellite +REG_DWORD +0x2\\b")));
@@ -387,6 +388,46 @@ TEST(Process, AWatchingStationRenamesADroppedFileAtOnceAndSaysWhenItLosesTheDire
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_EQ(printedSoFar().count(said), 1);
   EXPECT_EQ(program.readAllStandardError().count(said), 1);
+}
+
+// A file its writer still holds is left, and said to be, with no error; its close brings the pass
+// that renames it, whole, well before the 45-second one.
+TEST(Process, AWatchingStationRenamesAFileOnceItsWriterHasClosedIt) {
+  QTemporaryDir home;
+  QTemporaryDir directory;
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", directory.path(), "/f"});
+  QProcess program;
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QByteArray printed;
+  const auto printedSoFar = [&] {
+    printed += program.readAllStandardOutput();
+    return printed;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("no files found"); }, 15000))
+      << printed.toStdString();
+
+  const QString name = "H-000-MSG2__-MSG2_RSS_20240405_0815.nat";
+  QFile written(directory.filePath(name));
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  written.write("begun");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return printedSoFar().contains("Still being written: " + name.toUtf8() + "\n"); },
+      10000))
+      << printed.toStdString();
+  written.write(" ended");
+  written.close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("1 files renamed"); }, 20000))
+      << printed.toStdString();
+  QFile renamed(directory.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat"));
+  ASSERT_TRUE(renamed.open(QIODevice::ReadOnly));
+  EXPECT_EQ(renamed.readAll(), "begun ended");
+  EXPECT_FALSE(printed.contains("Error with: ")) << printed.toStdString();
+  EXPECT_FALSE(printed.contains("UTC - error")) << printed.toStdString();
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(30000));
 }
 
 // Asked what it is, the program answers and exits, with no screen to start on.
