@@ -38,7 +38,7 @@ std::string Reason(int error) { return std::generic_category().message(error); }
 constexpr std::int64_t kSettledAfterSeconds = 3600;
 
 // Where the kernel cannot say whether a writer holds a file (no lease: another user's file, a
-// network or FUSE mount), a file written this recently is taken as still being written.
+// network mount), a file written this recently is taken as still being written.
 constexpr std::int64_t kQuietSeconds = 5;
 
 bool RecentlyWritten(const struct stat& status, std::int64_t now) {
@@ -155,7 +155,7 @@ class PosixDirectory : public Directory {
       } else if (errno == EAGAIN) {
         outcome = RenameOutcome::StillBeingWritten();
       } else {
-        // No lease to be had here (not the owner, a network or FUSE mount).
+        // No lease to be had here (not the owner, a file system that gives none).
         outcome = StillChanging(status);
       }
     }

@@ -186,21 +186,34 @@ TEST(InFlightTest, AnotherUsersFileIsLeftWhileItIsBeingWritten) {
   EXPECT_EQ(scratch.ReadFile("received/" + kTo + "written"), "begunended");
 }
 
-// FUSE gives no leases: the file's times tell there too.
-TEST(InFlightTest, AFileBeingWrittenOnAnExfatMountIsLeft) {
+// On FUSE mounts the kernel still knows this machine's writers and refuses the lease.
+TEST(InFlightTest, AFileBeingWrittenOnAFuseMountIsLeft) {
   if (const std::string why = ImageMount::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-  const ImageMount mount({"/usr/sbin/mkfs.exfat"}, {"/usr/sbin/mount.exfat-fuse"});
-  const std::string written = mount.Root() + "/" + kFrom + "written";
-  Writer writer(written);
+  struct Mount {
+    const char* name;
+    std::vector<std::string> format;
+    std::vector<std::string> mount;
+  };
+  const Mount mounts[] = {
+      {"exfat-fuse", {"/usr/sbin/mkfs.exfat"}, {"/usr/sbin/mount.exfat-fuse"}},
+      {"ntfs-3g", {"/usr/sbin/mkntfs", "--quiet", "--fast", "--force"}, {"/usr/bin/ntfs-3g"}},
+  };
+  for (const Mount& m : mounts) {
+    SCOPED_TRACE(m.name);
+    const ImageMount mount(m.format, m.mount);
+    const std::string written = mount.Root() + "/" + kFrom + "written";
+    Writer writer(written);
+    SetMtimeBack(written, 10);  // the lease tells, not the file's times
 
-  const PassReport first = Pass(mount.Root());
-  EXPECT_EQ(LinesOf(first), Lines{"Still being written: " + kFrom + "written"});
+    const PassReport first = Pass(mount.Root());
+    EXPECT_EQ(LinesOf(first), Lines{"Still being written: " + kFrom + "written"});
 
-  writer.Close();
-  SetMtimeBack(written, 10);
-  const PassReport after = Pass(mount.Root());
-  EXPECT_EQ(LinesOf(after), Lines{kFrom + "written => " + kTo + "written"});
-  EXPECT_EQ(FileBytes(mount.Root() + "/" + kTo + "written"), "begunended");
+    writer.Close();
+    SetMtimeBack(written, 10);
+    const PassReport after = Pass(mount.Root());
+    EXPECT_EQ(LinesOf(after), Lines{kFrom + "written => " + kTo + "written"});
+    EXPECT_EQ(FileBytes(mount.Root() + "/" + kTo + "written"), "begunended");
+  }
 }
 
 // Another copy of the program on the same directory renames what this pass has listed, between
