@@ -346,6 +346,15 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
   }
 }
 
+// Starts the program as a watching station on `directory`, its settings in `home`.
+void StartWatchingStation(QProcess& program, const QTemporaryDir& home, const QString& directory) {
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", directory, "/f"});
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+}
+
 // With the switch a file dropped into the directory is renamed well before the 45-second pass,
 // and a directory taken away is said once, on standard error and among the passes.
 TEST(Process, AWatchingStationRenamesADroppedFileAtOnceAndSaysWhenItLosesTheDirectory) {
@@ -353,18 +362,13 @@ TEST(Process, AWatchingStationRenamesADroppedFileAtOnceAndSaysWhenItLosesTheDire
   QTemporaryDir parent;
   const QString directory = parent.filePath("received");
   ASSERT_TRUE(QDir().mkdir(directory));
-  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
-  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", directory, "/f"});
-
   QProcess program;
-  program.setProcessEnvironment(StationEnvironment(home));
-  program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
-  ASSERT_TRUE(program.waitForStarted(10000));
   QByteArray printed;
   const auto printedSoFar = [&] {
     printed += program.readAllStandardOutput();
     return printed;
   };
+  StartWatchingStation(program, home, directory);
   ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("no files found"); }, 15000))
       << printed.toStdString();
 
@@ -395,17 +399,13 @@ TEST(Process, AWatchingStationRenamesADroppedFileAtOnceAndSaysWhenItLosesTheDire
 TEST(Process, AWatchingStationRenamesAFileOnceItsWriterHasClosedIt) {
   QTemporaryDir home;
   QTemporaryDir directory;
-  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
-  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", directory.path(), "/f"});
   QProcess program;
-  program.setProcessEnvironment(StationEnvironment(home));
-  program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
-  ASSERT_TRUE(program.waitForStarted(10000));
   QByteArray printed;
   const auto printedSoFar = [&] {
     printed += program.readAllStandardOutput();
     return printed;
   };
+  StartWatchingStation(program, home, directory.path());
   ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("no files found"); }, 15000))
       << printed.toStdString();
 
