@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
                       scenario.isBacklog ? engineMemory : std::vector<PeakMeasure>{}));
     }
     results.push_back(RunScenario(parent, endToEnd, endToEndContenders, programMemory));
-    results.push_back(RunScenario(parent, justWritten, endToEndContenders, {}));
+    results.push_back(RunScenario(parent, justWritten, endToEndContenders, programMemory));
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     const char* locale = std::getenv("LC_ALL");
     const RunFacts facts{DescribeMachine(parent), parent, locale ? locale : "(LC_ALL unset)",

@@ -96,14 +96,16 @@ class PosixDirectory : public Directory {
       // Gone since readdir saw it, or not ours to look into: there is nothing to rename.
       if (fstatat(fd_, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
       list.push_back({entry->d_name, DosTimeKey(status.st_mtim.tv_sec, utcOffset)});
-      if (S_ISREG(status.st_mode) && RecentlyWritten(status, now)) recent_.insert(entry->d_name);
+      if (S_ISREG(status.st_mode) && RecentlyWritten(status, now)) {
+        recent_.insert(std::hash<std::string_view>()(entry->d_name));
+      }
     }
   }
 
   // The way is chosen anew for every rename from what the file system answers, so one that
   // starts refusing the flag or links halfway through a pass is still handled.
   RenameOutcome Rename(const std::string& from, const std::string& to) override {
-    if (recent_.contains(from)) {
+    if (recent_.contains(std::hash<std::string_view>()(from))) {
       if (const std::optional<RenameOutcome> inUse = WriterHolds(from.c_str())) return *inUse;
     }
     // A rename onto the same name is a success with nothing to do.
@@ -288,8 +290,10 @@ class PosixDirectory : public Directory {
   RenameAtFunction renameAt_;
   LinkAtFunction linkAt_;
   const std::shared_ptr<ClaimJournal> journal_;
-  // Regular files the last listing saw written lately: only they are asked about a writer.
-  std::unordered_set<std::string> recent_;
+  // The names' hashes of the regular files the last listing saw written lately: only they are
+  // asked about a writer. Hashes keep a backlog of such files small; two names sharing one only
+  // cost the other an extra question.
+  std::unordered_set<std::size_t> recent_;
 };
 
 std::string AbsolutePath(const std::string& path) {
