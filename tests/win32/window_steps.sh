@@ -16,3 +16,17 @@ wait_for_window() {
   done
   return 1
 }
+
+# dismiss_box NAME_REGEX: answers the box whose title matches with Return until it is gone (Wine
+# may put the box in a new X window as it shows it, so a key sent to the window first found can
+# meet no window at all); status 1 when it is still there after ten seconds.
+dismiss_box() {
+  local box
+  for _ in $(seq 50); do
+    box=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    [ -z "$box" ] && return 0
+    { xdotool windowfocus --sync "$box" && xdotool key Return; } 2>/dev/null || true
+    sleep 0.2
+  done
+  return 1
+}
