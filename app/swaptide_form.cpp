@@ -96,14 +96,14 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
         return !window_.CloseRequested();
       });
   window_.ShowPass(report);
-  notices_.Status(report.title);
+  if (!report.title.empty()) notices_.Status(report.title);
   // What monitors read of it.
   passed_ = true;
   status_.lastPassEnd =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   status_.renamed += report.renamed;
   status_.errors += report.failed;
-  status_.waiting = report.failed;
+  status_.waiting = report.stillBeingWritten + report.failed;
   status_.readable = !report.unreadable;
   return report;
 }
@@ -200,8 +200,11 @@ void TFormRenameRSSfiles::ScheduledPass() {
   TimerScan.SetInterval(kPassPeriodMs);
   arrivals_.PassStarting();
   bool readable = false;
+  bool leftInFlight = false;
   try {
-    readable = !ScanAndRename().unreadable;
+    const PassReport report = ScanAndRename();
+    readable = !report.unreadable;
+    leftInFlight = report.stillBeingWritten > 0;
   } catch (...) {
     // No further pass will run, so the button must not go on saying "Stop".
     StopScanning();
@@ -218,7 +221,8 @@ void TFormRenameRSSfiles::ScheduledPass() {
   }
   TimerScan.SetEnabled(true);
   if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);
-  arrivals_.PassEnded();
+  // Without the watch the 45-second pass takes what is left in flight.
+  arrivals_.PassEnded(watchArrivals_ && leftInFlight);
   WriteStatus();
 }
 

@@ -324,6 +324,8 @@ TEST_F(FormRulesTest, EveryPassWritesTheStatusFileWithItsCounts) {
   // Its new name is taken: refused at every pass.
   entries.push_back({"H-000-MSG2__-MSG2_RSS_taken", 90});
   entries.push_back({"H-000-MSG3__-MSG3_RSS_taken", 90});
+  entries.push_back({"H-000-MSG2__-MSG2_RSS_arriving", 120});
+  files->directories[kSource].beingWritten.insert("H-000-MSG2__-MSG2_RSS_arriving");
   edit.text = kSource;
   f.ButtonRunStopClick();
   EXPECT_FALSE(std::filesystem::exists(status)) << "written after a pass, not before";
@@ -334,7 +336,7 @@ TEST_F(FormRulesTest, EveryPassWritesTheStatusFileWithItsCounts) {
   std::string text = FileBytes(status);
   EXPECT_TRUE(HasSample(text, "swaptide_files_renamed_total", "1")) << text;
   EXPECT_TRUE(HasSample(text, "swaptide_rename_errors_total", "1")) << text;
-  EXPECT_TRUE(HasSample(text, "swaptide_files_waiting", "1")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_files_waiting", "2")) << "refused, still being written";
   EXPECT_TRUE(HasSample(text, "swaptide_directory_readable", "1")) << text;
   EXPECT_TRUE(HasSample(text, "swaptide_scanning", "1")) << text;
   EXPECT_EQ(text.find("swaptide_watch_up"), std::string::npos) << "only with the watch switch";
@@ -345,9 +347,10 @@ TEST_F(FormRulesTest, EveryPassWritesTheStatusFileWithItsCounts) {
   EXPECT_LE(ended, before + 60);
 
   entries.push_back({"H-000-MSG2__-MSG2_RSS_20240405_0830.nat", 110});
+  files->directories[kSource].beingWritten.clear();
   scanTimer.Advance(45000);
   text = FileBytes(status);
-  EXPECT_TRUE(HasSample(text, "swaptide_files_renamed_total", "2")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_files_renamed_total", "3")) << text;
   EXPECT_TRUE(HasSample(text, "swaptide_rename_errors_total", "2")) << text;
   EXPECT_TRUE(HasSample(text, "swaptide_files_waiting", "1")) << text;
 
