@@ -213,6 +213,40 @@ TEST(Process, AStationWritesItsStatusFileOrSaysOnceThatItCannot) {
   }
 }
 
+// A file whose new name is taken is said once, with the reason, not at every pass; the passes
+// that rename something still print their lines and titles.
+TEST(Process, AStandingFailureIsSaidOnceWithItsReason) {
+  QTemporaryDir home;
+  QTemporaryDir received;
+  for (const char* name : {"H-000-MSG2__-MSG2_RSS_taken", "H-000-MSG3__-MSG3_RSS_taken"}) {
+    QFile file(received.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  SetSource(home, received.path());
+  QProcess program;
+  ASSERT_TRUE(StartStation(program, home, {"-start", "-watch"}));
+  QByteArray printed;
+  ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ")) << printed.toStdString();
+  // Each file dropped in brings a pass within a second, which finds the taken one again.
+  for (const char* name : {"H-000-MSG2__-MSG2_RSS_1", "H-000-MSG2__-MSG2_RSS_2"}) {
+    QFile file(received.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(
+        OutputReaches(program, printed, " => H-000-MSG3__-MSG3_RSS_" + QByteArray(name).right(1)))
+        << printed.toStdString();
+  }
+  ASSERT_TRUE(OutputReaches(program, printed, "1 files renamed\n", 2)) << printed.toStdString();
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(Ends(program));
+  EXPECT_EQ(printed.count("Error with: H-000-MSG2__-MSG2_RSS_taken => H-000-MSG3__-MSG3_RSS_taken: "
+                          "the new name is taken\n"),
+            1)
+      << printed.toStdString();
+  EXPECT_EQ(printed.count("Error with: "), 1) << printed.toStdString();
+  EXPECT_EQ(printed.count("Swaptide  "), 3) << "every pass printed something";
+}
+
 // The wait between passes is 45 s to within a quarter of a second: each pass renames a file that
 // arrived since the last one and prints its title, and the titles are timed as they come.
 TEST(Process, PassesComeFortyFiveSecondsApart) {

@@ -158,9 +158,12 @@ TEST_F(Win32FormTest, APassRenamesTheFilesAndReportsItInTheTitle) {
   EXPECT_EQ(std::count(pane.begin(), pane.end(), L'\n'), 2) << pane;
 }
 
-// The status file the StatusFile value names is replaced after the pass, over the one before.
-TEST_F(Win32FormTest, APassReplacesTheStatusFile) {
+// The status file the StatusFile value names is replaced after the pass, over the one before; a
+// refused entry's line in the pane says why.
+TEST_F(Win32FormTest, APassReplacesTheStatusFileAndARefusalSaysWhy) {
   scratch_.WriteFile(kMatching + "201", "x");
+  scratch_.WriteFile("H-000-MSG2__-MSG2_RSS_taken", "x");
+  scratch_.WriteFile("H-000-MSG3__-MSG3_RSS_taken", "y");
   const Win32ScratchDirectory monitored;
   monitored.WriteFile("swaptide.prom", "from before\n");
   key_.SetString(L"StatusFile", Utf16FromWtf8(monitored.Path("swaptide.prom")));
@@ -171,9 +174,15 @@ TEST_F(Win32FormTest, APassReplacesTheStatusFile) {
   const std::string status = monitored.ReadFile("swaptide.prom");
   for (const char* line :
        {"# TYPE swaptide_files_renamed_total counter\n", "\nswaptide_files_renamed_total 1\n",
+        "\nswaptide_rename_errors_total 1\n", "\nswaptide_files_waiting 1\n",
         "\nswaptide_scanning 1\n", "\nswaptide_directory_readable 1\n"}) {
     EXPECT_NE(status.find(line), std::string::npos) << line << status;
   }
+  const std::wstring pane = WindowText(form.MemoActions);
+  EXPECT_NE(pane.find(L"Error with: H-000-MSG2__-MSG2_RSS_taken => H-000-MSG3__-MSG3_RSS_taken: "
+                      L"the new name is taken"),
+            pane.npos)
+      << pane;
   EXPECT_EQ(monitored.WideNames(), std::set<std::wstring>{L"swaptide.prom"});
   EXPECT_EQ(key_.String(L"StatusFile"), Utf16FromWtf8(monitored.Path("swaptide.prom")));
 }
