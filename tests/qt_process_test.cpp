@@ -131,8 +131,7 @@ TEST(Process, SettingsChangedWithSwaptideRegWhileRunningSurviveARestart) {
   QTemporaryDir first;
   QTemporaryDir second;
   for (const QTemporaryDir* dir : {&first, &second}) {
-    QFile file(dir->filePath("H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(Drop(*dir, "H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
   }
   const QString key = kStationKey;
   SetSource(home, first.path());
@@ -183,9 +182,7 @@ TEST(Process, AStationWritesItsStatusFileOrSaysOnceThatItCannot) {
     QByteArray printed;
     ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ")) << printed.toStdString();
     // A file dropped in brings the second pass within a second.
-    QFile dropped(received.filePath("H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
-    ASSERT_TRUE(dropped.open(QIODevice::WriteOnly));
-    dropped.close();
+    ASSERT_TRUE(Drop(received, "H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
     ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ", 2)) << printed.toStdString();
     ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
     ASSERT_TRUE(program.waitForFinished(30000));
@@ -219,8 +216,7 @@ TEST(Process, AStandingFailureIsSaidOnceWithItsReason) {
   QTemporaryDir home;
   QTemporaryDir received;
   for (const char* name : {"H-000-MSG2__-MSG2_RSS_taken", "H-000-MSG3__-MSG3_RSS_taken"}) {
-    QFile file(received.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(Drop(received, name));
   }
   SetSource(home, received.path());
   QProcess program;
@@ -229,9 +225,7 @@ TEST(Process, AStandingFailureIsSaidOnceWithItsReason) {
   ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ")) << printed.toStdString();
   // Each file dropped in brings a pass within a second, which finds the taken one again.
   for (const char* name : {"H-000-MSG2__-MSG2_RSS_1", "H-000-MSG2__-MSG2_RSS_2"}) {
-    QFile file(received.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    ASSERT_TRUE(Drop(received, name));
     ASSERT_TRUE(
         OutputReaches(program, printed, " => H-000-MSG3__-MSG3_RSS_" + QByteArray(name).right(1)))
         << printed.toStdString();

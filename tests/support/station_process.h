@@ -94,6 +94,13 @@ inline bool OutputReaches(QProcess& program, QByteArray& printed, const QByteArr
       15000);
 }
 
+// An empty file named `name` in `directory`, as a receiver drops one; false when it cannot be
+// made.
+inline bool Drop(const QTemporaryDir& directory, const QString& name) {
+  QFile file(directory.filePath(name));
+  return file.open(QIODevice::WriteOnly);
+}
+
 // A received file's name: for `satellite`, numbered `i`.
 inline QString Received(const char* satellite, int i) {
   return QString("H-000-%1__-%1_RSS_%2").arg(satellite).arg(i, 6, 10, QChar('0'));
