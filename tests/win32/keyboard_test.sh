@@ -25,16 +25,8 @@ wine reg delete "$key" /f >/dev/null 2>&1 || true
 wine "$work/Swaptide.exe" >/dev/null 2>&1 &
 program=$!
 
-# Answered with Return until it is gone: Wine may put the box in a new X window as it shows it,
-# so a key sent to the window first found can meet no window at all.
 wait_for_window '^Swaptide$' >/dev/null || fail "no start-up box"
-for _ in $(seq 50); do
-  box=$(xdotool search --onlyvisible --name '^Swaptide$' 2>/dev/null | head -n1) || true
-  [ -z "$box" ] && break
-  { xdotool windowfocus --sync "$box" && xdotool key Return; } 2>/dev/null || true
-  sleep 0.2
-done
-[ -z "$box" ] || fail "the missing-directory box did not go on Return"
+answer_with_return '^Swaptide$' || fail "the missing-directory box did not go on Return"
 main=$(wait_for_window '^Rename RSS files$') || fail "no window named 'Rename RSS files'"
 xdotool windowfocus --sync "$main"
 sleep 0.3

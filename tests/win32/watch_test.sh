@@ -30,11 +30,6 @@ wine "$work/Swaptide.exe" '/?' >/dev/null 2>&1 &
 program=$!
 box=$(wait_for_window '^Swaptide$' 150) || fail "no box for /?"
 ! wait_for_window '^Rename RSS files$' 10 >/dev/null || fail "/? opened the window"
-for _ in $(seq 50); do
-  box=$(xdotool search --onlyvisible --name '^Swaptide$' 2>/dev/null | head -n1) || true
-  [ -z "$box" ] && break
-  { xdotool windowfocus --sync "$box" && xdotool key Return; } 2>/dev/null || true
-  sleep 0.2
-done
+answer_with_return '^Swaptide$' || fail "the /? box did not go on Return"
 wait "$program" || fail "exit status $? after /?"
 echo "PASS"

@@ -16,3 +16,17 @@ wait_for_window() {
   done
   return 1
 }
+
+# answer_with_return NAME_REGEX: presses Return in the visible window whose title matches until
+# none is left (5 s at most); status 1 when one still stands. Wine may put a box in a new X
+# window as it shows it, so a key sent to the window first found can meet no window at all.
+answer_with_return() {
+  local box
+  for _ in $(seq 50); do
+    box=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    [ -z "$box" ] && return 0
+    { xdotool windowfocus --sync "$box" && xdotool key Return; } 2>/dev/null || true
+    sleep 0.2
+  done
+  return 1
+}
