@@ -37,11 +37,11 @@ swaptide_test(qt_long_run_test SOURCES qt_long_run_test.cpp
 
 # Settings store and swaptide-reg.
 swaptide_test(settings_hive_sqlite_test SOURCES settings_hive_sqlite_test.cpp
-  LIBS swaptide_settings Qt6::Core GTest::gtest_main)
+  LIBS swaptide_settings GTest::gtest_main)
 swaptide_test(settings_registry_variables_test SOURCES settings_registry_variables_test.cpp
-  LIBS swaptide_test_support Qt6::Core SQLite::SQLite3 GTest::gtest_main)
+  LIBS swaptide_test_support SQLite::SQLite3 GTest::gtest_main)
 swaptide_test(settings_store_stress_test SOURCES settings_store_stress_test.cpp
-  LIBS swaptide_settings Qt6::Core SQLite::SQLite3 GTest::gtest_main)
+  LIBS swaptide_settings SQLite::SQLite3 GTest::gtest_main)
 swaptide_test(tools_swaptide_reg_test SOURCES tools_swaptide_reg_test.cpp
   LIBS swaptide_reg_command swaptide_test_support GTest::gtest_main)
 target_compile_definitions(tools_swaptide_reg_test PRIVATE SWAPTIDE_REG_PATH="$<TARGET_FILE:swaptide-reg>")

@@ -4,23 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <fstream>
+#include <string>
 
 #include "hive_location.h"
-#include "registry_data.h"
 #include "hive_sqlite.h"
-#include "support/qstring_printer.h"
+#include "registry_data.h"
+#include "support/file_bytes.h"
 #include "support/scoped_environment.h"
 #include "support/scoped_registry_dir.h"
+#include "support/scratch_directory.h"
 
 namespace swaptide {
 namespace {
 
 using Access = RegistryHive::Access;
-using namespace Qt::Literals::StringLiterals;
 
 TEST(HiveFilePathTest, FollowsTheOverrideAndTheXdgRules) {
   struct Case {
@@ -65,13 +63,10 @@ TEST(HiveFilePathTest, FollowsTheOverrideAndTheXdgRules) {
 
 class SqliteHiveTest : public ::testing::Test {
  protected:
-  QByteArray FileBytes() const {
-    QFile file(dir_.CurrentUserFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  std::string StoreBytes() const { return FileBytes(dir_.CurrentUserFile()); }
 
   ScopedRegistryDir dir_;
-  SqliteHive hive_{dir_.CurrentUserFile().toStdString()};
+  SqliteHive hive_{dir_.CurrentUserFile()};
 };
 
 TEST_F(SqliteHiveTest, KeysAndValuesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
@@ -127,51 +122,48 @@ TEST_F(SqliteHiveTest, DeletesValuesAndKeysWithEverythingBelowThem) {
 }
 
 TEST(SqliteHiveFilesTest, ReadsCreateNothingAndTheFirstWriteMakesPrivateFolderAndFile) {
-  QTemporaryDir root;
-  const QString folder = root.filePath("config/swaptide");
-  SqliteHive hive((folder + "/HKEY_CURRENT_USER.db").toStdString());
+  const ScratchDirectory root;
+  const std::string folder = root.Path("config/swaptide");
+  SqliteHive hive(folder + "/HKEY_CURRENT_USER.db");
   EXPECT_FALSE(hive.KeyExists("Software"));
   EXPECT_EQ(hive.OpenKey("Software", Access::kReadWrite), nullptr);
   EXPECT_FALSE(hive.DeleteKey("Software"));
-  EXPECT_FALSE(QFileInfo::exists(root.filePath("config")));
+  EXPECT_FALSE(root.Exists("config"));
 
   hive.CreateKey("Software")->WriteValue("v", DwordValue(1));
   struct stat info {};
-  for (const QString& made : {root.filePath("config"), folder}) {
-    ASSERT_EQ(stat(made.toLocal8Bit().constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u) << made.toStdString();
+  for (const std::string& made : {root.Path("config"), folder}) {
+    ASSERT_EQ(stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
   }
-  ASSERT_EQ(stat((folder + "/HKEY_CURRENT_USER.db").toLocal8Bit().constData(), &info), 0);
+  ASSERT_EQ(stat((folder + "/HKEY_CURRENT_USER.db").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(SqliteHiveTest, RefusesAFileThatIsNotAStoreAndLeavesItAsItWas) {
-  const QByteArray contents[] = {
-      QByteArray("RSSsource=/srv/received\n").repeated(200),
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "RSSsource=/srv/received\n";
+  const std::string contents[] = {
+      text,
       // The right magic with nonsense after it.
-      QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'),
+      std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a'),
   };
-  for (const QByteArray& content : contents) {
-    QFile file(dir_.CurrentUserFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
+  for (const std::string& content : contents) {
+    std::ofstream(dir_.CurrentUserFile(), std::ios::binary | std::ios::trunc) << content;
 
     EXPECT_THROW(hive_.KeyExists("Software"), RegistryError);
     EXPECT_THROW(hive_.OpenKey("Software", Access::kReadWrite), RegistryError);
     EXPECT_THROW(hive_.CreateKey("Software"), RegistryError);
     EXPECT_THROW(hive_.DeleteKey("Software"), RegistryError);
-    EXPECT_EQ(FileBytes(), content);
-    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files), QStringList{"HKEY_CURRENT_USER.db"});
+    EXPECT_EQ(StoreBytes(), content);
+    EXPECT_EQ(Names(dir_.Path()), std::set<std::string>{"HKEY_CURRENT_USER.db"});
   }
 }
 
 TEST(SqliteHiveFilesTest, AFolderThatCannotBeMadeRefusesTheWrite) {
-  QTemporaryDir root;
-  QFile blocker(root.filePath("plain-file"));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  SqliteHive hive(root.filePath("plain-file/swaptide/HKEY_CURRENT_USER.db").toStdString());
+  const ScratchDirectory root;
+  root.WriteFile("plain-file", "");
+  SqliteHive hive(root.Path("plain-file/swaptide/HKEY_CURRENT_USER.db"));
   EXPECT_THROW(hive.CreateKey("Software"), RegistryError);
   EXPECT_FALSE(hive.KeyExists("Software"));
 }
