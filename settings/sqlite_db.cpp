@@ -5,9 +5,6 @@
 namespace swaptide {
 namespace {
 
-// Long enough for another copy of the program or swaptide-reg to finish its one write.
-constexpr int kBusyTimeoutMs = 5000;
-
 [[noreturn]] void Throw(sqlite3* db, int result) {
   // Extended codes carry the primary one in their low byte.
   throw SqliteError(db ? sqlite3_errmsg(db) : sqlite3_errstr(result),
@@ -65,7 +62,7 @@ std::string SqliteStatement::Blob(int column) const {
   return data ? std::string(data, sqlite3_column_bytes(statement_, column)) : std::string();
 }
 
-SqliteDb::SqliteDb(const std::string& path) {
+SqliteDb::SqliteDb(const std::string& path, std::chrono::milliseconds busyTimeout) {
   const int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (result != SQLITE_OK) {
     const SqliteError error(sqlite3_errmsg(db_), false);
@@ -73,7 +70,7 @@ SqliteDb::SqliteDb(const std::string& path) {
     throw error;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
 }
 
 SqliteDb::~SqliteDb() { sqlite3_close(db_); }

@@ -156,23 +156,45 @@ TEST_F(RegistryVariablesTest, AStringWhereANumberBelongsKeepsTheDefaultUntilTheN
 }
 
 // Another program holding the store's write lock for longer than one SQLite call waits (a slow
-// swaptide-reg, a backup) is waited for at start, not taken for an empty store.
+// swaptide-reg, a backup) is waited for at start, not taken for an empty store. The lock is let go
+// only once the wait has been said, so that at least one call has given up on it by then.
 TEST_F(RegistryVariablesTest, AStoreBusyAtStartIsWaitedForAndRead) {
   Store("RSSsource", StringValue("/srv/received"));
+  SetHiveProvider([path = dir_.CurrentUserFile()](RootKey) {
+    return std::make_shared<SqliteHive>(path, std::chrono::milliseconds(20));
+  });
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(dir_.CurrentUserFile().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  // Longer than the five seconds one SQLite call waits for a lock.
-  std::thread holder([other] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(6500));
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+
+  int errorPipe[2];
+  ASSERT_EQ(pipe(errorPipe), 0);
+  std::fflush(stderr);
+  const int savedStderr = dup(STDERR_FILENO);
+  dup2(errorPipe[1], STDERR_FILENO);
+  close(errorPipe[1]);
+  std::string errors;
+  std::thread holder([&] {
+    bool held = true;
+    char buffer[256];
+    for (ssize_t got; (got = read(errorPipe[0], buffer, sizeof buffer)) > 0;) {
+      errors.append(buffer, static_cast<std::size_t>(got));
+      if (held && errors.find('\n') != std::string::npos) {
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        held = false;
+      }
+    }
+    if (held) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
   });
 
-  testing::internal::CaptureStderr();
   const TRegistryString source("RSSsource", "default");
-  const std::string errors = testing::internal::GetCapturedStderr();
+  std::fflush(stderr);
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
   holder.join();
+  close(errorPipe[0]);
+  SetHiveProvider({});
   EXPECT_EQ(source.FValue, "/srv/received");
   EXPECT_EQ(errors, "Waiting up to a minute for the settings store: " + dir_.CurrentUserFile() +
                         ": database is locked\n");
