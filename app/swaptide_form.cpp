@@ -9,10 +9,13 @@
 
 namespace swaptide {
 
+void SleepFor(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+
 TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& placement,
                                          FormControls controls,
                                          std::unique_ptr<FileSystem> fileSystem,
-                                         std::vector<std::string> arguments, SteadyClock clock)
+                                         std::vector<std::string> arguments, SteadyClock clock,
+                                         Pause pause)
     : window_(window),
       placement_(placement),
       LabeledEditSource(controls.LabeledEditSource),
@@ -22,6 +25,7 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       TimerStartup(controls.TimerStartup),
       fileSystem_(std::move(fileSystem)),
       arguments_(std::move(arguments)),
+      pause_(std::move(pause)),
       watchArrivals_(FindCmdLineSwitch(arguments_, "watch")),
       arrivals_(controls.TimerArrival, std::move(clock)),
       sourceWatch_(controls.ArrivalWatch, window) {
@@ -114,7 +118,7 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
   }
   if (FindCmdLineSwitch(arguments_, "start")) ButtonRunStopClick();
   // Blocks the window on purpose: a "start" launch makes its first pass right after this.
-  std::this_thread::sleep_for(std::chrono::milliseconds(kStartupPauseMs));
+  pause_(std::chrono::milliseconds(kStartupPauseMs));
   if (FindCmdLineSwitch(arguments_, "min") && !window_.IsMinimized()) window_.Minimize();
 }
 

@@ -6,6 +6,7 @@
 // their established names, and shows what the rules set.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ struct FormControls {
   DirectoryWatch& ArrivalWatch;
 };
 
+// Blocks the calling thread for the time given.
+using Pause = std::function<void(std::chrono::milliseconds)>;
+void SleepFor(std::chrono::milliseconds time);
+
 class TFormRenameRSSfiles {
  public:
   static constexpr int kFirstPassDelayMs = 300;
@@ -48,10 +53,10 @@ class TFormRenameRSSfiles {
 
   // Starts the start-up check's countdown: it counts from the moment the window is built. Passes
   // run on `fileSystem`; the switches are read from `arguments`, the program name first. `clock`
-  // times bursts of arrivals.
+  // times bursts of arrivals; `pause` makes the start-up check's pause.
   TFormRenameRSSfiles(FormWindow& window, PlacedWindow& placement, FormControls controls,
                       std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments,
-                      SteadyClock clock = std::chrono::steady_clock::now);
+                      SteadyClock clock = std::chrono::steady_clock::now, Pause pause = SleepFor);
   TFormRenameRSSfiles(const TFormRenameRSSfiles&) = delete;
   TFormRenameRSSfiles& operator=(const TFormRenameRSSfiles&) = delete;
 
@@ -106,6 +111,7 @@ class TFormRenameRSSfiles {
   Timer& TimerStartup;
   const std::unique_ptr<FileSystem> fileSystem_;
   const std::vector<std::string> arguments_;
+  const Pause pause_;
   // The "watch" switch: arrivals bring passes forward while scanning is on.
   const bool watchArrivals_;
   ArrivalSchedule arrivals_;
