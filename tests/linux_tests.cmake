@@ -5,8 +5,15 @@ target_link_libraries(swaptide_widget_test_main PUBLIC Qt6::Widgets GTest::gtest
 
 swaptide_test(rename_display_name_test SOURCES rename_display_name_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
-swaptide_test(rename_status_title_test SOURCES rename_status_title_test.cpp
+# The title's locales, compiled once per ctest run rather than once per test process.
+set(title_locales ${CMAKE_BINARY_DIR}/title-locales)
+add_test(NAME TitleLocales COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/compile_locales.sh
+  ${title_locales} de_DE sv_SE fi_FI)
+set_tests_properties(TitleLocales PROPERTIES FIXTURES_SETUP title_locales)
+swaptide_test(rename_status_title_test FIXTURE title_locales SOURCES rename_status_title_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
+target_compile_definitions(rename_status_title_test PRIVATE
+  SWAPTIDE_TITLE_LOCALES="${title_locales}")
 swaptide_test(rename_entry_order_test SOURCES rename_entry_order_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
 swaptide_test(rename_file_system_posix_test SOURCES rename_file_system_posix_test.cpp
