@@ -27,10 +27,14 @@ const std::string kPrefix = "H-000-MSG2__-MSG2_RSS_";
 const std::string kReceived = "H-000-MSG2__-MSG2_RSS_20240405_0815.nat";
 const std::string kRenamed = "H-000-MSG3__-MSG3_RSS_20240405_0815.nat";
 
-// Long enough for an event to have come through, on a busy machine.
-constexpr int kQuietMs = 400;
-
 void Touch(const std::string& path) { std::ofstream(path) << "data"; }
+
+// Moves `directory` away to `away`. Its watch's events come in order and the loss comes last,
+// after every arrival before it, so once the loss is in, whatever was to arrive has arrived.
+// (An entry cannot close the window: arrivals between two deliveries are one call.)
+void MoveAwayAsSentinel(const std::string& directory, const std::string& away) {
+  ASSERT_EQ(rename(directory.c_str(), away.c_str()), 0);
+}
 
 // A watch whose reports are counted.
 struct CountingWatch {
@@ -128,11 +132,12 @@ TEST(ArrivalWatch, AnEntryCreatedMovedInOrWrittenUnderThePrefixArrivesAndNothing
     c.act(scratch);
     if (c.arrives) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
+      EXPECT_TRUE(counting.losses.empty());
     } else {
-      QTest::qWait(kQuietMs);
+      MoveAwayAsSentinel(scratch.Path("in"), scratch.Path("away"));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !counting.losses.empty(); }, 5000));
       EXPECT_EQ(counting.arrivals, 0);
     }
-    EXPECT_TRUE(counting.losses.empty());
   }
 }
 
@@ -246,16 +251,15 @@ TEST(ArrivalWatch, TheDirectoryTakenAwayIsSaidOnceAndAWatchAnewFollowsWhatStands
     ASSERT_TRUE(QTest::qWaitFor([&] { return !counting.losses.empty(); }, 5000));
     EXPECT_EQ(counting.losses, std::vector<std::string>{c.reason});
 
-    // Nothing more from the lost watch, wherever its directory went.
+    // Nothing more from the lost watch, wherever its directory went. The watch anew reads the
+    // same queue, so its arrival comes after anything the lost one could still give.
     if (!mounted) Touch(scratch.Path("old/" + kReceived));
     Touch(scratch.Path("in/" + kReceived + "-2"));
-    QTest::qWait(kQuietMs);
-    EXPECT_EQ(counting.arrivals, 0);
-    EXPECT_EQ(counting.losses.size(), 1u);
-
     counting.watch.Watch(scratch.Path("in"), kPrefix);
     Touch(scratch.Path("in/" + kReceived));
     EXPECT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
+    EXPECT_EQ(counting.arrivals, 1);
+    EXPECT_EQ(counting.losses.size(), 1u);
   }
 }
 
@@ -271,6 +275,16 @@ class WatchedWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 1; }, 10000));
   }
   std::string Title() const { return window.windowTitle().toStdString(); }
+
+  // Waits until whatever the passes so far could bring has come: the watched directory moved away
+  // and its loss reported. By then a pass brought by an arrival has started or is due.
+  void AwaitSentinel() {
+    const std::string away = scratch.Root() + ".away";
+    MoveAwayAsSentinel(scratch.Root(), away);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watchMessages.count() == 1; }, 5000));
+    RemoveTree(away);
+    EXPECT_FALSE(window.TimerArrival.Enabled()) << "a pass is due";
+  }
 
   ScopedRegistryDir registry;
   ScratchDirectory scratch;
@@ -304,17 +318,17 @@ TEST_F(WatchedWindowTest, APassNeverBringsAnother) {
     SCOPED_TRACE(c.name);
     if (window.Form().FRunning) window.ButtonRunStop->click();
     passes.clear();
+    watchMessages.clear();
     RemoveTree(scratch.Root());
     ASSERT_EQ(mkdir(scratch.Root().c_str(), 0700), 0);
     for (const std::string& name : c.names) Touch(scratch.Path(name));
 
     Start(1, c.to);
     EXPECT_TRUE(Title().ends_with(" files renamed")) << Title();
-    QTest::qWait(1500);
+    AwaitSentinel();
     EXPECT_EQ(passes.count(), 1);
     EXPECT_TRUE(Title().ends_with(" files renamed")) << Title();
   }
-  EXPECT_EQ(watchMessages.count(), 0);
 }
 
 TEST_F(WatchedWindowTest, ABurstOfAHundredThousandArrivalsIsOnePass) {
@@ -322,7 +336,7 @@ TEST_F(WatchedWindowTest, ABurstOfAHundredThousandArrivalsIsOnePass) {
   for (const std::string& name : ManyReceived(100000)) Touch(scratch.Path(name));
   ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 2; }, 120000));
   EXPECT_TRUE(Title().ends_with(" - 100000 files renamed")) << Title();
-  QTest::qWait(1500);
+  AwaitSentinel();
   EXPECT_EQ(passes.count(), 2);
 }
 
