@@ -44,7 +44,7 @@ swaptide_test(qt_long_run_test SOURCES qt_long_run_test.cpp
 
 # Settings store and swaptide-reg.
 swaptide_test(settings_hive_sqlite_test SOURCES settings_hive_sqlite_test.cpp
-  LIBS swaptide_settings GTest::gtest_main)
+  LIBS swaptide_settings SQLite::SQLite3 GTest::gtest_main)
 swaptide_test(settings_registry_variables_test SOURCES settings_registry_variables_test.cpp
   LIBS swaptide_test_support SQLite::SQLite3 GTest::gtest_main)
 swaptide_test(settings_store_stress_test SOURCES settings_store_stress_test.cpp

@@ -1,6 +1,7 @@
 // The SQLite hive on real files, and where the hive files live.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "hive_sqlite.h"
 #include "registry_data.h"
 #include "support/file_bytes.h"
+#include "support/registry_hive_contract.h"
 #include "support/scoped_environment.h"
 #include "support/scoped_registry_dir.h"
 #include "support/scratch_directory.h"
@@ -61,6 +63,29 @@ TEST(HiveFilePathTest, FollowsTheOverrideAndTheXdgRules) {
   }
 }
 
+struct SqliteHiveRig {
+  RegistryHive& Hive() { return hive; }
+  // A trigger stands for a disk that fills up at the first value written into the key.
+  void RefuseWritesInto(const std::string& path) {
+    hive.CreateKey(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.CurrentUserFile().c_str(), &db), SQLITE_OK);
+    const std::string trigger =
+        "CREATE TRIGGER refused BEFORE INSERT ON registry_values WHEN new.key_id = "
+        "(SELECT id FROM registry_keys WHERE path = '" +
+        path + "') BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END";
+    EXPECT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  static constexpr bool kTransactions = true;
+
+  ScopedRegistryDir dir;
+  SqliteHive hive{dir.CurrentUserFile()};
+  std::string base = "Software\\Merrowdale";
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, RegistryHiveContract, SqliteHiveRig);
+
 class SqliteHiveTest : public ::testing::Test {
  protected:
   std::string StoreBytes() const { return FileBytes(dir_.CurrentUserFile()); }
@@ -68,38 +93,6 @@ class SqliteHiveTest : public ::testing::Test {
   ScopedRegistryDir dir_;
   SqliteHive hive_{dir_.CurrentUserFile()};
 };
-
-TEST_F(SqliteHiveTest, KeysAndValuesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
-  hive_.CreateKey("Software\\Merrowdale\\swaptide")->WriteValue("RSSsource", StringValue("/srv"));
-  const auto key = hive_.OpenKey("SOFTWARE\\merrowdale\\SwapTide", Access::kReadWrite);
-  ASSERT_NE(key, nullptr);
-  EXPECT_EQ(key->ReadValue("rsssource"), StringValue("/srv"));
-  // Beyond ASCII too, where SQLite's own NOCASE would not fold.
-  hive_.CreateKey("Software\\Ärger")->WriteValue("Größe", DwordValue(5));
-  EXPECT_EQ(hive_.OpenKey("SOFTWARE\\äRGER", Access::kRead)->ReadValue("GRÖßE"), DwordValue(5));
-
-  key->WriteValue("RSSSOURCE", StringValue("/data"));
-  key->WriteValue("FromSatellite", DwordValue(1));
-  EXPECT_EQ(key->ValueNames(), (std::vector<std::string>{"RSSsource", "FromSatellite"}));
-  EXPECT_EQ(key->ReadValue("RSSsource"), StringValue("/data"));
-  EXPECT_TRUE(hive_.KeyExists("software"));
-  EXPECT_EQ(hive_.OpenKey("Software", Access::kRead)->SubkeyNames(),
-            (std::vector<std::string>{"Merrowdale", "Ärger"}));
-}
-
-TEST_F(SqliteHiveTest, KeepsEveryTypeAndByteAsWritten) {
-  const RegistryValue values[] = {
-      {ValueType::kBinary, std::string()},
-      {ValueType::kBinary, std::string("\0\xff\x01", 3)},
-      {static_cast<ValueType>(7), std::string("a\0\0\0", 4)},
-      DwordValue(-1),
-  };
-  const auto key = hive_.CreateKey("K");
-  for (const RegistryValue& value : values) {
-    key->WriteValue("V", value);
-    EXPECT_EQ(hive_.OpenKey("K", Access::kRead)->ReadValue("V"), value);
-  }
-}
 
 TEST_F(SqliteHiveTest, DeletesValuesAndKeysWithEverythingBelowThem) {
   hive_.CreateKey("A\\B\\C")->WriteValue("deep", DwordValue(3));
