@@ -17,6 +17,7 @@
 
 #include "arrival_watch.h"
 #include "main_window.h"
+#include "support/directory_watch_contract.h"
 #include "support/scoped_registry_dir.h"
 #include "support/scratch_directory.h"
 
@@ -66,80 +67,50 @@ class ScopedSysctl {
   bool set_ = false;
 };
 
-struct ArrivalCase {
-  const char* name;
-  std::function<void(const ScratchDirectory&)> before;  // before the watch
-  std::function<void(const ScratchDirectory&)> act;
-  bool arrives;
+// Real directories under a scratch directory, watched by inotify on the event loop.
+struct InotifyWatchRig {
+  DirectoryWatch& Watch() { return watch; }
+  std::string MakeDirectory(const std::string& name) {
+    EXPECT_EQ(mkdir(scratch.Path(name).c_str(), 0700), 0) << name;
+    return scratch.Path(name);
+  }
+  std::string MakeFile(const std::string& name) {
+    Touch(scratch.Path(name));
+    return scratch.Path(name);
+  }
+  void Create(const std::string& dir, const std::string& name) { Touch(dir + "/" + name); }
+  void MakeSubdirectory(const std::string& dir, const std::string& name) {
+    ASSERT_EQ(mkdir((dir + "/" + name).c_str(), 0700), 0);
+  }
+  void MoveIn(const std::string& dir, const std::string& name) {
+    Touch(scratch.Path(name));
+    ASSERT_EQ(rename(scratch.Path(name).c_str(), (dir + "/" + name).c_str()), 0);
+  }
+  void MoveOut(const std::string& dir, const std::string& name) {
+    ASSERT_EQ(rename((dir + "/" + name).c_str(), scratch.Path(name).c_str()), 0);
+  }
+  void Rewrite(const std::string& dir, const std::string& name) { Touch(dir + "/" + name); }
+  void Read(const std::string& dir, const std::string& name) {
+    ASSERT_FALSE(FileBytes(dir + "/" + name).empty());
+  }
+  void Rename(const std::string& dir, const std::string& from, const std::string& to) {
+    ASSERT_EQ(rename((dir + "/" + from).c_str(), (dir + "/" + to).c_str()), 0);
+  }
+  void Remove(const std::string& dir, const std::string& name) {
+    ASSERT_EQ(unlink((dir + "/" + name).c_str()), 0);
+  }
+  void TakeAway(const std::string& dir) { RemoveTree(dir); }
+  bool Await(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+  bool ReportsLoss() const { return true; }
+  void Settle() {}
+
+  DirectoryWatch::Listener listener;
+  ScratchDirectory scratch;
+  ArrivalWatch watch{{[this] { listener.arrived(); },
+                      [this](const std::string& reason) { listener.lost(reason); }}};
 };
 
-TEST(ArrivalWatch, AnEntryCreatedMovedInOrWrittenUnderThePrefixArrivesAndNothingElseDoes) {
-  const auto nothing = [](const ScratchDirectory&) {};
-  const auto received = [](const ScratchDirectory& d) { Touch(d.Path("in/" + kReceived)); };
-  const ArrivalCase cases[] = {
-      {"written in place", nothing, received, true},
-      {"moved in from elsewhere", nothing,
-       [](const ScratchDirectory& d) {
-         Touch(d.Path(kReceived));
-         ASSERT_EQ(rename(d.Path(kReceived).c_str(), d.Path("in/" + kReceived).c_str()), 0);
-       },
-       true},
-      {"renamed from a name outside the prefix",
-       [](const ScratchDirectory& d) { Touch(d.Path("in/incoming.tmp")); },
-       [](const ScratchDirectory& d) {
-         ASSERT_EQ(rename(d.Path("in/incoming.tmp").c_str(), d.Path("in/" + kReceived).c_str()), 0);
-       },
-       true},
-      {"the prefix in other letters' case", nothing,
-       [](const ScratchDirectory& d) { Touch(d.Path("in/h-000-msg2__-msg2_rss_x")); }, true},
-      {"a directory", nothing,
-       [](const ScratchDirectory& d) {
-         ASSERT_EQ(mkdir(d.Path("in/" + kReceived).c_str(), 0700), 0);
-       },
-       true},
-      {"written again", received, received, true},
-      {"named for the To satellite", nothing,
-       [](const ScratchDirectory& d) { Touch(d.Path("in/" + kRenamed)); }, false},
-      {"renamed away from the prefix, as a pass does", received,
-       [](const ScratchDirectory& d) {
-         ASSERT_EQ(rename(d.Path("in/" + kReceived).c_str(), d.Path("in/" + kRenamed).c_str()), 0);
-       },
-       false},
-      {"renamed within the prefix, as a pass may do to a name in other letters' case",
-       [](const ScratchDirectory& d) { Touch(d.Path("in/h-000-msg2__-msg2_rss_MSG2")); },
-       [](const ScratchDirectory& d) {
-         ASSERT_EQ(rename(d.Path("in/h-000-msg2__-msg2_rss_MSG2").c_str(),
-                          d.Path("in/h-000-msg2__-msg2_rss_MSG3").c_str()),
-                   0);
-       },
-       false},
-      {"deleted", received,
-       [](const ScratchDirectory& d) { ASSERT_EQ(unlink(d.Path("in/" + kReceived).c_str()), 0); },
-       false},
-      {"read", received,
-       [](const ScratchDirectory& d) {
-         ASSERT_FALSE(FileBytes(d.Path("in/" + kReceived)).empty());
-       },
-       false},
-  };
-  for (const ArrivalCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDirectory scratch;
-    ASSERT_EQ(mkdir(scratch.Path("in").c_str(), 0700), 0);
-    c.before(scratch);
-    CountingWatch counting;
-    counting.watch.Watch(scratch.Path("in"), kPrefix);
-    c.act(scratch);
-    if (c.arrives) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
-      EXPECT_TRUE(counting.losses.empty());
-    } else {
-      MoveAwayAsSentinel(scratch.Path("in"), scratch.Path("away"));
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !counting.losses.empty(); }, 5000));
-      EXPECT_EQ(counting.arrivals, 0);
-    }
-  }
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Inotify, DirectoryWatchContract, InotifyWatchRig);
 
 // A FIFO is an entry like any other; opening it would wait for a writer forever.
 TEST(ArrivalWatch, AFifoUnderThePrefixArrivesAndIsNeverOpened) {
