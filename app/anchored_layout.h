@@ -14,4 +14,19 @@ namespace swaptide {
 WindowRect AnchoredRect(const FormControl& control, const LayoutScale& scale, int clientWidth,
                         int clientHeight);
 
+struct ClientSize {
+  int width;
+  int height;
+  bool operator==(const ClientSize&) const = default;
+};
+
+// The smallest client area at `scale` that keeps every control in sight: a control that moves
+// with the right or bottom edge comes no nearer a fixed control beside it than the narrowest gap
+// the design leaves between two controls side by side (so the Run/Stop button never covers the To
+// list), and one that stretches keeps kSmallestStretchedLines lines of text in both directions.
+ClientSize SmallestClientSize(const LayoutScale& scale);
+
+// A stretching control (the log pane) is never made smaller than this many design text lines.
+inline constexpr int kSmallestStretchedLines = 4;
+
 }  // namespace swaptide

@@ -1,6 +1,6 @@
 #include "application_title.h"
 
-#include "fold_case.h"
+#include "lower_case.h"
 #include "utf8.h"
 
 namespace swaptide {
@@ -11,7 +11,7 @@ std::string ApplicationTitle(std::string_view executablePath) {
   if (name.empty()) return {};
   std::size_t first = 0;
   NextCodePoint(name, first);
-  return std::string(name.substr(0, first)) + FoldCase(name.substr(first));
+  return std::string(name.substr(0, first)) + LowerCase(name.substr(first));
 }
 
 }  // namespace swaptide

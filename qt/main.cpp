@@ -16,6 +16,7 @@
 #include "started_as.h"
 #include "swaptide_application.h"
 #include "termination_signals.h"
+#include "toolkit_arguments.h"
 
 int main(int argc, char** argv) {
   // A backlog's log and the pane's document grow to tens of megabytes. Mapped on their own, such
@@ -29,13 +30,14 @@ int main(int argc, char** argv) {
     std::fputs(information->c_str(), stdout);
     return 0;
   }
-  swaptide::SwaptideApplication app(argc, argv);
+  swaptide::ToolkitArguments arguments(argc, argv);
+  swaptide::SwaptideApplication app(arguments.Count(), arguments.Values());
   swaptide::FilterPlatformNoise();
   swaptide::TerminationSignals terminationSignals;
   // The name the program was started as picks the settings key, before the window loads
   // anything from it.
   swaptide::InitRegistryVariables(QFile::encodeName(swaptide::StartedAsName()).toStdString());
-  swaptide::MainWindow window;
+  swaptide::MainWindow window(swaptide::CreateSystemFileSystem(), arguments.All());
 
   // Quitting ends every event loop, a message box's too, where closing the window would wait
   // for the box. A session manager quits the application only when the session really ends,

@@ -90,6 +90,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
   // The height of the window's text on this screen decides the layout's scale.
   scale_ = LayoutScale(QFontMetrics(font()).height());
   resize(scale_(kDesignClientWidth), scale_(kDesignClientHeight));
+  const ClientSize smallest = SmallestClientSize(scale_);
+  setMinimumSize(smallest.width, smallest.height);
   for (const FormControl* control : CreationOrder()) {
     controls_.emplace_back(control, Create(*control));
   }
@@ -165,6 +167,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
     ShowingExceptions([this] { form_->FormShow(); });
+    placement_.Show();
   }
   QWidget::showEvent(event);
 }

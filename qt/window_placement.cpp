@@ -6,17 +6,35 @@
 
 namespace swaptide {
 
+namespace {
+
+Qt::WindowStates StatesFor(int state) {
+  return state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+
+}  // namespace
+
 WidgetPlacement::WidgetPlacement(QWidget& window) : window_(window) {
   window_.installEventFilter(this);
 }
 
 WindowPlacement WidgetPlacement::Placement() const {
   const Qt::WindowStates states = window_.windowState();
-  const int state = states & Qt::WindowMinimized ? 1 : states & Qt::WindowMaximized ? 2 : 0;
+  const int state = !shown_                        ? notedState_
+                    : states & Qt::WindowMinimized ? 1
+                    : states & Qt::WindowMaximized ? 2
+                                                   : 0;
   // Minimised, the placement is the one the window returns to: its normal geometry (minimised
-  // from maximised, the widget still has the maximised one) in the frame it had there.
+  // from maximised, the widget still has the maximised one) in the frame it had there. A window
+  // that opened minimised has not been framed in its normal state yet: it returns to where its
+  // frame was put.
   const QRect client = state == 1 ? window_.normalGeometry() : window_.geometry();
-  const QRect outer = client.marginsAdded(state == 1 ? normalFrame_ : FrameMargins());
+  QRect outer = client.marginsAdded(FrameMargins());
+  if (state == 1 && normalFrame_) {
+    outer = client.marginsAdded(*normalFrame_);
+  } else if (state == 1 && framePos_) {
+    outer.moveTopLeft(*framePos_);
+  }
   return {state,          outer.left(),   outer.top(),    outer.width(),
           outer.height(), client.width(), client.height()};
 }
@@ -28,33 +46,42 @@ QMargins WidgetPlacement::FrameMargins() const {
           frame.bottom() - client.bottom()};
 }
 
-// Qt updates the frame it knows just before it reports a move or a resize.
+// Qt updates the frame it knows just before it reports a move or a resize; a window not on the
+// screen yet has none.
 bool WidgetPlacement::eventFilter(QObject*, QEvent* event) {
   const bool normal =
       !(window_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-  if (normal && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+  const QWindow* handle = window_.windowHandle();
+  if (normal && handle && handle->isExposed() &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
     normalFrame_ = FrameMargins();
   }
   return false;
 }
 
 void WidgetPlacement::SetState(int state) {
-  window_.setWindowState(state == 1   ? Qt::WindowMinimized
-                         : state == 2 ? Qt::WindowMaximized
-                                      : Qt::WindowNoState);
+  if (!shown_) {
+    notedState_ = state;
+    return;
+  }
+  window_.setWindowState(StatesFor(state));
+}
+
+// Minimising a window that is not mapped yet and then changing its rectangle took the state back
+// and forth, which the window manager did not always follow; so the rectangle is set on the
+// normal window and the state once, just before it is mapped.
+void WidgetPlacement::Show() {
+  shown_ = true;
+  if (notedState_ != 0) window_.setWindowState(StatesFor(notedState_));
 }
 
 void WidgetPlacement::SetLeft(int left) { MoveFrame({left, window_.y()}); }
 
 void WidgetPlacement::SetTop(int top) { MoveFrame({window_.x(), top}); }
 
-void WidgetPlacement::SetClientWidth(int width) {
-  InRestoreRectangle([&] { window_.resize(width, window_.height()); });
-}
+void WidgetPlacement::SetClientWidth(int width) { Resize({width, window_.height()}); }
 
-void WidgetPlacement::SetClientHeight(int height) {
-  InRestoreRectangle([&] { window_.resize(window_.width(), height); });
-}
+void WidgetPlacement::SetClientHeight(int height) { Resize({window_.width(), height}); }
 
 bool WidgetPlacement::IsOnAnyScreen(const WindowRect& rect) const {
   const QRect area(rect.left, rect.top, rect.width, rect.height);
@@ -69,16 +96,34 @@ bool WidgetPlacement::IsOnAnyScreen(const WindowRect& rect) const {
 void WidgetPlacement::MoveFrame(QPoint framePos) {
   InRestoreRectangle([&] {
     window_.move(framePos);
-    if (QWindow* handle = window_.windowHandle()) handle->setFramePosition(framePos);
+    if (QWindow* handle = window_.windowHandle()) {
+      handle->setFramePosition(framePos);
+      framePos_ = framePos;
+    }
   });
 }
 
-// A maximised window's rectangle is the window system's, and Qt un-maximises a window that is
-// moved or resized, so it is left alone. Some platforms ignore a new rectangle for a minimised
-// window, so it is applied between leaving and re-entering that state; this runs before the
-// window becomes visible, so nothing shows in between.
+// A resize sets the native window's geometry, which makes its position the client area's again;
+// the frame position set before it is put back.
+void WidgetPlacement::Resize(QSize clientSize) {
+  InRestoreRectangle([&] {
+    window_.resize(clientSize);
+    QWindow* handle = window_.windowHandle();
+    if (handle && framePos_) handle->setFramePosition(*framePos_);
+  });
+}
+
+// Until the window is shown its state is only noted and the change goes to its normal rectangle,
+// except for a window to open maximised, which keeps its start-up one to return to. Once shown, a
+// maximised window's rectangle is the window system's, and Qt un-maximises a window that is moved
+// or resized, so it is left alone; some platforms ignore a new rectangle for a minimised window,
+// so it is applied between leaving and re-entering that state.
 template <typename Change>
 void WidgetPlacement::InRestoreRectangle(Change change) {
+  if (!shown_) {
+    if (notedState_ != 2) change();
+    return;
+  }
   const Qt::WindowStates states = window_.windowState();
   if (states & Qt::WindowMaximized) return;
   if (states & Qt::WindowMinimized) window_.setWindowState(states & ~Qt::WindowMinimized);

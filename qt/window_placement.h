@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QWidget>
+#include <optional>
 
 #include "placed_window.h"
 
@@ -23,11 +24,16 @@ class WidgetPlacement : public QObject, public PlacedWindow {
   void SetClientHeight(int height) override;
   bool IsOnAnyScreen(const WindowRect& rect) const override;
 
+  // Called as the window is first shown, before it is mapped: until then a state is only noted,
+  // and this applies it.
+  void Show();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void MoveFrame(QPoint framePos);
+  void Resize(QSize clientSize);
   // Runs `change` on the rectangle the window has when normal, unless it is maximised.
   template <typename Change>
   void InRestoreRectangle(Change change);
@@ -35,9 +41,13 @@ class WidgetPlacement : public QObject, public PlacedWindow {
   QMargins FrameMargins() const;
 
   QWidget& window_;
-  // The frame last seen around the window in its normal state: a window manager may draw
-  // another one, or none, around a maximised window.
-  QMargins normalFrame_;
+  // The frame last seen around the window in its normal state, on the screen: a window manager
+  // may draw another one, or none, around a maximised window.
+  std::optional<QMargins> normalFrame_;
+  // Where the frame was last put, kept through the resizes that follow.
+  std::optional<QPoint> framePos_;
+  bool shown_ = false;
+  int notedState_ = 0;
 };
 
 }  // namespace swaptide

@@ -20,6 +20,8 @@ SWAPTIDE_TEST_PACKAGES+=(locales)
 SWAPTIDE_TEST_PACKAGES+=(lintian desktop-file-utils appstream python3-debian)
 # The desktop test: an X server without a screen, a window manager that draws frames, keystrokes.
 SWAPTIDE_TEST_PACKAGES+=(xvfb openbox xdotool x11-utils)
+# The desktop test compares what the window shows (import, compare).
+SWAPTIDE_TEST_PACKAGES+=(imagemagick)
 # The accessibility test reads the window through AT-SPI, as a screen reader does.
 SWAPTIDE_TEST_PACKAGES+=(python3-pyatspi at-spi2-core dbus)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.

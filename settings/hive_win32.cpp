@@ -10,8 +10,10 @@
 namespace swaptide {
 namespace {
 
-// Reading and writing values is all the program does with a key; it asks for no more.
-constexpr REGSAM kReadWrite = KEY_READ | KEY_WRITE;
+// The key is opened for loads and saves with full access, as the program always did: a key the
+// user may read and write values in, but not change otherwise, gives the defaults like a key the
+// user may only read.
+constexpr REGSAM kReadWrite = KEY_ALL_ACCESS;
 
 [[noreturn]] void Refused(const char* what, LSTATUS status) {
   throw RegistryError(std::string(what) + ": error " + std::to_string(status));
@@ -95,9 +97,9 @@ class Win32RegistryHive : public RegistryHive {
 
   std::unique_ptr<RegistryKey> OpenKey(const std::string& path, Access access) override {
     HKEY key;
-    const LSTATUS status = RegOpenKeyExW(
-        root_, KeyPath(path).c_str(), 0, (access == Access::kRead ? KEY_READ : kReadWrite) | view_,
-        &key);
+    const LSTATUS status =
+        RegOpenKeyExW(root_, KeyPath(path).c_str(), 0,
+                      (access == Access::kRead ? KEY_READ : kReadWrite) | view_, &key);
     if (status == ERROR_FILE_NOT_FOUND) return nullptr;
     if (status != ERROR_SUCCESS) Refused("open", status);
     return std::make_unique<Win32RegistryKey>(key);
@@ -122,10 +124,9 @@ class Win32RegistryHive : public RegistryHive {
   bool DeleteKey(const std::string& path) override {
     const std::wstring keyPath = KeyPath(path);
     HKEY key;
-    LSTATUS status = RegOpenKeyExW(root_, keyPath.c_str(), 0,
-                                   DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE |
-                                       KEY_SET_VALUE | view_,
-                                   &key);
+    LSTATUS status = RegOpenKeyExW(
+        root_, keyPath.c_str(), 0,
+        DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view_, &key);
     if (status == ERROR_FILE_NOT_FOUND) return false;
     if (status != ERROR_SUCCESS) Refused("delete", status);
     status = RegDeleteTreeW(key, nullptr);
@@ -149,7 +150,8 @@ class Win32RegistryHive : public RegistryHive {
 }  // namespace
 
 std::shared_ptr<RegistryHive> CreateSystemHive(RootKey root) {
-  if (root == RootKey::kCurrentUser) return std::make_shared<Win32RegistryHive>(HKEY_CURRENT_USER, 0);
+  if (root == RootKey::kCurrentUser)
+    return std::make_shared<Win32RegistryHive>(HKEY_CURRENT_USER, 0);
   return std::make_shared<Win32RegistryHive>(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY);
 }
 

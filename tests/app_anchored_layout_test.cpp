@@ -37,5 +37,29 @@ TEST(AnchoredLayoutTest, ThePaneFollowsEveryEdgeAndTheButtonTheRightOne) {
   }
 }
 
+// At the smallest size the button keeps the gap the design leaves between the two lists (23
+// pixels at the design's scale) from the To list, and the pane four lines of text; one pixel
+// narrower, the button would come nearer.
+TEST(AnchoredLayoutTest, TheSmallestClientAreaKeepsTheTopRowApartAndThePaneInSight) {
+  const FormControl& memo = FormControlNamed("MemoActions");
+  const FormControl& button = FormControlNamed("ButtonRunStop");
+  const FormControl& to = FormControlNamed("ComboBoxTo");
+  const FormControl& from = FormControlNamed("ComboBoxFrom");
+  EXPECT_EQ(SmallestClientSize(LayoutScale(13)), (ClientSize{634, 148}));
+  for (int textHeight : {13, 15, 20}) {
+    const LayoutScale scale(textHeight);
+    const ClientSize smallest = SmallestClientSize(scale);
+    const auto rect = [&](const FormControl& control, int narrower) {
+      return AnchoredRect(control, scale, smallest.width - narrower, smallest.height);
+    };
+    const int designGap = rect(to, 0).left - (rect(from, 0).left + rect(from, 0).width);
+    EXPECT_EQ(rect(button, 0).left - (rect(to, 0).left + rect(to, 0).width), designGap)
+        << textHeight;
+    EXPECT_LT(rect(button, 1).left - (rect(to, 1).left + rect(to, 1).width), designGap)
+        << textHeight;
+    EXPECT_EQ(rect(memo, 0).height, scale(4 * kDesignTextHeight)) << textHeight;
+  }
+}
+
 }  // namespace
 }  // namespace swaptide

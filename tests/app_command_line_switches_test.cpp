@@ -49,10 +49,16 @@ TEST(ApplicationTitle, CutsAtTheFirstFullStopAndLowersAllButTheFirst) {
     const char* path;
     const char* title;
   } cases[] = {
-      {"/usr/bin/swaptide", "swaptide"}, {"/opt/x/SWAPTIDE.EXE", "Swaptide"},
-      {"SwapTide.bin.old", "Swaptide"},  {"/opt/FELLGATE", "Fellgate"},
-      {"/home/a.b/tool", "tool"},        {"/opt/.hidden", ""},
+      {"/usr/bin/swaptide", "swaptide"},
+      {"/opt/x/SWAPTIDE.EXE", "Swaptide"},
+      {"SwapTide.bin.old", "Swaptide"},
+      {"/opt/FELLGATE", "Fellgate"},
+      {"/home/a.b/tool", "tool"},
+      {"/opt/.hidden", ""},
       {"C:\\Program Files\\\xC3\x84RGER.EXE", "\xC3\x84rger"},
+      // Lowered, not folded: final sigma and long s stay, a capital sigma lowers alike anywhere.
+      {"/opt/\xCE\xA3\xCE\x91\xCE\xA3\xCF\x82", "\xCE\xA3\xCE\xB1\xCF\x83\xCF\x82"},
+      {"/opt/Ma\xC5\xBF\xC5\xBFIVE.EXE", "Ma\xC5\xBF\xC5\xBFive"},
   };
   for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
 }

@@ -112,7 +112,7 @@ TEST_F(PersistenceTest, ClosingWritesThePlacementThenTheControlsInReverseOrderOf
 // the stored placement when made normal, except after maximised, which returns to the system's
 // choice at the designed size.
 TEST_F(PersistenceTest, TheWindowReopensInTheStateAndPlaceItWasClosedIn) {
-  const QRect placed(100, 120, 600, 400);  // frame position, client size
+  const QRect placed(100, 120, 700, 400);  // frame position, client size
   for (const Qt::WindowState state :
        {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized}) {
     ScopedRegistryDir fresh;
@@ -161,11 +161,11 @@ TEST_F(PersistenceTest, MinimisedFromMaximisedStoresTheNormalPlacement) {
   auto form = NewWindow();
   Show(*form);
   form->move(100, 120);
-  form->resize(600, 400);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == QSize(600, 400); }));
+  form->resize(700, 400);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == QSize(700, 400); }));
   const QRect normalFrame = form->frameGeometry();
   form->showMaximized();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() != QSize(600, 400); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() != QSize(700, 400); }));
   form->showMinimized();
   ASSERT_TRUE(form->isMinimized());
   form.reset();
@@ -175,7 +175,7 @@ TEST_F(PersistenceTest, MinimisedFromMaximisedStoresTheNormalPlacement) {
   EXPECT_EQ(StoredNumber("FormTop"), normalFrame.top());
   EXPECT_EQ(StoredNumber("FormWidth"), normalFrame.width());
   EXPECT_EQ(StoredNumber("FormHeight"), normalFrame.height());
-  EXPECT_EQ(StoredNumber("FormClientWidth"), 600);
+  EXPECT_EQ(StoredNumber("FormClientWidth"), 700);
   EXPECT_EQ(StoredNumber("FormClientHeight"), 400);
 }
 
@@ -188,11 +188,11 @@ TEST_F(PersistenceTest, APositionOffEveryScreenLeavesTheWindowWhereTheSystemPuts
   }
   Put("FormLeft", DwordValue(100000));
   Put("FormTop", DwordValue(50));
-  Put("FormClientWidth", DwordValue(600));
+  Put("FormClientWidth", DwordValue(700));
   auto form = NewWindow();
   Show(*form);
   EXPECT_EQ(form->pos(), systemChoice);
-  EXPECT_EQ(form->width(), 600) << "the size still comes back";
+  EXPECT_EQ(form->width(), 700) << "the size still comes back";
 }
 
 TEST_F(PersistenceTest, ASelectionMadeWithTheKeyboardIsWrittenWithoutLeavingTheList) {

@@ -228,19 +228,32 @@ TEST_F(Win32RegistryTest, ValuesAnotherProgramLeftAreReadOnlyWhereTypeAndSizeFit
   }
 }
 
-TEST_F(Win32RegistryTest, AKeyThatMayOnlyBeReadGivesTheDefaultsAndKeepsItsValues) {
-  key_.Put(L"FromSatellite", REG_DWORD, Bytes({2, 0, 0, 0}));
-  // Everybody may read the key, nobody may write it, not even its owner: a machine-wide key an
-  // administrator set up for a station, as users see it.
-  key_.SetAccess(L"D:P(A;;KR;;;WD)");
-
-  {
-    TRegistryInteger from("FromSatellite", 1);
-    EXPECT_EQ(from.FValue, 1);
-    from.FValue = 3;
+// The key is opened with full access: where the user may not do everything with it, as with a
+// machine-wide key an administrator set up for a station, the values are the defaults and the
+// stored ones stay. The owner is refused too.
+TEST_F(Win32RegistryTest, AKeyWithoutFullAccessGivesTheDefaultsAndKeepsItsValues) {
+  const struct {
+    const wchar_t* access;
+    int loaded;
+    unsigned char stored;
+  } cases[] = {
+      {L"D:P(A;;KA;;;WD)", 2, 3},    // full access: loaded and saved
+      {L"D:P(A;;KR;;;WD)", 1, 2},    // read only
+      {L"D:P(A;;KRKW;;;WD)", 1, 2},  // values read and written, the key not changed
+  };
+  for (const auto& c : cases) {
+    key_.Remove();
+    key_.Put(L"FromSatellite", REG_DWORD, Bytes({2, 0, 0, 0}));
+    key_.SetAccess(c.access);
+    {
+      TRegistryInteger from("FromSatellite", 1);
+      EXPECT_EQ(from.FValue, c.loaded) << c.access;
+      from.FValue = 3;
+    }
+    EXPECT_EQ(key_.Stored(L"FromSatellite"), (StoredValue{REG_DWORD, Bytes({c.stored, 0, 0, 0})}))
+        << c.access;
+    EXPECT_FALSE(key_.Stored(L"RSSsource"));
   }
-  EXPECT_EQ(key_.Stored(L"FromSatellite"), (StoredValue{REG_DWORD, Bytes({2, 0, 0, 0})}));
-  EXPECT_FALSE(key_.Stored(L"RSSsource"));
 }
 
 // Under Wine every user may write HKEY_LOCAL_MACHINE; on Windows the FELLGATE rows need an

@@ -113,6 +113,20 @@ TEST_F(Win32FormTest, ResizingGrowsThePaneAndKeepsTheButtonAtTheRight) {
   EXPECT_EQ(RectOf(form.LabeledEditSource->Handle()), (ChildRect{16, 24, 313, 21}));
 }
 
+// Shrunk to a 300 by 100 frame, the window stops at the smallest client area, where the button
+// still stands clear of the To list.
+TEST_F(Win32FormTest, ShrinkingStopsWhereTheTopRowStillFits) {
+  MainWindow& form = Open();
+  SetWindowPos(form.Handle(), nullptr, 0, 0, 300, 100, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client;
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, 634);
+  EXPECT_EQ(client.bottom, 148);
+  const ChildRect button = RectOf(form.ButtonRunStop);
+  const ChildRect to = RectOf(form.ComboBoxTo->Handle());
+  EXPECT_EQ(button.left - (to.left + to.width), 23);
+}
+
 TEST_F(Win32FormTest, TabLeavesThePaneAndGoesRoundTheControls) {
   MainWindow& form = Open();
   const HWND order[] = {form.LabeledEditSource->Handle(), form.ComboBoxFrom->Handle(),
@@ -151,7 +165,8 @@ TEST_F(Win32FormTest, WhateverAHandlerThrowsIsShownAndTheProgramGoesOn) {
     std::wstring shown;
   } cases[] = {
       {"a standard exception, UTF-8",
-       std::make_exception_ptr(std::runtime_error("Speicher voll: \xC3\x9C" "berlauf")),
+       std::make_exception_ptr(std::runtime_error("Speicher voll: \xC3\x9C"
+                                                  "berlauf")),
        L"Speicher voll: \u00DCberlauf"},
       {"anything else", std::make_exception_ptr(42), L"Unknown exception"},
   };
@@ -296,14 +311,14 @@ TEST_F(Win32FormTest, PlacementComesBackAsItWasLeft) {
 TEST_F(Win32FormTest, APositionOffEveryScreenIsNotApplied) {
   key_.SetDword(L"FormLeft", DWORD(-20000));
   key_.SetDword(L"FormTop", DWORD(-20000));
-  key_.SetDword(L"FormClientWidth", 600);
+  key_.SetDword(L"FormClientWidth", 700);
   MainWindow& form = Open();
   RECT frame;
   GetWindowRect(form.Handle(), &frame);
   EXPECT_GT(frame.left, -20000);
   RECT client;
   GetClientRect(form.Handle(), &client);
-  EXPECT_EQ(client.right, 600);
+  EXPECT_EQ(client.right, 700);
 }
 
 TEST_F(Win32FormTest, TheStartupCheckAsksForAMissingDirectory) {

@@ -52,10 +52,11 @@ TEST_F(Win32WindowPlacementTest, StoredPlacementIsInPixelsAt96PerInch) {
   GetWindowRect(form.Handle(), &frame);
   RECT client;
   GetClientRect(form.Handle(), &client);
-  std::printf("At %d DPI the stored 100, 80 and client 700 by 400 show at %ld, %ld, client %ld "
-              "by %ld, frame %ld by %ld\n",
-              SystemDpi(), frame.left, frame.top, client.right, client.bottom,
-              frame.right - frame.left, frame.bottom - frame.top);
+  std::printf(
+      "At %d DPI the stored 100, 80 and client 700 by 400 show at %ld, %ld, client %ld "
+      "by %ld, frame %ld by %ld\n",
+      SystemDpi(), frame.left, frame.top, client.right, client.bottom, frame.right - frame.left,
+      frame.bottom - frame.top);
   EXPECT_EQ(frame.left, Scaled(100));
   EXPECT_EQ(frame.top, Scaled(80));
   EXPECT_EQ(client.right, Scaled(700));
@@ -68,9 +69,10 @@ TEST_F(Win32WindowPlacementTest, StoredPlacementIsInPixelsAt96PerInch) {
   EXPECT_EQ(key_.Dword(L"FormClientHeight"), 400u);
 }
 
-// The window is maximised from the rectangle it was closed with, which puts it on the monitor it
-// was on; restored, it keeps that rectangle. SWAPTIDE_TEST_MONITORS says how many monitors the
-// display was made with, so that a run meant for two cannot pass on one.
+// The window comes back maximised on the monitor it was left on; restored, it returns to where a
+// new window opens, with the designed size (on another monitor, at the same place on that one),
+// not to the maximised rectangle. SWAPTIDE_TEST_MONITORS says how many monitors the display was
+// made with, so that a run meant for two cannot pass on one.
 TEST_F(Win32WindowPlacementTest, AMaximisedWindowComesBackMaximisedOnItsMonitor) {
   if (const char* expected = std::getenv("SWAPTIDE_TEST_MONITORS")) {
     ASSERT_EQ(Monitors().size(), size_t(std::atoi(expected)));
@@ -78,6 +80,13 @@ TEST_F(Win32WindowPlacementTest, AMaximisedWindowComesBackMaximisedOnItsMonitor)
   for (const MONITORINFO& monitor : Monitors()) {
     key_.Delete();
     MainWindow& first = Open();
+    RECT startup;
+    GetWindowRect(first.Handle(), &startup);
+    RECT designed;
+    GetClientRect(first.Handle(), &designed);
+    MONITORINFO startupMonitor{};
+    startupMonitor.cbSize = sizeof startupMonitor;
+    GetMonitorInfoW(MonitorFromRect(&startup, MONITOR_DEFAULTTONEAREST), &startupMonitor);
     SetWindowPos(first.Handle(), nullptr, monitor.rcWork.left + 50, monitor.rcWork.top + 50, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(first.Handle(), SW_MAXIMIZE);
@@ -99,10 +108,12 @@ TEST_F(Win32WindowPlacementTest, AMaximisedWindowComesBackMaximisedOnItsMonitor)
     GetWindowRect(second.Handle(), &frame);
     RECT client;
     GetClientRect(second.Handle(), &client);
-    EXPECT_EQ(frame.left, Scaled(int(*key_.Dword(L"FormLeft"))));
-    EXPECT_EQ(frame.top, Scaled(int(*key_.Dword(L"FormTop"))));
-    EXPECT_EQ(client.right, Scaled(int(*key_.Dword(L"FormClientWidth"))));
-    EXPECT_EQ(client.bottom, Scaled(int(*key_.Dword(L"FormClientHeight"))));
+    std::printf("Restored from maximised on the monitor at %ld: %ld, %ld, client %ld by %ld\n",
+                monitor.rcMonitor.left, frame.left, frame.top, client.right, client.bottom);
+    EXPECT_EQ(frame.left, startup.left + monitor.rcWork.left - startupMonitor.rcWork.left);
+    EXPECT_EQ(frame.top, startup.top + monitor.rcWork.top - startupMonitor.rcWork.top);
+    EXPECT_EQ(client.right, designed.right);
+    EXPECT_EQ(client.bottom, designed.bottom);
   }
 }
 

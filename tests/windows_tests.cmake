@@ -19,6 +19,10 @@ swaptide_test(settings_hive_win32_test SOURCES settings_hive_win32_test.cpp
 # The window, its command line and its installer.
 swaptide_test(win32_command_line_test SOURCES win32_command_line_test.cpp
   LIBS swaptide_win32 GTest::gtest_main)
+swaptide_test(win32_information_request_test SOURCES win32_information_request_test.cpp
+  LIBS swaptide_win32 GTest::gtest_main)
+target_compile_definitions(win32_information_request_test PRIVATE
+  SWAPTIDE_VERSION="${PROJECT_VERSION}")
 # The arrival watch on a real directory; no window needed.
 swaptide_test(win32_arrival_watch_test SOURCES win32_arrival_watch_test.cpp
   LIBS swaptide_win32 GTest::gtest_main)
@@ -49,7 +53,7 @@ add_test(NAME win32_keyboard_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_dis
 add_test(NAME windows_installer_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_display.sh
   ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows_installer_test.sh
   ${PROJECT_BINARY_DIR}/swaptide-${PROJECT_VERSION}-setup.exe)
-# The watch serviced by the program's message loop, and the /? box.
+# The watch serviced by the program's message loop, and the /? and --version boxes.
 add_test(NAME win32_watch_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_display.sh
   ${CMAKE_CURRENT_SOURCE_DIR}/win32/watch_test.sh $<TARGET_FILE:swaptide>)
 set_tests_properties(win32_keyboard_test win32_watch_test windows_installer_test PROPERTIES

@@ -2,13 +2,13 @@
 // or by the end of the session; either way its settings are written before the program ends.
 #include <windows.h>
 
+#include "application_title.h"
 #include "command_line.h"
-#include "command_line_switches.h"
+#include "information_request.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "registry_variables.h"
 #include "started_as.h"
-#include "usage_text.h"
 #include "wtf8.h"
 
 namespace {
@@ -35,9 +35,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   for (const std::wstring& argument : CommandLineArguments(GetCommandLineW())) {
     arguments.push_back(Wtf8FromUtf16(argument));
   }
-  // A Windows program tells its switches in a box, and does nothing else.
-  if (FindCmdLineSwitch(arguments, "?")) {
-    ShowMessage(nullptr, SwitchesForBox(), MB_ICONINFORMATION);
+  // A Windows program tells its switches and version in a box, and does nothing else.
+  if (const auto information = InformationAskedFor(ApplicationTitle(StartedAsPath()), arguments)) {
+    ShowMessage(nullptr, *information, MB_ICONINFORMATION);
     return 0;
   }
   auto window = std::make_unique<MainWindow>(CreateSystemFileSystem(), std::move(arguments));

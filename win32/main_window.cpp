@@ -148,8 +148,7 @@ void MainWindow::ReportWatch(const std::string& message) {
   std::fflush(stderr);
 }
 
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
-                                       LPARAM lParam) {
+LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* form = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   LRESULT result = 0;
   bool handled = false;
@@ -174,6 +173,16 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) Resized(LOWORD(lParam), HIWORD(lParam));
       return 0;
+    case WM_GETMINMAXINFO: {
+      // Sizing by the user and SetWindowPos both stop at the smallest client area.
+      const ClientSize smallest = SmallestClientSize(scale_);
+      RECT frame{0, 0, smallest.width, smallest.height};
+      AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
+                         DWORD(GetWindowLongPtrW(handle_, GWL_EXSTYLE)));
+      auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+      limits.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
+      return 0;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         const HWND focus = GetFocus();

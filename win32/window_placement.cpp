@@ -41,7 +41,17 @@ bool IsStripOnAMonitor(const RECT& strip) {
   return search.found;
 }
 
+// The work area of the monitor that holds most of `rect`.
+RECT WorkAreaOf(const RECT& rect) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info);
+  return info.rcWork;
+}
+
 }  // namespace
+
+Win32Placement::Win32Placement(HWND window) : window_(window), startupRect_(NormalRect()) {}
 
 WindowPlacement Win32Placement::Placement() const {
   const WindowPlacement screen = ScreenPlacement();
@@ -119,11 +129,23 @@ bool Win32Placement::IsOnAnyScreen(const WindowRect& rect) const {
 }
 
 // Shown through the placement, so that a state asked for by whoever started the program does not
-// override the one restored.
+// override the one restored. A window that opens maximised does so on the monitor of the stored
+// rectangle, but returns to its start-up rectangle (moved onto that monitor, if it is another):
+// the stored one is the maximised window's own and would fill the screen.
 void Win32Placement::Show() {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   GetWindowPlacement(window_, &placement);
+  if (notedState_ == 2) {
+    const POINT origin = WorkspaceOrigin(window_);
+    RECT stored = placement.rcNormalPosition;
+    OffsetRect(&stored, origin.x, origin.y);
+    const RECT to = WorkAreaOf(stored);
+    const RECT from = WorkAreaOf(startupRect_);
+    RECT normal = startupRect_;
+    OffsetRect(&normal, to.left - from.left - origin.x, to.top - from.top - origin.y);
+    placement.rcNormalPosition = normal;
+  }
   placement.showCmd = notedState_ == 1   ? SW_SHOWMINIMIZED
                       : notedState_ == 2 ? SW_SHOWMAXIMIZED
                                          : SW_SHOWNORMAL;

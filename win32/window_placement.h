@@ -16,7 +16,8 @@ namespace swaptide {
 
 class Win32Placement : public PlacedWindow {
  public:
-  explicit Win32Placement(HWND window) : window_(window) {}
+  // Takes the window's present normal rectangle as the one it was given at start-up.
+  explicit Win32Placement(HWND window);
 
   WindowPlacement Placement() const override;
   void SetState(int state) override;
@@ -46,6 +47,9 @@ class Win32Placement : public PlacedWindow {
   SIZE FrameExtra() const;
 
   const HWND window_;
+  // Where the system put the new window, with the designed size, in screen coordinates: what a
+  // window that opens maximised returns to.
+  RECT startupRect_;
   bool shown_ = false;
   int notedState_ = 0;
 };

@@ -10,6 +10,7 @@ SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
+!include "WinMessages.nsh"
 !include "x64.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Swaptide"
@@ -38,8 +39,51 @@ VIAddVersionKey "LegalCopyright" ""
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; A running copy is closed the way a user closes it, so that it writes its settings, and waited
+; for until its process has ended and Swaptide.exe is free; one that does not end in time is left
+; running and the install or uninstall stops, saying so (silently: exit code 2).
+!define MAIN_WINDOW_CLASS "TFormRenameRSSfiles"
+!define SYNCHRONIZE 0x00100000
+!define CLOSE_WAIT_MS 10000
+!macro CLOSE_RUNNING_COPIES un
+Function ${un}CloseRunningCopies
+  again:
+    FindWindow $0 "${MAIN_WINDOW_CLASS}"
+    StrCmp $0 0 done
+    System::Call "user32::GetWindowThreadProcessId(p r0, *i 0 r1) i"
+    System::Call "kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i r1) p .r2"
+    ; Posted: a copy that does not answer takes it once it does.
+    System::Call "user32::PostMessageW(p r0, i ${WM_CLOSE}, p 0, p 0) i"
+    StrCpy $3 1
+    StrCmp $2 0 wait_for_window
+    System::Call "kernel32::WaitForSingleObject(p r2, i ${CLOSE_WAIT_MS}) i .r3"
+    System::Call "kernel32::CloseHandle(p r2)"
+    Goto waited
+  ; Not allowed to wait on the process: wait for its window to go.
+  wait_for_window:
+    StrCpy $4 0
+  window_still_there:
+    IsWindow $0 0 window_gone
+    IntOp $4 $4 + 100
+    IntCmp $4 ${CLOSE_WAIT_MS} waited
+    Sleep 100
+    Goto window_still_there
+  window_gone:
+    StrCpy $3 0
+  waited:
+    StrCmp $3 0 again
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Swaptide is running and did not close. Close it, \
+        then choose Retry; Cancel leaves Swaptide as it is." /SD IDCANCEL IDRETRY again
+    Abort "Swaptide is still running; nothing was changed."
+  done:
+FunctionEnd
+!macroend
+!insertmacro CLOSE_RUNNING_COPIES ""
+!insertmacro CLOSE_RUNNING_COPIES "un."
+
 Section "Swaptide" SectionProgram
   SectionIn RO
+  Call CloseRunningCopies
   ; Shortcuts for every user of the station, whoever installs.
   SetShellVarContext all
   SetOutPath "$INSTDIR"
@@ -82,10 +126,18 @@ FunctionEnd
 
 ; The user's settings under HKCU\Software\Merrowdale stay for a later install.
 Section "Uninstall"
+  Call un.CloseRunningCopies
+  ; The program first: while it cannot be removed, everything else stays, and the uninstall
+  ; says it failed.
+  Delete "$INSTDIR\Swaptide.exe"
+  ${If} ${FileExists} "$INSTDIR\Swaptide.exe"
+    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR\Swaptide.exe could not be removed; Swaptide stays \
+        installed." /SD IDOK
+    Abort "Swaptide.exe could not be removed."
+  ${EndIf}
   SetShellVarContext all
   Delete "$SMSTARTUP\Swaptide.lnk"
   Delete "$SMPROGRAMS\Swaptide.lnk"
-  Delete "$INSTDIR\Swaptide.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   SetRegView 64

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The program as a person meets it on a real X display with a window manager that draws frames
 # (Xvfb and openbox), driven by keystrokes: the Tab order from the log pane, the frame's
-# position over several starts, after a move and at 0/0, a window minimised from maximised, and
-# a stop while the start-up message box waits for an answer.
+# position over several starts, after a move and at 0/0, a resized window, a window minimised from
+# maximised, one that opens minimised, Qt's own options, the smallest size, and a stop while the
+# start-up message box waits for an answer. With SWAPTIDE_SCREENSHOTS naming a folder, the screen
+# is kept there at the steps worth looking at.
 # Usage: desktop_test.sh SWAPTIDE SWAPTIDE_REG
 set -euo pipefail
 swaptide=$1
@@ -73,12 +75,12 @@ note_pause() {
   true
 }
 
-# framed: the window is mapped and the window manager has framed it: it then gives the frame's
-# size.
+# framed: the window manager manages the window, shown or minimised, and has framed it: it then
+# gives the frame's size.
 framed() {
   window=$(xdotool search --pid "$pid" --name '^(Rename RSS files|Swaptide .*)$' 2>/dev/null |
     head -1) || true
-  [ -n "$window" ] && xwininfo -id "$window" | grep -q 'Map State: IsViewable' &&
+  [ -n "$window" ] && xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state' &&
     xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '
 }
 
@@ -127,6 +129,24 @@ close() {
 keys() { xdotool windowactivate --sync "$window" key --clearmodifiers --delay 100 "$@"; }
 
 title_says() { xdotool getwindowname "$window" | grep -q "$1"; }
+
+# client_size: the client area's width and height.
+client_size() { xwininfo -id "$window" | awk '/^  Width/ { w = $2 } /^  Height/ { h = $2 } END { print w "x" h }'; }
+
+# store NAME=VALUE...: REG_DWORD values.
+store() {
+  local pair
+  for pair in "$@"; do
+    "$reg" add "$key" /v "${pair%%=*}" /t REG_DWORD /d "${pair#*=}" /f >/dev/null
+  done
+}
+
+iconic() { xprop -id "$window" WM_STATE | grep -q 'window state: Iconic'; }
+
+# shot NAME: with SWAPTIDE_SCREENSHOTS set, the screen as it is now is kept there as NAME.png.
+shot() {
+  [ -z "${SWAPTIDE_SCREENSHOTS:-}" ] || { sleep 1; import -window root "$SWAPTIDE_SCREENSHOTS/$1.png"; }
+}
 
 # Tab order. The pane has the focus at start; Shift+Tab goes back to Run, which starts a pass.
 start
@@ -189,6 +209,70 @@ wait "$pid" || fail "exit code $? after SIGTERM"
 "$reg" add "$key" /v FormTop /t REG_DWORD /d 0 /f >/dev/null
 start
 [ "$(frame)" = "0,0" ] || fail "stored at 0/0, opened at $(frame)"
+close
+
+# A window resized by the user comes back with its frame where it was, start after start: the
+# client size applied after the frame position does not take the frame off it.
+store FormState=0 FormLeft=197 FormTop=251 FormClientWidth=700 FormClientHeight=400
+placements=()
+for _ in 1 2 3 4; do
+  start
+  placements+=("$(frame)/$(client_size)")
+  shot resized
+  close
+done
+echo "resized window over four starts: ${placements[*]}"
+for placement in "${placements[@]}"; do
+  [ "$placement" = "197,251/700x400" ] || fail "the resized window drifted: ${placements[*]}"
+done
+[ "$(stored FormLeft),$(stored FormTop)" = "0xc5,0xfb" ] ||
+  fail "the resized window stored $(stored FormLeft),$(stored FormTop)"
+
+# Closed minimised, it opens minimised, start after start, keeping its placement; restored, it
+# shows that placement.
+store FormState=1
+for attempt in 1 2 3 4; do
+  start
+  iconic || fail "start $attempt with a stored minimised state opened $(xprop -id "$window" WM_STATE)"
+  kill -TERM "$pid"
+  wait "$pid" || fail "exit code $? after SIGTERM"
+  [ "$(stored FormState)" = 0x1 ] || fail "start $attempt minimised stored state $(stored FormState)"
+  [ "$(stored FormLeft),$(stored FormTop)" = "0xc5,0xfb" ] ||
+    fail "start $attempt minimised stored $(stored FormLeft),$(stored FormTop)"
+done
+start
+xdotool windowactivate "$window" 2>/dev/null || true
+settle eval '! iconic' || fail "the minimised window could not be restored"
+settle eval '[ "$(frame)/$(client_size)" = "197,251/700x400" ]' ||
+  fail "restored from minimised at $(frame)/$(client_size), not 197,251/700x400"
+shot restored_from_minimised
+close
+[ "$(stored FormState),$(stored FormLeft),$(stored FormTop)" = "0x0,0xc5,0xfb" ] ||
+  fail "restored and closed stored $(stored FormState),$(stored FormLeft),$(stored FormTop)"
+
+# Qt's own options are ignored like any other argument, the switches among them still count: the
+# window opens on this display, with its own title, unmirrored and in its own style; after its
+# first pass the top row looks as it does without them.
+top_row() {
+  settle title_says 'no files found' || fail "$1: the title is $(xdotool getwindowname "$window")"
+  keys Escape
+  import -window "$window" -crop 884x60+0+0 +repage "$work/$1.png"
+}
+start -start
+top_row plain
+close
+start -platform offscreen -reverse -style windows -qwindowtitle Mirrored -start
+top_row options
+close
+differing=$(compare -metric AE "$work/plain.png" "$work/options.png" null: 2>&1) || true
+[ "$differing" = 0 ] || fail "with Qt's options $differing pixels of the top row differ"
+
+# Shrunk to 300 by 100, the window stops at the smallest client area, where the Run button still
+# stands clear of the To list.
+start
+xdotool windowsize "$window" 300 100
+settle eval '[ "$(client_size)" = 634x148 ]' || fail "shrunk to 300x100, the client area is $(client_size)"
+shot smallest
 close
 
 # Stopped while the start-up message box waits for an answer, the program still closes the

@@ -26,7 +26,7 @@ wine "$work/Swaptide.exe" >/dev/null 2>&1 &
 program=$!
 
 wait_for_window '^Swaptide$' >/dev/null || fail "no start-up box"
-answer_with_return '^Swaptide$' || fail "the missing-directory box did not go on Return"
+dismiss_box '^Swaptide$' || fail "the missing-directory box did not go on Return"
 main=$(wait_for_window '^Rename RSS files$') || fail "no window named 'Rename RSS files'"
 xdotool windowfocus --sync "$main"
 sleep 0.3

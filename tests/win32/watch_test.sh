@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # watch_test.sh SWAPTIDE_EXE: the program started with -start -watch renames a file copied into
 # its directory from the Linux side well before the 45-second pass could, so the message loop
-# services the arrival watch; and /? shows a box, not the window, and ends with exit status 0.
+# services the arrival watch; and /? and --version show a box, not the window, and end with exit
+# status 0.
 # Needs DISPLAY and WINEPREFIX.
 set -euo pipefail
 exe="$1"
@@ -26,10 +27,20 @@ wait_for_window 'UTC - 1 files? renamed$' 200 >/dev/null ||
 wine taskkill /im Swaptide.exe >/dev/null
 wait "$program" || fail "exit status $? after the close"
 
-wine "$work/Swaptide.exe" '/?' >/dev/null 2>&1 &
-program=$!
-box=$(wait_for_window '^Swaptide$' 150) || fail "no box for /?"
-! wait_for_window '^Rename RSS files$' 10 >/dev/null || fail "/? opened the window"
-answer_with_return '^Swaptide$' || fail "the /? box did not go on Return"
-wait "$program" || fail "exit status $? after /?"
+# answered_in_a_box ARGUMENT NAME: the program shows a box titled with its name, not the window,
+# and ends with exit status 0 once the box is dismissed. With SWAPTIDE_SCREENSHOTS set, the
+# screen with the box is kept there as NAME.png.
+answered_in_a_box() {
+  wine "$work/Swaptide.exe" "$1" >/dev/null 2>&1 &
+  program=$!
+  wait_for_window '^Swaptide$' 150 >/dev/null || fail "no box for $1"
+  ! wait_for_window '^Rename RSS files$' 10 >/dev/null || fail "$1 opened the window"
+  if [ -n "${SWAPTIDE_SCREENSHOTS:-}" ]; then
+    import -window root "$SWAPTIDE_SCREENSHOTS/$2.png"
+  fi
+  dismiss_box '^Swaptide$' || fail "the box for $1 did not go on Return"
+  wait "$program" || fail "exit status $? after $1"
+}
+answered_in_a_box '/?' switches_box
+answered_in_a_box --version version_box
 echo "PASS"

@@ -17,10 +17,10 @@ wait_for_window() {
   return 1
 }
 
-# answer_with_return NAME_REGEX: presses Return in the visible window whose title matches until
-# none is left (5 s at most); status 1 when one still stands. Wine may put a box in a new X
-# window as it shows it, so a key sent to the window first found can meet no window at all.
-answer_with_return() {
+# dismiss_box NAME_REGEX: answers the box whose title matches with Return until it is gone (Wine
+# may put the box in a new X window as it shows it, so a key sent to the window first found can
+# meet no window at all); status 1 when it is still there after ten seconds.
+dismiss_box() {
   local box
   for _ in $(seq 50); do
     box=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
