@@ -15,4 +15,17 @@ bool FindCmdLineSwitch(const std::vector<std::string>& arguments, std::string_vi
   return false;
 }
 
+std::vector<std::string> UnknownArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> unknown;
+  for (std::size_t i = 1; i < arguments.size() && !arguments[i].empty(); ++i) {
+    const std::vector<std::string> alone{arguments[0], arguments[i]};
+    bool known = false;
+    for (const std::string_view name : {"start", "min", "watch"}) {
+      known = known || FindCmdLineSwitch(alone, name);
+    }
+    if (!known) unknown.push_back(arguments[i]);
+  }
+  return unknown;
+}
+
 }  // namespace swaptide

@@ -10,4 +10,8 @@ namespace swaptide {
 // case ignored. The list ends at the first empty argument. Arguments are UTF-8 (WTF-8 on Windows).
 bool FindCmdLineSwitch(const std::vector<std::string>& arguments, std::string_view name);
 
+// The arguments after the program name, up to the first empty one, that are none of the switches
+// the program knows ("start", "min", "watch"), in order: they are ignored, and the user is told.
+std::vector<std::string> UnknownArguments(const std::vector<std::string>& arguments);
+
 }  // namespace swaptide

@@ -35,6 +35,15 @@ class FormWindow {
   // window. No box: the passes go on without the watch.
   virtual void ReportWatch(const std::string& message) = 0;
 
+  // Whether nobody sees the window: no box is answered and no button is pressed, and what the
+  // program has to say goes to its output, for a supervisor and its log.
+  virtual bool Unattended() const { return false; }
+  // Where nobody sees the window: one line among the passes' output.
+  virtual void SayUnattended(const std::string& /*line*/) {}
+  // Where nobody sees the window: closes it the normal way, once the event now running returns,
+  // and ends the program with `status`.
+  virtual void Exit(int /*status*/) {}
+
   // Whether the program has been told to close (a termination signal, say) and will close as soon
   // as the event now running returns.
   virtual bool CloseRequested() const = 0;

@@ -43,6 +43,13 @@ void SourceWatch::Watch(const std::string& path, const std::string& prefix) {
   try {
     watch_.Watch(path, prefix);
     watching_ = true;
+    if (reported_) {
+      // Said once, as the loss was; a screen's user sees the passes come sooner again.
+      std::string message = "Watching ";
+      AppendDisplayName(message, path_);
+      message += " for arrivals again";
+      window_.SayUnattended(message);
+    }
     reported_ = false;
   } catch (const WatchError& error) {
     watching_ = false;

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the arrival watch on the directory and satellite the passes use, and says once, not at
 // every retry, when it cannot be set up or stops working: the passes every 45 seconds then do
-// the work alone, as they do without the watch.
+// the work alone, as they do without the watch. A watch that works again after that is said once
+// too, where nobody sees the window.
 
 #include <string>
 

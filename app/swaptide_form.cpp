@@ -2,10 +2,14 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "command_line_switches.h"
+#include "display_name.h"
 #include "file_names.h"
+#include "hive_location.h"
 #include "main_form.h"
+#include "registry_variables.h"
 
 namespace swaptide {
 
@@ -15,7 +19,7 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
                                          FormControls controls,
                                          std::unique_ptr<FileSystem> fileSystem,
                                          std::vector<std::string> arguments, SteadyClock clock,
-                                         Pause pause)
+                                         ServiceNotices* notices, Pause pause)
     : window_(window),
       placement_(placement),
       LabeledEditSource(controls.LabeledEditSource),
@@ -27,8 +31,10 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       arguments_(std::move(arguments)),
       pause_(std::move(pause)),
       watchArrivals_(FindCmdLineSwitch(arguments_, "watch")),
-      arrivals_(controls.TimerArrival, std::move(clock)),
-      sourceWatch_(controls.ArrivalWatch, window) {
+      arrivals_(controls.TimerArrival, clock),
+      sourceWatch_(controls.ArrivalWatch, window),
+      notices_(notices ? *notices : silentNotices_),
+      watchdog_(notices_, std::move(clock)) {
   TimerStartup.SetInterval(kStartupCheckDelayMs);
   TimerStartup.SetEnabled(true);
 }
@@ -63,6 +69,7 @@ void TFormRenameRSSfiles::FormShow() {
 void TFormRenameRSSfiles::FormDestroy() { FFormInfo.reset(); }
 
 void TFormRenameRSSfiles::Close() {
+  notices_.Stopping();
   // All of it reaches the store or none of it: a close on a full disk leaves no half.
   const RegistrySaveBatch closing;
   FormDestroy();
@@ -72,10 +79,17 @@ void TFormRenameRSSfiles::Close() {
 }
 
 PassReport TFormRenameRSSfiles::ScanAndRename() {
-  PassReport report =
-      RunRenamePass(*fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text(),
-                    NowUTC, {}, [this](std::string_view line) { window_.PassLineDone(line); });
+  PassReport report = RunRenamePass(
+      *fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text(), NowUTC, {},
+      [this](std::string_view line) { window_.PassLineDone(line); },
+      [this] {
+        // A long pass keeps the watchdog fed; only a rename that hangs trips it.
+        watchdog_.Feed();
+        // A stop is honoured at the next entry; the rest waits for the next start.
+        return !window_.CloseRequested();
+      });
   window_.ShowPass(report);
+  notices_.Status(report.title);
   return report;
 }
 
@@ -112,14 +126,33 @@ void TFormRenameRSSfiles::LabeledEditSourceChange() {
 
 void TFormRenameRSSfiles::TimerStartupTimer() {
   TimerStartup.SetEnabled(false);
+  // A stop that came while the window was built ends the program before anything starts.
+  if (window_.CloseRequested()) return;
+  const bool start = FindCmdLineSwitch(arguments_, "start");
+  const bool unattended = window_.Unattended();
+  if (unattended) window_.SayUnattended(StartupLine());
   if (!fileSystem_->IsDirectory(LabeledEditSource.Text())) {
     window_.AskForDirectory(kStartupMessage);
+    // Nobody can answer the message: the supervisor learns of it and can start the program
+    // again later, by when the directory may be there. Staying would also write this start's
+    // values over those the operator sets meanwhile.
+    if (start && unattended) {
+      window_.Exit(kExitNoDirectory);
+      return;
+    }
+    notices_.Ready();
     return;
   }
-  if (FindCmdLineSwitch(arguments_, "start")) ButtonRunStopClick();
+  if (start) {
+    ButtonRunStopClick();
+    firstUnattendedPass_ = unattended;
+  } else if (unattended) {
+    window_.SayUnattended("Scanning stays off until the program is started with -start.");
+  }
   // Blocks the window on purpose: a "start" launch makes its first pass right after this.
   pause_(std::chrono::milliseconds(kStartupPauseMs));
   if (FindCmdLineSwitch(arguments_, "min") && !window_.IsMinimized()) window_.Minimize();
+  notices_.Ready();
 }
 
 void TFormRenameRSSfiles::ComboBoxFromMouseLeave() { ComboBoxFrom.DoExit(); }
@@ -156,11 +189,33 @@ void TFormRenameRSSfiles::ScheduledPass() {
   } catch (...) {
     // No further pass will run, so the button must not go on saying "Stop".
     StopScanning();
+    // Nobody would press Run again: the program closes and the supervisor learns of it.
+    if (window_.Unattended()) window_.Exit(kExitPassFailed);
     throw;
+  }
+  // A directory that is there but cannot be read at a "start" launch is as good as missing:
+  // its pass has said why.
+  if (std::exchange(firstUnattendedPass_, false) && !readable) {
+    StopScanning();
+    window_.Exit(kExitNoDirectory);
+    return;
   }
   TimerScan.SetEnabled(true);
   if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);
   arrivals_.PassEnded();
+}
+
+std::string TFormRenameRSSfiles::StartupLine() const {
+  std::string line = "Directory ";
+  if (LabeledEditSource.Text().empty()) {
+    line = "No directory set";
+  } else {
+    AppendDisplayName(line, LabeledEditSource.Text());
+  }
+  line += ", from " + ComboBoxFrom.Text() + " to " + ComboBoxTo.Text();
+  line += watchArrivals_ ? ", arrivals watched" : ", arrivals not watched";
+  line += ", settings in " + HiveLocation(RegistryRoot);
+  return line;
 }
 
 // Our own renames leave this prefix behind them, so they never count as arrivals.

@@ -19,8 +19,10 @@
 #include "pvk_combo_box.h"
 #include "pvk_labeled_edit.h"
 #include "registry_form_info.h"
+#include "service_notices.h"
 #include "source_watch.h"
 #include "timer.h"
+#include "watchdog_feed.h"
 
 namespace swaptide {
 
@@ -50,13 +52,20 @@ class TFormRenameRSSfiles {
   static constexpr char kStartupMessage[] =
       "Please select the directory where the RSS received data can be found e.g. "
       "EUMETCast\\Received\\RSS";
+  // Exit statuses where nobody sees the window: the directory is missing or unreadable at a
+  // "start" launch (LSB's "not configured"), and a failure escaped a pass.
+  static constexpr int kExitNoDirectory = 6;
+  static constexpr int kExitPassFailed = 1;
 
   // Starts the start-up check's countdown: it counts from the moment the window is built. Passes
   // run on `fileSystem`; the switches are read from `arguments`, the program name first. `clock`
-  // times bursts of arrivals; `pause` makes the start-up check's pause.
+  // times bursts of arrivals and the watchdog. A supervisor, when there is one, hears of the
+  // start-up check, each pass's title, the program at work and the close through `notices`.
+  // `pause` makes the start-up check's pause.
   TFormRenameRSSfiles(FormWindow& window, PlacedWindow& placement, FormControls controls,
                       std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments,
-                      SteadyClock clock = std::chrono::steady_clock::now, Pause pause = SleepFor);
+                      SteadyClock clock = std::chrono::steady_clock::now,
+                      ServiceNotices* notices = nullptr, Pause pause = SleepFor);
   TFormRenameRSSfiles(const TFormRenameRSSfiles&) = delete;
   TFormRenameRSSfiles& operator=(const TFormRenameRSSfiles&) = delete;
 
@@ -85,6 +94,9 @@ class TFormRenameRSSfiles {
   // The watch's Listener: an entry arrived under the From prefix; the watch stopped working.
   void ArrivalWatchArrived();
   void ArrivalWatchLost(const std::string& reason);
+  // From the event loop, every WatchdogPeriod() when that is not zero: the program is at work.
+  void WatchdogTick() { watchdog_.Feed(); }
+  std::chrono::milliseconds WatchdogPeriod() const { return watchdog_.Period(); }
   // The directory field's text has changed, by the user or the program.
   void LabeledEditSourceChange();
   // The mouse has left a list (its selection is recorded, not yet written) or the directory field
@@ -101,6 +113,8 @@ class TFormRenameRSSfiles {
   // The pass a timer has come for; the scan timer then counts 45 seconds from its end.
   void ScheduledPass();
   std::string WatchedPrefix() const;
+  // What an unattended start says it will do: directory, satellites, watch and settings store.
+  std::string StartupLine() const;
 
   FormWindow& window_;
   PlacedWindow& placement_;
@@ -116,6 +130,11 @@ class TFormRenameRSSfiles {
   const bool watchArrivals_;
   ArrivalSchedule arrivals_;
   SourceWatch sourceWatch_;
+  // The first pass of a "start" launch nobody sees is still to come.
+  bool firstUnattendedPass_ = false;
+  SilentServiceNotices silentNotices_;
+  ServiceNotices& notices_;
+  WatchdogFeed watchdog_;
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

@@ -1,5 +1,7 @@
 #include "directory_hint.h"
 
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -55,12 +57,17 @@ QString DirectoryHint() {
                "then start %2 again.\n")
         .arg(QString::fromStdString(HiveFilePath(RegistryRoot)), StartedAsName());
   }
-  const QString hive = RegistryRoot == RootKey::kLocalMachine ? u"HKLM"_s : u"HKCU"_s;
+  const bool machineWide = RegistryRoot == RootKey::kLocalMachine;
+  const QString hive = machineWide ? u"HKLM"_s : u"HKCU"_s;
+  // The command would fail on the machine-wide store's folder for anybody else.
+  const QString who = machineWide && geteuid() != 0
+                          ? u", as root (the machine-wide store needs root),"_s
+                          : QString();
   return QStringLiteral(
-             "Set the directory with\n"
-             "  %1 add %2 /v %3 /t REG_SZ /d <directory> /f\n"
-             "then start %4 again.\n")
-      .arg(RegToolCommand(), ShellWord(hive + QString::fromStdString(ProgramKeyPath())),
+             "Set the directory%1 with\n"
+             "  %2 add %3 /v %4 /t REG_SZ /d <directory> /f\n"
+             "then start %5 again.\n")
+      .arg(who, RegToolCommand(), ShellWord(hive + QString::fromStdString(ProgramKeyPath())),
            QString::fromUtf8(FormControlNamed("LabeledEditSource").namedAs), StartedAsName());
 }
 

@@ -5,20 +5,26 @@
 
 #include <QFile>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line_switches.h"
 #include "information_request.h"
+#include "log_priority.h"
 #include "main_window.h"
 #include "pass_printer.h"
 #include "registry_variables.h"
 #include "screenless.h"
 #include "started_as.h"
+#include "store_wait.h"
 #include "swaptide_application.h"
 #include "termination_signals.h"
 #include "toolkit_arguments.h"
 
 int main(int argc, char** argv) {
+  // A stop that comes while the program starts gets the normal close too.
+  swaptide::CatchTerminationSignals();
   // A backlog's log and the pane's document grow to tens of megabytes. Mapped on their own, such
   // a buffer grows by moving its pages rather than by a copy into fresh ones, and goes back to the
   // system when freed; smaller ones, the pane's slices among them, are reused within the heap,
@@ -30,14 +36,24 @@ int main(int argc, char** argv) {
     std::fputs(information->c_str(), stdout);
     return 0;
   }
+  swaptide::StartScreenlessWithoutADisplay();
+  swaptide::FilterPlatformNoise();
   swaptide::ToolkitArguments arguments(argc, argv);
   swaptide::SwaptideApplication app(arguments.Count(), arguments.Values());
-  swaptide::FilterPlatformNoise();
+  for (const std::string& unknown :
+       swaptide::UnknownArguments(std::vector<std::string>(argv, argv + argc))) {
+    swaptide::PrintDiagnostic(swaptide::LogPriority::kWarning,
+                              "Ignoring the unknown argument " + unknown);
+  }
   swaptide::TerminationSignals terminationSignals;
   // The name the program was started as picks the settings key, before the window loads
   // anything from it.
   swaptide::InitRegistryVariables(QFile::encodeName(swaptide::StartedAsName()).toStdString());
+  // A stop while the window loads its values from a busy store ends the wait; the values not
+  // read are not written either. The close's own save waits as it always does.
+  swaptide::SetStoreWaitCalledOff(swaptide::TerminationRequested);
   swaptide::MainWindow window(swaptide::CreateSystemFileSystem(), arguments.All());
+  swaptide::SetStoreWaitCalledOff(nullptr);
 
   // Quitting ends every event loop, a message box's too, where closing the window would wait
   // for the box. A session manager quits the application only when the session really ends,
@@ -49,18 +65,24 @@ int main(int argc, char** argv) {
   });
 
   // Without a screen the passes are reported on standard output instead, each line as its
-  // rename is done.
-  swaptide::PassPrinter printer(stdout);
+  // rename is done; under systemd each line carries its priority for the journal.
+  std::optional<swaptide::PassPrinter> printer;
   if (swaptide::IsScreenless()) {
+    printer.emplace(stdout, swaptide::IsJournalStream(stdout));
     QObject::connect(&window, &swaptide::MainWindow::PassLine,
-                     [&printer](std::string_view line) { printer.PrintLine(line); });
-    QObject::connect(&window, &swaptide::MainWindow::PassFinished,
-                     [&printer](const swaptide::PassReport& report) { printer.PrintPass(report); });
+                     [&printer](std::string_view line) { printer->PrintLine(line); });
+    QObject::connect(
+        &window, &swaptide::MainWindow::PassFinished,
+        [&printer](const swaptide::PassReport& report) { printer->PrintPass(report); });
     QObject::connect(&window, &swaptide::MainWindow::WatchReported,
-                     [&printer](const std::string& message) { printer.PrintMessage(message); });
+                     [&printer](const std::string& message) {
+                       printer->PrintMessage(message, swaptide::LogPriority::kWarning);
+                     });
+    QObject::connect(&window, &swaptide::MainWindow::Said,
+                     [&printer](const std::string& line) { printer->PrintMessage(line); });
     // Said on standard error as the window loaded its values; the journal reads both.
     if (!swaptide::StoreReadFailure().empty()) {
-      printer.PrintMessage(swaptide::StoreReadFailureLine());
+      printer->PrintMessage(swaptide::StoreReadFailureLine(), swaptide::LogPriority::kError);
     }
   }
 

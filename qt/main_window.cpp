@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "anchored_layout.h"
 #include "directory_hint.h"
 #include "layout_scale.h"
+#include "log_priority.h"
 #include "message_box.h"
 #include "screenless.h"
 #include "termination_signals.h"
@@ -113,8 +115,15 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
   form_.emplace(*this, placement_,
                 FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, TimerScan,
                              TimerStartup, TimerArrival, arrivalWatch_},
-                std::move(fileSystem), Utf8Arguments(arguments));
+                std::move(fileSystem), Utf8Arguments(arguments), std::chrono::steady_clock::now,
+                notices_.get());
   form_->LoadControls();
+  // Fed between events; a pass feeds it between its entries.
+  if (const auto period = form_->WatchdogPeriod(); period.count() > 0) {
+    auto* watchdog = new QTimer(this);
+    connect(watchdog, &QTimer::timeout, this, [this] { form_->WatchdogTick(); });
+    watchdog->start(period);
+  }
 
   TFormRenameRSSfiles& form = *form_;
   connect(ButtonRunStop, &QPushButton::clicked, this, [&form] { form.ButtonRunStopClick(); });
@@ -150,16 +159,16 @@ void MainWindow::ShowPass(const PassReport& report) {
 void MainWindow::AskForDirectory(const std::string& message) {
   ShowMessage(QString::fromStdString(message), QMessageBox::NoIcon);
   if (IsScreenless()) {
-    std::fputs(qUtf8Printable(DirectoryHint()), stderr);
-    std::fflush(stderr);
+    PrintDiagnostic(LogPriority::kError, DirectoryHint().toStdString());
   }
 }
 
 void MainWindow::ReportWatch(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
+  PrintDiagnostic(LogPriority::kWarning, message);
   emit WatchReported(message);
 }
+
+bool MainWindow::Unattended() const { return IsScreenless(); }
 
 bool MainWindow::CloseRequested() const { return TerminationRequested(); }
 

@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
-#include <string_view>
 
 #include "arrival_watch.h"
 #include "file_system.h"
@@ -21,6 +21,7 @@
 #include "main_form.h"
 #include "pvk_combo_box_widget.h"
 #include "pvk_labeled_edit_widget.h"
+#include "service_notices.h"
 #include "swaptide_form.h"
 #include "window_placement.h"
 #include "window_timer.h"
@@ -52,6 +53,9 @@ class MainWindow : public QWidget, public FormWindow {
   void Minimize() override { showMinimized(); }
   void AskForDirectory(const std::string& message) override;
   void ReportWatch(const std::string& message) override;
+  bool Unattended() const override;
+  void SayUnattended(const std::string& line) override { emit Said(line); }
+  void Exit(int status) override { QCoreApplication::exit(status); }
   bool CloseRequested() const override;
 
   // The controls, in order of creation: each label just before the control it names.
@@ -74,6 +78,8 @@ class MainWindow : public QWidget, public FormWindow {
   void WatchReported(const std::string& message);
   // Each line of a pass as its rename is done, before the pane shows any of them.
   void PassLine(std::string_view line);
+  // A line for the output of a window nobody sees.
+  void Said(const std::string& line);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -84,6 +90,8 @@ class MainWindow : public QWidget, public FormWindow {
   QWidget* Create(const FormControl& control);
 
   WidgetPlacement placement_{*this};
+  // Made before the rules that tell it, and gone after them.
+  std::unique_ptr<ServiceNotices> notices_ = CreateServiceNotices();
   ArrivalWatch arrivalWatch_;
   std::optional<TFormRenameRSSfiles> form_;
   bool shownOnce_ = false;

@@ -1,8 +1,7 @@
 #include "message_box.h"
 
-#include <cstdio>
-
 #include "application_title.h"
+#include "log_priority.h"
 #include "screenless.h"
 #include "started_as.h"
 
@@ -16,8 +15,8 @@ void ShowMessage(const QString& message, QMessageBox::Icon icon) {
     box->exec();
     return;
   }
-  std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(message));
-  std::fflush(stderr);
+  // Either the start-up message or a failure: both stop the work.
+  PrintDiagnostic(LogPriority::kError, (title + QStringLiteral(": ") + message).toStdString());
   // An unanswered box must not keep the program alive once its window has closed.
   box->setAttribute(Qt::WA_QuitOnClose, false);
   box->show();

@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "termination_signals.h"
@@ -40,17 +41,24 @@ void SetHandler(void (*handler)(int)) {
 
 bool TerminationRequested() { return g_received != 0; }
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+void CatchTerminationSignals() {
+  if (g_pipe[0] >= 0) return;
   // A reader of standard output that goes away (a pipe's end, a restarted journal) must not end
   // the program unsaved: the write fails instead, and the printer says so.
   signal(SIGPIPE, SIG_IGN);
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) != 0) {
-    qWarning("Cannot watch termination signals: %s", strerror(errno));
+    std::fprintf(stderr, "Cannot watch termination signals: %s\n", strerror(errno));
+    g_pipe[0] = g_pipe[1] = -1;
     return;
   }
+  SetHandler(OnSignal);
+}
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+  CatchTerminationSignals();
+  if (g_pipe[1] < 0) return;
   notifier_ = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::Drain);
-  SetHandler(OnSignal);
 }
 
 TerminationSignals::~TerminationSignals() {

@@ -13,16 +13,16 @@ struct ClaimRecord {
   std::int64_t fileSystemType = 0;  // statfs f_type there, so that the mount point of a volume
                                     // not mounted now is not taken for the volume
   std::string from, to;
-  std::string claim;                // the name the claim is made under: `to` or, where the file
-                                    // system ignores letter case, `to` in the other case
-  std::int64_t marker = 0;          // the modification time set on the claim
+  std::string claim;        // the name the claim is made under: `to` or, where the file
+                            // system ignores letter case, `to` in the other case
+  std::int64_t marker = 0;  // the modification time set on the claim
 };
 
 // `name` with the case of every ASCII letter turned over.
 std::string OtherLetterCase(const std::string& name);
 
-// $XDG_STATE_HOME/swaptide/claims, ~/.local/state/swaptide/claims by default; empty when neither
-// names an absolute folder.
+// $XDG_STATE_HOME/swaptide/claims, ~/.local/state/swaptide/claims by default (the home the
+// password file gives where HOME is unset or relative); empty when none names an absolute folder.
 std::string DefaultClaimJournalPath();
 
 class ClaimJournal {
@@ -33,7 +33,8 @@ class ClaimJournal {
   ClaimJournal& operator=(const ClaimJournal&) = delete;
 
   // Locks the journal against other processes and appends `record`, on disk before it returns.
-  // False when it cannot: then no claim may be made.
+  // False when it cannot: then no claim may be made. A journal that cannot be had at all is said
+  // once on standard error, with why.
   bool Begin(const ClaimRecord& record);
   // Drops the record Begin appended and lets go of the lock.
   void End();
@@ -45,7 +46,10 @@ class ClaimJournal {
   void Settle();
 
  private:
+  void SayRefused(const std::string& why);
+
   const std::string path_;
+  bool saidRefused_ = false;
   int fd_ = -1;      // open and locked between Begin and End
   long before_ = 0;  // the journal's length before Begin appended
 };

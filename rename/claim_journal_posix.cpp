@@ -1,16 +1,19 @@
-#include "claim_journal.h"
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#include "claim_journal.h"
 
 namespace swaptide {
 namespace {
@@ -197,7 +200,12 @@ std::string DefaultClaimJournalPath() {
   // Relative values are to be ignored, as the XDG base directory rules have it.
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return std::string(state) + "/swaptide/claims";
+  // As the settings store does: a service started with no HOME still has one in the password file.
   const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    const passwd* entry = getpwuid(getuid());
+    home = entry ? entry->pw_dir : nullptr;
+  }
   if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/swaptide/claims";
   return {};
 }
@@ -205,9 +213,17 @@ std::string DefaultClaimJournalPath() {
 ClaimJournal::ClaimJournal(std::string path) : path_(std::move(path)) {}
 
 bool ClaimJournal::Begin(const ClaimRecord& record) {
-  if (path_.empty()) return false;
+  if (path_.empty()) {
+    SayRefused(
+        "no folder to keep it in: neither XDG_STATE_HOME nor HOME nor the password file "
+        "names an absolute one");
+    return false;
+  }
   const int fd = OpenOrMake(path_);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    SayRefused(path_ + ": " + std::strerror(errno));
+    return false;
+  }
   if (!Lock(fd)) {
     close(fd);
     return false;
@@ -226,6 +242,16 @@ bool ClaimJournal::Begin(const ClaimRecord& record) {
   fd_ = fd;
   before_ = long(end);
   return true;
+}
+
+// Once: every claim after the first fails the same way.
+void ClaimJournal::SayRefused(const std::string& why) {
+  if (saidRefused_) return;
+  saidRefused_ = true;
+  std::fprintf(stderr,
+               "Cannot keep the claim journal, so renames that need a claim (exFAT, FUSE) are "
+               "refused: %s\n",
+               why.c_str());
 }
 
 void ClaimJournal::End() {

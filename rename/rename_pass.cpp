@@ -40,7 +40,8 @@ std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const std::
 
 PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
                          std::string_view from, std::string_view to, const UtcClock& clock,
-                         const std::string& locale, const PassLineObserver& lineDone) {
+                         const std::string& locale, const PassLineObserver& lineDone,
+                         const PassGoOn& goOn) {
   // Read once a pass, so that a locale changed meanwhile shows in the next pass's titles.
   const TitleLocale titleLocale = TitleLocaleOf(locale);
   PassReport report;
@@ -70,6 +71,7 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
 
   report.text.reserve(ExpectedTextSize(list));
   for (FoundEntry& entry : list) {
+    if (goOn && !goOn()) break;
     const std::string newName = RenamedName(entry.name, from, to);
     bool failed = true;
     std::size_t lineStart = 0;
@@ -91,7 +93,8 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
     // Its line holds the name now: freed as the text grows, the names never add to its peak.
     std::string().swap(entry.name);
   }
-  if (report.renamed > 0) {
+  // Empty only when the pass was ended before its first entry.
+  if (report.renamed > 0 || report.title.empty()) {
     report.title = StatusTitle(clock(), titleLocale,
                                " UTC - " + std::to_string(report.renamed) + " files renamed");
   }

@@ -14,7 +14,8 @@ namespace swaptide {
 
 struct PassReport {
   std::string text;                  // the log pane's new content, UTF-8: one line per entry,
-                                     // joined by '\n' with none after the last; never empty
+                                     // joined by '\n' with none after the last; empty
+                                     // only when stopped before its first entry
   std::string title;                 // the window title the pass ends with, UTF-8
   int renamed = 0;                   // successful renames
   bool foundNothing = false;         // no entry matched
@@ -26,6 +27,9 @@ struct PassReport {
 // goes on; the view is valid for the call only.
 using PassLineObserver = std::function<void(std::string_view line)>;
 
+// Asked before each entry's rename; false ends the pass there, leaving the rest for a later one.
+using PassGoOn = std::function<bool()>;
+
 // Opens the directory `sourceText` names (bytes, as the file system takes them) and appends
 // every entry in it named for satellite `from`, with its time key, in the order the system
 // reports them. Returns the directory, kept open for the renames, or nullptr when there is none
@@ -36,9 +40,11 @@ std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const std::
 // Renames, in `sourceText`, every entry named for satellite `from` so that it names `to`. Names
 // are sorted and titles written in `locale`, the user's when empty. A directory that cannot be
 // read is reported as an error, not as an empty one. `lineDone`, when given, hears of each
-// entry's line as its rename is done; the report holds them all at the end.
+// entry's line as its rename is done; the report holds them all at the end. `goOn`, when given,
+// can end the pass before any entry; its title then counts what was renamed.
 PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
                          std::string_view from, std::string_view to, const UtcClock& clock = NowUTC,
-                         const std::string& locale = {}, const PassLineObserver& lineDone = {});
+                         const std::string& locale = {}, const PassLineObserver& lineDone = {},
+                         const PassGoOn& goOn = {});
 
 }  // namespace swaptide

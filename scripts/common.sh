@@ -10,6 +10,8 @@ SWAPTIDE_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsq
 SWAPTIDE_PACKAGES+=(libqt6svg6)
 # ICU sorts names in the user's locale and folds letter case for the settings store.
 SWAPTIDE_PACKAGES+=(libicu-dev)
+# libsystemd's sd_notify tells a supervising systemd the service is ready, at work and stopping.
+SWAPTIDE_PACKAGES+=(libsystemd-dev)
 
 # What the tests need besides: what test.sh installs too.
 SWAPTIDE_TEST_PACKAGES=(libgtest-dev sqlite3 dpkg-dev)
@@ -30,6 +32,8 @@ SWAPTIDE_TEST_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 SWAPTIDE_TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
 # An X server with two monitors side by side for the Windows placement test.
 SWAPTIDE_TEST_PACKAGES+=(xserver-xephyr)
+# The service tests hold the program's renames in the kernel with strace's delay injection.
+SWAPTIDE_TEST_PACKAGES+=(strace)
 
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {

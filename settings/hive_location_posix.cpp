@@ -38,4 +38,6 @@ std::string HiveFilePath(RootKey root) {
   return UserConfigFolder() + "/swaptide/" + file;
 }
 
+std::string HiveLocation(RootKey root) { return HiveFilePath(root); }
+
 }  // namespace swaptide

@@ -46,9 +46,17 @@ std::string NormalPath(const std::string& path) {
   return normal;
 }
 
+// Whether the store is there; anything but a plain file, or a path that cannot be looked at,
+// is a fault to name rather than a store to take for empty (a link to /dev/null, a config folder
+// that is a file).
 bool Exists(const std::string& filePath) {
-  std::error_code error;
-  return std::filesystem::exists(filePath, error);
+  struct stat info {};
+  if (::stat(filePath.c_str(), &info) != 0) {
+    if (errno == ENOENT) return false;
+    throw RegistryError(filePath + ": " + std::strerror(errno));
+  }
+  if (!S_ISREG(info.st_mode)) throw RegistryError(filePath + ": not a regular file");
+  return true;
 }
 
 // Runs `body`, giving any SQLite failure the file's name.

@@ -7,6 +7,7 @@
 
 #include "registry_data.h"
 #include "station_copy_name.h"
+#include "store_wait.h"
 
 namespace swaptide {
 
@@ -27,9 +28,15 @@ HiveProvider& Provider() {
 constexpr auto kBusyStoreWait = std::chrono::minutes(1);
 std::optional<std::chrono::steady_clock::time_point> busyWaitEnd;
 bool busyWaitOver = false;
+// A stop came during the wait: the values left are not read either.
+bool busyWaitCalledOff = false;
 
 // Whether to try a busy store again; says on stderr when the wait starts and when it ends.
 bool KeepWaitingFor(const RegistryBusy& busy) {
+  if (StoreWaitCalledOff()) {
+    busyWaitCalledOff = true;
+    return false;
+  }
   const auto now = std::chrono::steady_clock::now();
   if (!busyWaitEnd) {
     busyWaitEnd = now + kBusyStoreWait;
@@ -93,6 +100,7 @@ void InitRegistryVariables(const std::string& executablePath) {
   }
   executableBaseName = fileName.substr(0, fileName.rfind('.'));
   storeReadFailure.clear();
+  busyWaitCalledOff = false;
 }
 
 void SetHiveProvider(HiveProvider provider) {
@@ -112,7 +120,7 @@ TRegistryVariable::TRegistryVariable(const std::string& name)
     : FName(name), FKeyPath(ProgramKeyPath()), FRootKey(RegistryRoot) {}
 
 std::optional<RegistryValue> TRegistryVariable::Load() {
-  for (;;) {
+  while (!busyWaitCalledOff) {
     try {
       const std::shared_ptr<RegistryHive> hive = Provider()(FRootKey);
       const std::string path = FKeyPath.substr(1);
@@ -130,6 +138,8 @@ std::optional<RegistryValue> TRegistryVariable::Load() {
     loadFailed_ = true;
     return std::nullopt;
   }
+  loadFailed_ = true;
+  return std::nullopt;
 }
 
 void TRegistryVariable::Write(const RegistryValue& value) const {

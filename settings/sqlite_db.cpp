@@ -2,8 +2,23 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
+#include "store_wait.h"
+
 namespace swaptide {
 namespace {
+
+// The busy timeout is waited in short steps, so that a wait called off ends at once.
+constexpr int kBusyStepMs = 10;
+
+// `timeoutMs` points at the connection's busy timeout.
+int WaitWhileBusy(void* timeoutMs, int tries) {
+  if (tries * kBusyStepMs >= *static_cast<const int*>(timeoutMs) || StoreWaitCalledOff()) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+  return 1;
+}
 
 [[noreturn]] void Throw(sqlite3* db, int result) {
   // Extended codes carry the primary one in their low byte.
@@ -70,7 +85,8 @@ SqliteDb::SqliteDb(const std::string& path, std::chrono::milliseconds busyTimeou
     throw error;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
+  busyTimeoutMs_ = static_cast<int>(busyTimeout.count());
+  sqlite3_busy_handler(db_, WaitWhileBusy, &busyTimeoutMs_);
 }
 
 SqliteDb::~SqliteDb() { sqlite3_close(db_); }

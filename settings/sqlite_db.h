@@ -75,6 +75,7 @@ class SqliteDb {
 
  private:
   sqlite3* db_ = nullptr;
+  int busyTimeoutMs_ = 0;  // read by the busy handler
 };
 
 // BEGIN IMMEDIATE for one write, rolled back unless Commit() is reached.

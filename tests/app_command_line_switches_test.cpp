@@ -39,6 +39,15 @@ TEST(FindCmdLineSwitch, AcceptsOnlyAPrefixAndTheExactNameInAnyCase) {
   }
 }
 
+// What is none of the switches is named, in order, up to the empty argument that ends the list.
+TEST(UnknownArguments, AreTheArgumentsNoSwitchTakes) {
+  const std::vector<std::string> arguments{
+      "/usr/bin/swaptide", "-strat", "/START", "-min", "/Watch", "--watch", "start", "-", "", "-x"};
+  EXPECT_EQ(UnknownArguments(arguments),
+            (std::vector<std::string>{"-strat", "--watch", "start", "-"}));
+  EXPECT_TRUE(UnknownArguments({"swaptide", "-start", "-min", "-watch"}).empty());
+}
+
 TEST(FindCmdLineSwitch, NeverLooksAtTheProgramName) {
   EXPECT_FALSE(FindCmdLineSwitch({"-start"}, "start"));
   EXPECT_TRUE(FindCmdLineSwitch({"x", "-min"}, "min"));

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
+#include "hive_location.h"
 #include "registry_data.h"
 #include "registry_variables.h"
 #include "support/fake_directory_watch.h"
 #include "support/fake_file_system.h"
 #include "support/fake_form.h"
 #include "support/recording_hive.h"
+#include "support/recording_notices.h"
 #include "support/throwing_file_system.h"
 #include "swaptide_form.h"
 
@@ -48,13 +51,20 @@ class FormRulesTest : public ::testing::Test {
     }
     form = std::make_unique<TFormRenameRSSfiles>(
         window, window, FormControls{edit, from, to, scanTimer, startupTimer, arrivalTimer, watch},
-        std::move(fileSystem), std::move(arguments), std::chrono::steady_clock::now,
+        std::move(fileSystem), std::move(arguments), clock, &notices,
         [this](std::chrono::milliseconds time) {
           pauses.push_back({time, form->FRunning, window.minimizeCalls});
         });
     form->LoadControls();
     form->FormCreate();
     return *form;
+  }
+
+  // The command line of a program started with `switches`.
+  static std::vector<std::string> WithProgram(const std::vector<std::string>& switches) {
+    std::vector<std::string> arguments{"swaptide"};
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    return arguments;
   }
 
   std::optional<std::int32_t> StoredInteger(const std::string& name) const {
@@ -74,6 +84,8 @@ class FormRulesTest : public ::testing::Test {
   FakeFileSystem noDirectories;
   FakeDirectoryWatch watch{noDirectories, {}};
   FakeFileSystem* files = nullptr;
+  SteadyClock clock = std::chrono::steady_clock::now;
+  RecordingNotices notices;
   std::unique_ptr<TFormRenameRSSfiles> form;
   // Each pause the rules made, with what the switches had done by then.
   struct PauseMade {
@@ -187,13 +199,11 @@ TEST_F(FormRulesTest, TheStartupCheckHonoursTheSwitchesOnlyForAnExistingDirector
   };
   for (const StartupCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> arguments{"swaptide"};
-    arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
     window = FakeFormWindow();
     window.minimized = c.alreadyMinimized;
     scanTimer = FakeTimer();
     pauses.clear();
-    TFormRenameRSSfiles& f = Build(arguments);
+    TFormRenameRSSfiles& f = Build(WithProgram(c.switches));
     // The check counts from the moment the window is built.
     EXPECT_TRUE(startupTimer.Enabled());
     EXPECT_EQ(startupTimer.Interval(), 300);
@@ -266,6 +276,164 @@ TEST_F(FormRulesTest, OnlyTheMouseLeavingTheDirectoryFieldWritesBeforeTheClose) 
 
   f.Close();
   EXPECT_EQ(StoredInteger("FromSatellite"), 3);
+}
+
+}  // namespace
+}  // namespace swaptide
+
+namespace swaptide {
+namespace {
+
+// Where nobody sees the window the start says what it scans, and a start that nobody could ever
+// make work (no directory, with the switch to scan) ends the program with a failure; the
+// supervisor hears the program is ready only where it stays.
+TEST_F(FormRulesTest, AnUnattendedStartSaysWhatItDoesAndFailsWithoutADirectory) {
+  const std::string startup =
+      "Directory /srv/received, from MSG2 to MSG3, arrivals not watched, "
+      "settings in " +
+      HiveLocation(RootKey::kCurrentUser);
+  const std::string off = "Scanning stays off until the program is started with -start.";
+  const struct {
+    const char* name;
+    bool unattended;
+    std::string source;
+    std::vector<std::string> switches;
+    std::vector<std::string> said;
+    std::vector<int> exits;
+    bool ready;
+  } cases[] = {
+      {"start", true, kSource, {"-start"}, {startup}, {}, true},
+      {"no start", true, kSource, {}, {startup, off}, {}, true},
+      {"missing, start",
+       true,
+       "/srv/gone",
+       {"-start"},
+       {"Directory /srv/gone" + startup.substr(startup.find(','))},
+       {6},
+       false},
+      {"missing, no start",
+       true,
+       "/srv/gone",
+       {},
+       {"Directory /srv/gone" + startup.substr(startup.find(','))},
+       {},
+       true},
+      {"on a screen", false, "/srv/gone", {"-start"}, {}, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = FakeFormWindow();
+    window.unattended = c.unattended;
+    notices = RecordingNotices();
+    TFormRenameRSSfiles& f = Build(WithProgram(c.switches));
+    f.FormShow();
+    edit.text = c.source;
+
+    f.TimerStartupTimer();
+    EXPECT_EQ(window.said, c.said);
+    EXPECT_EQ(window.exits, c.exits);
+    EXPECT_EQ(notices.told,
+              c.ready ? std::vector<std::string>{"READY"} : std::vector<std::string>{});
+  }
+}
+
+// A directory that is there but cannot be read at an unattended "start" launch is as good as
+// missing: its pass says why, and the program ends with the same status; a later pass that finds
+// it unreadable does not end it.
+TEST_F(FormRulesTest, AnUnreadableDirectoryAtAnUnattendedStartEndsTheProgram) {
+  window.unattended = true;
+  TFormRenameRSSfiles& f = Build(WithProgram({"-start"}));
+  files->directories[kSource].listingFailsAfter = 0;
+  f.FormShow();
+  edit.text = kSource;
+  f.TimerStartupTimer();
+  f.TimerScanTimer();
+  EXPECT_TRUE(window.pane.starts_with("Cannot read /srv/received: ")) << window.pane;
+  EXPECT_EQ(window.exits, std::vector<int>{6});
+  EXPECT_FALSE(f.FRunning);
+
+  window = FakeFormWindow();
+  window.unattended = true;
+  TFormRenameRSSfiles& later = Build(WithProgram({"-start"}));
+  later.FormShow();
+  edit.text = kSource;
+  later.TimerStartupTimer();
+  later.TimerScanTimer();
+  files->directories[kSource].listingFailsAfter = 0;
+  later.TimerScanTimer();
+  EXPECT_EQ(window.passes, 2);
+  EXPECT_TRUE(window.exits.empty());
+  EXPECT_TRUE(later.FRunning);
+}
+
+// A failure that escapes a pass ends an unattended program with a failure, since nobody would
+// press Run again; on a screen the program goes on.
+TEST_F(FormRulesTest, APassThatThrowsEndsAnUnattendedProgram) {
+  for (const bool unattended : {false, true}) {
+    SCOPED_TRACE(unattended);
+    window = FakeFormWindow();
+    window.unattended = unattended;
+    TFormRenameRSSfiles& f =
+        Build({"swaptide"},
+              std::make_unique<ThrowingFileSystem>(std::make_exception_ptr(std::bad_alloc())));
+    f.FormShow();
+    f.ButtonRunStopClick();
+    EXPECT_THROW(f.TimerScanTimer(), std::bad_alloc);
+    EXPECT_EQ(window.exits, unattended ? std::vector<int>{1} : std::vector<int>{});
+  }
+}
+
+// The supervisor hears each pass's title, the program at work at every entry of a long pass,
+// and the close as it begins.
+TEST_F(FormRulesTest, TheSupervisorHearsEachTitleTheWorkAndTheClose) {
+  // Each reading of the clock is an hour later: every chance to feed the watchdog is taken.
+  auto now = std::chrono::steady_clock::time_point();
+  clock = [&now] { return now += std::chrono::hours(1); };
+  notices = RecordingNotices(std::chrono::seconds(1));
+  TFormRenameRSSfiles& f = Build();
+  for (int i = 0; i < 4; ++i) {
+    files->directories[kSource].entries.push_back(
+        {"H-000-MSG2__-MSG2_RSS_" + std::to_string(i), 100});
+  }
+  f.FormShow();
+  edit.text = kSource;
+  f.ButtonRunStopClick();
+  EXPECT_EQ(f.WatchdogPeriod(), std::chrono::milliseconds(250));
+
+  f.TimerScanTimer();
+  EXPECT_EQ(notices.watchdogs, 5);
+  f.WatchdogTick();
+  EXPECT_EQ(notices.watchdogs, 6);
+  f.Close();
+  ASSERT_EQ(notices.told.size(), 2u);
+  EXPECT_EQ(notices.told[0], "STATUS=" + window.title);
+  EXPECT_TRUE(window.title.ends_with(" UTC - 5 files renamed")) << window.title;
+  EXPECT_EQ(notices.told[1], "STOPPING");
+}
+
+// A watchdog is fed once an eighth of its timeout at most, however often it is offered food, and
+// never where nobody watches; the event loop offers it every quarter.
+TEST(WatchdogFeedTest, FeedsOncePerEighthOfTheTimeout) {
+  using std::chrono::milliseconds;
+  auto now = std::chrono::steady_clock::time_point();
+  RecordingNotices watched(std::chrono::seconds(8));
+  WatchdogFeed feed(watched, [&now] { return now; });
+  EXPECT_EQ(feed.Period(), milliseconds(2000));
+  const struct {
+    int atMs;
+    int fed;  // watchdogs told so far
+  } steps[] = {{0, 1}, {1, 1}, {999, 1}, {1000, 2}, {1999, 2}, {2000, 3}, {60000, 4}};
+  for (const auto& step : steps) {
+    now = std::chrono::steady_clock::time_point(milliseconds(step.atMs));
+    feed.Feed();
+    EXPECT_EQ(watched.watchdogs, step.fed) << step.atMs;
+  }
+
+  RecordingNotices unwatched;
+  WatchdogFeed none(unwatched, [&now] { return now; });
+  none.Feed();
+  EXPECT_EQ(none.Period(), milliseconds(0));
+  EXPECT_EQ(unwatched.watchdogs, 0);
 }
 
 }  // namespace

@@ -22,9 +22,11 @@ swaptide_test(rename_pass_test SOURCES rename_pass_test.cpp LIBS swaptide_rename
 swaptide_test(rename_claim_journal_test SOURCES rename_claim_journal_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
 
+# What the screenless program prints, into real files and pipes.
+swaptide_test(app_pass_printer_test SOURCES app_pass_printer_test.cpp
+  LIBS swaptide_app GTest::gtest_main)
+
 # The Qt front-end: what it shows and forwards, on the offscreen platform.
-swaptide_test(qt_pass_printer_test SOURCES qt_pass_printer_test.cpp
-  LIBS swaptide_qt GTest::gtest_main)
 swaptide_test(qt_window_timer_test SOURCES qt_window_timer_test.cpp
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_main_window_test SOURCES qt_main_window_test.cpp
@@ -38,6 +40,11 @@ swaptide_test(qt_process_test SOURCES qt_process_test.cpp
 target_compile_definitions(qt_process_test PRIVATE SWAPTIDE_BINARY="$<TARGET_FILE:swaptide>"
   SWAPTIDE_REG_BINARY="$<TARGET_FILE:swaptide-reg>")
 add_dependencies(qt_process_test swaptide swaptide-reg)
+swaptide_test(qt_service_process_test SOURCES qt_service_process_test.cpp
+  LIBS swaptide_widget_test_main Qt6::Test SQLite::SQLite3)
+target_compile_definitions(qt_service_process_test PRIVATE
+  SWAPTIDE_BINARY="$<TARGET_FILE:swaptide>" SWAPTIDE_REG_BINARY="$<TARGET_FILE:swaptide-reg>")
+add_dependencies(qt_service_process_test swaptide swaptide-reg)
 # The real window scanning for thousands of passes while the station writes into its directory.
 swaptide_test(qt_long_run_test SOURCES qt_long_run_test.cpp
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)

@@ -24,53 +24,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/station_process.h"
+
 namespace swaptide {
 namespace {
-
-// True once the process has its handlers for SIGTERM, SIGHUP and SIGINT in place.
-bool CatchesTerminationSignals(qint64 pid) {
-  QFile status(QString("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (!line.startsWith("SigCgt:")) continue;
-    const qulonglong caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
-    for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
-      if (!(caught & (1ull << (signo - 1)))) return false;
-    }
-    return true;
-  }
-  return false;
-}
-
-// The environment of a station with no screen whose settings live in `home`.
-QProcessEnvironment StationEnvironment(const QTemporaryDir& home) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", home.path());
-  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("SWAPTIDE_REGISTRY_DIR", home.filePath("registry"));
-  return env;
-}
-
-// Reads `program`'s standard error into `errors` until they hold `text`, ten seconds at most.
-bool ErrorsReach(QProcess& program, QString& errors, const QString& text) {
-  return QTest::qWaitFor(
-      [&] {
-        errors += QString::fromUtf8(program.readAllStandardError());
-        return errors.contains(text);
-      },
-      10000);
-}
-
-// Runs swaptide-reg to its end; its standard output.
-QString RunReg(const QTemporaryDir& home, const QStringList& arguments) {
-  QProcess reg;
-  reg.setProcessEnvironment(StationEnvironment(home));
-  reg.start(SWAPTIDE_REG_BINARY, arguments);
-  EXPECT_TRUE(reg.waitForFinished(10000));
-  EXPECT_EQ(reg.exitCode(), 0) << reg.readAllStandardError().toStdString();
-  return QString::fromUtf8(reg.readAllStandardOutput());
-}
 
 TEST(Process, TerminationSignalsCloseTheWindowAndExitWithZero) {
   for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
@@ -120,7 +77,8 @@ TEST(Process, ASignalDuringTheStartupPauseStartsNoPass) {
   ASSERT_TRUE(program.waitForFinished(30000));
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_TRUE(QFile::exists(name));
-  EXPECT_EQ(program.readAllStandardOutput(), "");
+  const QByteArray printed = program.readAllStandardOutput();
+  EXPECT_FALSE(printed.contains(" UTC - ")) << printed.toStdString();
 }
 
 // What an operator of a station with no screen does: set the directory with swaptide-reg, start
@@ -149,9 +107,12 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
       << printed.toStdString();
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG1__-MSG1_RSS_x")));
-  EXPECT_TRUE(
-      printed.startsWith("H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
-                         "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
+  // First what it scans, then the pass.
+  const QByteArray startup = "Directory " + received.path().toUtf8() +
+                             ", from MSG2 to MSG3, arrivals not watched, settings in " +
+                             home.filePath("registry/HKEY_CURRENT_USER.db").toUtf8() + "\n";
+  EXPECT_TRUE(printed.startsWith(startup + "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
+                                           "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
       << printed.toStdString();
   EXPECT_TRUE(printed.endsWith(" UTC - 1 files renamed\n")) << printed.toStdString();
 
@@ -261,11 +222,12 @@ TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
     QFile read(errorsFile);
     return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
   };
-  // The first pass renames the file and then prints.
+  // The start-up line finds the pipe closed; the first pass renames the file all the same.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         exited = waitpid(pid, &status, WNOHANG) == pid;
-        return exited || errors().contains("Cannot print");
+        return exited || (errors().contains("Cannot print") &&
+                          QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_x")));
       },
       15000))
       << errors().toStdString();
@@ -284,7 +246,7 @@ TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
 
 // Started under another name, by a copy or a symlink alike, the program keeps its settings
 // under that name's key and titles its messages with it. Without a screen the message is
-// followed by the command that sets the directory, and nothing is scanned meanwhile. Where the
+// followed by the command that sets the directory, and the program ends with a failure. Where the
 // PATH has no swaptide-reg (a fresh clone started with run.sh), the command names the one in
 // the program's build tree.
 TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStartedAs) {
@@ -331,13 +293,12 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
                              QFileInfo(program).fileName() + " again.\n";
     QString errors;
     ASSERT_TRUE(ErrorsReach(running, errors, expected)) << errors.toStdString();
-    // Still running, not scanning: nothing is printed while the program waits for a directory.
-    QTest::qWait(500);
-    EXPECT_EQ(running.state(), QProcess::Running);
-    EXPECT_TRUE(running.readAllStandardOutput().isEmpty());
-    ASSERT_EQ(kill(pid_t(running.processId()), SIGTERM), 0);
-    ASSERT_TRUE(running.waitForFinished(10000));
-    EXPECT_EQ(running.exitCode(), 0);
+    // Nobody could answer: the program closes the normal way, with a status a supervisor
+    // restarts it on, having scanned nothing.
+    ASSERT_TRUE(Ends(running));
+    EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running.exitCode(), 6);
+    EXPECT_FALSE(running.readAllStandardOutput().contains(" UTC - "));
     errors += QString::fromUtf8(running.readAllStandardError());
     EXPECT_FALSE(errors.contains("propagateSizeHints")) << errors.toStdString();
 
@@ -478,10 +439,9 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
     EXPECT_EQ(errors.count(storePath), 2) << errors.toStdString();
     EXPECT_FALSE(errors.contains("swaptide-reg")) << errors.toStdString();
     // The journal of a station reads standard output too.
+    ASSERT_TRUE(Ends(running));
+    EXPECT_EQ(running.exitCode(), 6);
     EXPECT_EQ(QString::fromUtf8(running.readAllStandardOutput()).count(named), 1);
-    ASSERT_EQ(kill(pid_t(running.processId()), SIGTERM), 0);
-    ASSERT_TRUE(running.waitForFinished(10000));
-    EXPECT_EQ(running.exitCode(), 0);
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_TRUE(store.readAll() == content) << "the store was written";
   }
@@ -508,22 +468,9 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
   // Seconds a line may take to be printed after its rename: half a second, and a margin.
   constexpr double kPrintedWithin = 0.6;
   constexpr int kFiles = 200000;
-  const auto name = [](const char* satellite, int i) {
-    return QString("H-000-%1__-%1_RSS_%2").arg(satellite).arg(i, 6, 10, QChar('0'));
-  };
   QTemporaryDir home;
   QTemporaryDir received;
-  {
-    // One modification time for all, so that they are renamed in the order of their names.
-    const timespec sameTime[2] = {{1709626000, 0}, {1709626000, 0}};
-    for (int i = 0; i < kFiles; ++i) {
-      const int fd = open(QFile::encodeName(received.filePath(name("MSG2", i))).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      ASSERT_GE(fd, 0) << i;
-      ASSERT_EQ(futimens(fd, sameTime), 0);
-      close(fd);
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(Receive(received, kFiles));
   const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
   RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
 
@@ -532,10 +479,10 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
     QFile output(outputFile);
     return output.open(QIODevice::ReadOnly) ? output.readAll() : QByteArray();
   };
-  // The lines printed whole, in order.
+  // The rename lines printed whole, in order; the start-up line comes before them.
   const auto wholeLines = [](const QByteArray& text) {
     QList<QByteArray> lines = text.left(text.lastIndexOf('\n') + 1).split('\n');
-    lines.removeLast();
+    lines.removeIf([](const QByteArray& line) { return !line.contains(" => "); });
     return lines;
   };
   const auto renamedAs = [&](const QByteArray& line) {
@@ -555,7 +502,7 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
     const QByteArray text = printedSoFar();
     if (text.contains(" UTC - ")) {
       // Files are renamed in the order of their names.
-      const double firstRenamed = ChangedAt(received.filePath(name("MSG3", 0))).value_or(0);
+      const double firstRenamed = ChangedAt(received.filePath(Received("MSG3", 0))).value_or(0);
       const double printedAfter = (firstPrintedAt != 0 ? firstPrintedAt : RealNow()) - firstRenamed;
       ASSERT_LT(printedAfter, 2 * kPrintedWithin)
           << "the first line was printed " << printedAfter << " s after its rename";
@@ -587,12 +534,12 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
   int unrecorded = 0;
   QByteArray firstUnrecorded;
   for (int i = 0; i < kFiles; ++i) {
-    const std::optional<double> changed = ChangedAt(received.filePath(name("MSG3", i)));
+    const std::optional<double> changed = ChangedAt(received.filePath(Received("MSG3", i)));
     if (!changed) continue;
     ++renamed;
     if (*changed > killedAt - kPrintedWithin) continue;
     ++renamedLongBefore;
-    const QByteArray line = (name("MSG2", i) + " => " + name("MSG3", i)).toUtf8();
+    const QByteArray line = (Received("MSG2", i) + " => " + Received("MSG3", i)).toUtf8();
     if (!printedLines.contains(line) && unrecorded++ == 0) firstUnrecorded = line;
   }
   EXPECT_GT(renamedLongBefore, 0);

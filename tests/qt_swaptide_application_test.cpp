@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "application_title.h"
@@ -20,18 +21,22 @@
 namespace swaptide {
 namespace {
 
-// The service log of a station without a screen keeps every warning but the platform's noise.
-TEST(PlatformNoise, OnlyTheSizeHintsWarningIsDropped) {
+// The service log of a station without a screen keeps every warning but the platform's noise:
+// the size hints nobody takes, the runtime directory a service has none of.
+TEST(PlatformNoise, OnlyThePlatformsNoiseIsDropped) {
   FilterPlatformNoise();
   testing::internal::CaptureStderr();
   qWarning("This plugin does not support propagateSizeHints()");
   qWarning("This plugin does not support propagateSizeHints() either");
   qInfo("This plugin does not support propagateSizeHints()");
+  qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'");
+  qWarning("QStandardPaths: wrong permissions on runtime directory /run/user/0");
   qWarning("QFont: no such font");
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err,
             "This plugin does not support propagateSizeHints() either\n"
             "This plugin does not support propagateSizeHints()\n"
+            "QStandardPaths: wrong permissions on runtime directory /run/user/0\n"
             "QFont: no such font\n");
 }
 
@@ -112,6 +117,24 @@ TEST_F(ApplicationTest, AFailedPassStopsScanningShowsTheErrorAndRunStartsAgain) 
   EXPECT_EQ(form.windowTitle(), "Rename RSS files");
   EXPECT_NE(err.find("directory handle table full"), std::string::npos) << err;
   EXPECT_EQ(Boxes().size(), 2);
+}
+
+// Without a screen nobody would press Run again: a failure that escapes a pass is shown, and the
+// program closes the normal way with status 1.
+TEST_F(ApplicationTest, AFailureThatEscapesAPassEndsAProgramNobodySees) {
+  ASSERT_TRUE(IsScreenless());
+  testing::internal::CaptureStderr();
+  int code = -1;
+  {
+    MainWindow form(std::make_unique<ThrowingFileSystem>(std::make_exception_ptr(std::bad_alloc())),
+                    {"swaptide", "-start"});
+    form.show();
+    QTimer::singleShot(15000, [] { QCoreApplication::exit(99); });
+    code = QApplication::exec();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1) << err;
+  EXPECT_NE(err.find("std::bad_alloc"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // content, no empty entry of ours left, and nobody else's entry touched.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "file_system_posix.h"
 #include "support/file_bytes.h"
 #include "support/refusing_calls.h"
+#include "support/scoped_environment.h"
 #include "support/scratch_directory.h"
 
 namespace swaptide {
@@ -28,7 +30,8 @@ Crash gCrash = Crash::kNone;
 
 int CrashingRenameAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
                      unsigned int flags) {
-  if (flags & RENAME_NOREPLACE) return RefuseFlag<EINVAL>(oldDirFd, oldName, newDirFd, newName, flags);
+  if (flags & RENAME_NOREPLACE)
+    return RefuseFlag<EINVAL>(oldDirFd, oldName, newDirFd, newName, flags);
   if (gCrash == Crash::kBeforeRename) _exit(0);
   const int result = ::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
   if (gCrash == Crash::kAfterRename) _exit(0);
@@ -189,15 +192,47 @@ TEST_F(ClaimJournalTest, ARecordTornByACrashHidesNoLaterRecord) {
 }
 
 // Without a record on disk no claim is made: the rename is refused and nothing changes.
+// Refused renames, and why, said once however many are refused.
 TEST_F(ClaimJournalTest, AJournalThatCannotBeWrittenRefusesTheRename) {
   WriteFile("old", "data");
+  WriteFile("old2", "data");
   WriteFile("blocker", "a file where the journal's folder would be");
-  for (const std::string& journal : {std::string(), Path("blocker/swaptide/claims")}) {
-    SCOPED_TRACE(journal);
-    PosixFileSystem fileSystem(&CrashingRenameAt, &RefuseLinks<EPERM>, journal);
+  const std::string said =
+      "Cannot keep the claim journal, so renames that need a claim (exFAT, FUSE) are refused: ";
+  const struct {
+    std::string journal;
+    std::string why;
+  } cases[] = {
+      {"",
+       "no folder to keep it in: neither XDG_STATE_HOME nor HOME nor the password file names "
+       "an absolute one"},
+      {Path("blocker/swaptide/claims"), Path("blocker/swaptide/claims") + ": Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.journal);
+    PosixFileSystem fileSystem(&CrashingRenameAt, &RefuseLinks<EPERM>, c.journal);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(fileSystem.OpenDirectory(Root())->Rename("old", "new"));
-    EXPECT_EQ(Names(Root()), (std::set<std::string>{"old", "blocker"}));
+    EXPECT_FALSE(fileSystem.OpenDirectory(Root())->Rename("old2", "new2"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), said + c.why + "\n");
+    EXPECT_EQ(Names(Root()), (std::set<std::string>{"old", "old2", "blocker"}));
   }
+}
+
+// A service started with HOME unset or relative keeps its journal in the home the password file
+// gives, as the settings store does.
+TEST(DefaultClaimJournalPath, FallsBackToThePasswordFilesHome) {
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->pw_dir[0], '/');
+  const std::string expected = std::string(entry->pw_dir) + "/.local/state/swaptide/claims";
+  const ScopedEnvironment noState("XDG_STATE_HOME", nullptr);
+  for (const char* home : {static_cast<const char*>(nullptr), "relative/home"}) {
+    const ScopedEnvironment homeAs("HOME", home);
+    EXPECT_EQ(DefaultClaimJournalPath(), expected) << (home ? home : "unset");
+  }
+  const ScopedEnvironment homeAs("HOME", "/srv/station");
+  EXPECT_EQ(DefaultClaimJournalPath(), "/srv/station/.local/state/swaptide/claims");
 }
 
 // A sibling spelt in the other case makes a directory that tells case apart look as if it

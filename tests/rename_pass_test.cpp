@@ -142,6 +142,37 @@ TEST_F(RenamePassTest, EachLineIsToldAsItsRenameIsDone) {
   EXPECT_TRUE(quiet.foundNothing);
 }
 
+// A pass told to stop ends before its next entry, leaving the rest for a later pass; its title
+// counts what it renamed, also when that is nothing.
+TEST_F(RenamePassTest, APassToldToStopEndsBeforeItsNextEntry) {
+  for (int i = 0; i < 3; ++i) WriteFile(Received("MSG2", std::to_string(i)), kOldest + 2 * i);
+  const struct {
+    int entries;  // before the stop
+    Lines lines;
+    const char* title;
+  } cases[] = {
+      {0, {}, " UTC - 0 files renamed"},
+      {2,
+       {"H-000-MSG2__-MSG2_RSS_0 => H-000-MSG3__-MSG3_RSS_0",
+        "H-000-MSG2__-MSG2_RSS_1 => H-000-MSG3__-MSG3_RSS_1"},
+       " UTC - 2 files renamed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    int asked = 0;
+    const PassReport report = RunRenamePass(fileSystem_, Root(), "MSG2", "MSG3", FixedTime, "C", {},
+                                            [&] { return asked++ < c.entries; });
+    EXPECT_EQ(asked, c.entries + 1);
+    EXPECT_EQ(report.renamed, c.entries);
+    EXPECT_EQ(report.title, kStamp + c.title);
+    EXPECT_EQ(report.text.empty() ? Lines{} : LinesOf(report), c.lines);
+  }
+  // What the stop left is renamed by the next pass.
+  EXPECT_EQ(Run().renamed, 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG3", "0"), Received("MSG3", "1"),
+                                               Received("MSG3", "2")}));
+}
+
 // A receive share that has gone away must not look like a quiet directory.
 TEST_F(RenamePassTest, ADirectoryThatCannotBeReadIsAnErrorNamingItAndTheReason) {
   WriteFile("plain", kOldest);

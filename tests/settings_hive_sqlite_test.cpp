@@ -158,7 +158,8 @@ TEST(SqliteHiveFilesTest, AFolderThatCannotBeMadeRefusesTheWrite) {
   root.WriteFile("plain-file", "");
   SqliteHive hive(root.Path("plain-file/swaptide/HKEY_CURRENT_USER.db"));
   EXPECT_THROW(hive.CreateKey("Software"), RegistryError);
-  EXPECT_FALSE(hive.KeyExists("Software"));
+  // Not a store that is missing: one whose path cannot be looked at.
+  EXPECT_THROW(hive.KeyExists("Software"), RegistryError);
 }
 
 TEST_F(SqliteHiveTest, AnEmptyKeyPathIsRefused) {

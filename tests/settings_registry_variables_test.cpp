@@ -365,7 +365,7 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlon
          ASSERT_EQ(mkdir(dir.CurrentUserFile().c_str(), 0777), 0);
          overwrite(dir.CurrentUserFile() + "/inside", "kept");
        },
-       false, false, "unable to open database file"},
+       false, false, "not a regular file"},
       {"a file the user may only read",
        [](const ScopedRegistryDir& dir) {
          ASSERT_EQ(chmod(dir.CurrentUserFile().c_str(), 0444), 0);
@@ -382,7 +382,7 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlon
          overwrite(dir.Path() + "/plain", "kept");
          setenv("SWAPTIDE_REGISTRY_DIR", (dir.Path() + "/plain/swaptide").c_str(), 1);
        },
-       false, false, nullptr},
+       false, false, "Not a directory"},
       {"a folder the user may not make",
        [](const ScopedRegistryDir& dir) {
          ASSERT_EQ(mkdir((dir.Path() + "/locked").c_str(), 0555), 0);
@@ -418,7 +418,8 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlon
     EXPECT_EQ(child.output,
               c.reason ? "Cannot read the settings store, so the defaults are used and it is left "
                          "as it is: " +
-                             dir.CurrentUserFile() + ": " + c.reason + "\n"
+                             std::string(std::getenv("SWAPTIDE_REGISTRY_DIR")) +
+                             "/HKEY_CURRENT_USER.db: " + c.reason + "\n"
                        : std::string());
     EXPECT_EQ(Tree(dir.Path()), before);
   }

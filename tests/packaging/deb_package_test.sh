@@ -29,7 +29,7 @@ if grep -vE '^\./usr/(bin|share|lib/systemd)(/|$)|^\./(usr/(lib)?)?/?$' <<<"$fil
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libsqlite3-0 libqt6svg6; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libsqlite3-0 libqt6svg6 libsystemd0; do
   grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 

@@ -72,6 +72,9 @@ class FakeFormWindow : public FormWindow, public FakePlacedWindow {
   std::vector<std::string> watchMessages;
   std::vector<std::string> passLines;  // each with what the pane showed when it came
   bool closeRequested = false;
+  bool unattended = false;
+  std::vector<std::string> said;  // where unattended
+  std::vector<int> exits;         // statuses asked for
 
   void SetRunStopCaption(const std::string& text) override { caption = text; }
   void ShowPass(const PassReport& report) override {
@@ -89,6 +92,9 @@ class FakeFormWindow : public FormWindow, public FakePlacedWindow {
   }
   void AskForDirectory(const std::string& message) override { messages.push_back(message); }
   void ReportWatch(const std::string& message) override { watchMessages.push_back(message); }
+  bool Unattended() const override { return unattended; }
+  void SayUnattended(const std::string& line) override { said.push_back(line); }
+  void Exit(int status) override { exits.push_back(status); }
   bool CloseRequested() const override { return closeRequested; }
 };
 

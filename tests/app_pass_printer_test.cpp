@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "pass_printer.h"
 
@@ -57,35 +57,38 @@ TEST(PassPrinter, PrintsTheLinesThenTheTitle) {
             "a => b\nc => \xc3\xa9\nSwaptide  Dez-05 08:15:07 UTC - 2 files renamed\n");
 }
 
-// Lines are written out in bulk, but none waits once a later one finds it held for as long as
-// the printer allows; the title, at the end, takes the rest with it.
-TEST(PassPrinter, ALineIsHeldBackOnlyUntilALaterOneFindsItWaitingTooLong) {
+// A line printed while the next rename hangs reaches the file on its own, within the hold,
+// though no later line comes to take it along.
+TEST(PassPrinter, ALineReachesTheFileWithoutWaitingForTheNext) {
   Output output;
-  auto now = std::chrono::steady_clock::time_point();
-  PassPrinter printer(output.Stream(), [&now] { return now; });
-  const auto hold = PassPrinter::kLongestHold;
-  const struct {
-    std::chrono::steady_clock::duration at;
-    const char* line;
-    const char* written;  // in the file once the line is printed
-  } steps[] = {
-      {0ms, "1", ""},
-      {hold - 1ms, "2", ""},
-      {hold, "3", "1\n2\n3\n"},
-      {hold + 1ms, "4", "1\n2\n3\n"},
-      {2 * hold, "5", "1\n2\n3\n"},
-      {2 * hold + 1ms, "6", "1\n2\n3\n4\n5\n6\n"},
-      {10 * hold, "7", "1\n2\n3\n4\n5\n6\n"},
-  };
-  for (const auto& step : steps) {
-    now = std::chrono::steady_clock::time_point(step.at);
-    printer.PrintLine(step.line);
-    EXPECT_EQ(output.Written(), step.written) << "line " << step.line;
+  PassPrinter printer(output.Stream());
+  printer.PrintLine("a => b");
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (output.Written() != "a => b\n" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
   }
-  PassReport report = Found("1\n2\n3\n4\n5\n6\n7");
-  report.title = "title";
-  printer.PrintPass(report);
-  EXPECT_EQ(output.Written(), "1\n2\n3\n4\n5\n6\n7\ntitle\n");
+  EXPECT_EQ(output.Written(), "a => b\n");
+}
+
+// Into the journal each line carries its priority: a failed entry and the title after it are
+// warnings, an unreadable directory stops the work, the rest is information.
+TEST(PassPrinter, PrioritizedLinesCarryTheirSyslogPriority) {
+  Output output;
+  PassPrinter printer(output.Stream(), true);
+  PassReport failed = Found("a => b\nError with: c => d");
+  failed.title = "error title";
+  PrintAsThePassGoes(printer, failed);
+  PassReport renamed = Found("e => f");
+  renamed.title = "renamed title";
+  PrintAsThePassGoes(printer, renamed);
+  PrintAsThePassGoes(printer, Unreadable("Permission denied"));
+  printer.PrintMessage("said");
+  printer.PrintMessage("lost", LogPriority::kWarning);
+  EXPECT_EQ(output.Written(),
+            "<6>a => b\n<4>Error with: c => d\n<4>error title\n"
+            "<6>e => f\n<6>renamed title\n"
+            "<3>Cannot read /srv/received: Permission denied\n<3>t\n"
+            "<6>said\n<4>lost\n");
 }
 
 // A quiet or an unreadable directory is printed when it starts and when its reason changes.

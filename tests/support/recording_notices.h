@@ -1,0 +1,31 @@
+#pragma once
+// Service notices that remember what they were told, for a supervisor that watches with the
+// timeout a test gives.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "service_notices.h"
+
+namespace swaptide {
+
+class RecordingNotices : public ServiceNotices {
+ public:
+  explicit RecordingNotices(std::chrono::microseconds watchdogTimeout = {})
+      : timeout_(watchdogTimeout) {}
+
+  std::vector<std::string> told;  // "READY", "STATUS=<line>", "STOPPING"; watchdogs counted apart
+  int watchdogs = 0;
+
+  void Ready() override { told.push_back("READY"); }
+  void Status(std::string_view line) override { told.push_back("STATUS=" + std::string(line)); }
+  void Watchdog() override { ++watchdogs; }
+  void Stopping() override { told.push_back("STOPPING"); }
+  std::chrono::microseconds WatchdogTimeout() const override { return timeout_; }
+
+ private:
+  std::chrono::microseconds timeout_;
+};
+
+}  // namespace swaptide
