@@ -17,15 +17,21 @@ void ArrivalSchedule::Arrived() {
 
 void ArrivalSchedule::PassStarting() {
   timer_.SetEnabled(false);
+  recheck_ = false;
   passRunning_ = true;
   due_ = false;
 }
 
-void ArrivalSchedule::PassEnded() {
+void ArrivalSchedule::PassEnded(bool leftInFlight) {
   passRunning_ = false;
   if (due_) {
     due_ = false;
     Arm();
+  } else if (leftInFlight) {
+    timer_.SetEnabled(false);
+    timer_.SetInterval(int(kInFlightRecheck.count()));
+    timer_.SetEnabled(true);
+    recheck_ = true;
   }
 }
 
@@ -33,14 +39,17 @@ void ArrivalSchedule::Cancel() {
   timer_.SetEnabled(false);
   passRunning_ = false;
   due_ = false;
+  recheck_ = false;
 }
 
-// The timer runs while a burst waits for its pass, so a stopped one means a new burst.
+// The timer runs while a burst waits for its pass, so a stopped one, or one waiting only to look
+// again at entries in flight, means a new burst.
 void ArrivalSchedule::Arm() {
   using std::chrono::duration_cast;
   using std::chrono::milliseconds;
   const auto now = clock_();
-  if (!timer_.Enabled()) burstStart_ = now;
+  if (!timer_.Enabled() || recheck_) burstStart_ = now;
+  recheck_ = false;
   const milliseconds left =
       std::min(kQuiet, duration_cast<milliseconds>(burstStart_ + kBurstLimit - now));
   // Off first: an equal interval would not restart the countdown. An interval of 0 never runs.

@@ -42,7 +42,7 @@ void PassPrinter::PrintPass(const PassReport& report) {
   passFailedEntries_ = false;
   if (repeatsQuiet || outputLost_) return;
   if (quiet) Print(priority, report.text);
-  Print(priority, report.title);
+  if (!report.title.empty()) Print(priority, report.title);
   Flush();
 }
 

@@ -89,7 +89,7 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
         return !window_.CloseRequested();
       });
   window_.ShowPass(report);
-  notices_.Status(report.title);
+  if (!report.title.empty()) notices_.Status(report.title);
   return report;
 }
 
@@ -184,8 +184,11 @@ void TFormRenameRSSfiles::ScheduledPass() {
   TimerScan.SetInterval(kPassPeriodMs);
   arrivals_.PassStarting();
   bool readable = false;
+  bool leftInFlight = false;
   try {
-    readable = !ScanAndRename().unreadable;
+    const PassReport report = ScanAndRename();
+    readable = !report.unreadable;
+    leftInFlight = report.stillBeingWritten > 0;
   } catch (...) {
     // No further pass will run, so the button must not go on saying "Stop".
     StopScanning();
@@ -202,7 +205,8 @@ void TFormRenameRSSfiles::ScheduledPass() {
   }
   TimerScan.SetEnabled(true);
   if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);
-  arrivals_.PassEnded();
+  // Without the watch the 45-second pass takes what is left in flight.
+  arrivals_.PassEnded(watchArrivals_ && leftInFlight);
 }
 
 std::string TFormRenameRSSfiles::StartupLine() const {

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
   // The whole program takes seconds to start and stop, so it runs on the largest backlog alone.
   ProgramPass program(SWAPTIDE_BINARY, SWAPTIDE_REG_BINARY);
   const Scenario endToEnd{"end to end", 100000, 100000, 5, false};
+  const Scenario justWritten{"end to end, just written", 100000, 100000, 5, false, true};
   const std::vector<Contender> endToEndContenders = {{"floor", Timed(FloorPass)},
                                                      {"program", std::ref(program)}};
   const std::vector<PeakMeasure> programMemory = {
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
                       scenario.isBacklog ? engineMemory : std::vector<PeakMeasure>{}));
     }
     results.push_back(RunScenario(parent, endToEnd, endToEndContenders, programMemory));
+    results.push_back(RunScenario(parent, justWritten, endToEndContenders, programMemory));
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     const char* locale = std::getenv("LC_ALL");
     const RunFacts facts{DescribeMachine(parent), parent, locale ? locale : "(LC_ALL unset)",

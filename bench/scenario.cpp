@@ -16,7 +16,7 @@ ScenarioResult RunScenario(const std::string& parent, const Scenario& scenario,
                            const std::vector<PeakMeasure>& memory) {
   std::cerr << scenario.name << ": filling " << scenario.matching << " + " << scenario.others
             << " entries" << std::endl;
-  SwingDirectory dir(parent, scenario.matching, scenario.others);
+  SwingDirectory dir(parent, scenario.matching, scenario.others, scenario.justWritten);
   for (const Contender& contender : contenders) dir.RunPass(contender.pass);
 
   const std::size_t count = contenders.size();

@@ -17,6 +17,9 @@ struct Scenario {
   int others;       // entries a pass reads past
   int repetitions;  // timed runs of each contender
   bool isBacklog;   // a point of the growth series
+  // The matching entries last written a minute ago, as files still arriving are, instead of
+  // long before: a pass asks of each whether a writer still holds it.
+  bool justWritten = false;
 };
 
 struct Contender {

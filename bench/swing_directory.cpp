@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -39,25 +40,33 @@ bool IsDotOrDotDot(const char* name) {
 // and each comparison of two of them falls through to their names.
 constexpr timespec kSlotTime = {1704110400, 0};
 
-void CreateEmptyFile(int dirFd, const std::string& name, bool inTheSlot) {
+// An even second a minute ago.
+timespec AMinuteAgo() {
+  const std::time_t then = std::time(nullptr) - 60;
+  return {then - then % 2, 0};
+}
+
+void CreateEmptyFile(int dirFd, const std::string& name, const timespec* slot) {
   const int fd = openat(dirFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) ThrowErrno("create " + name);
-  const timespec times[2] = {kSlotTime, kSlotTime};
-  if (inTheSlot && futimens(fd, times) != 0) ThrowErrno("futimens " + name);
+  const timespec times[2] = {slot ? *slot : timespec{}, slot ? *slot : timespec{}};
+  if (slot && futimens(fd, times) != 0) ThrowErrno("futimens " + name);
   close(fd);
 }
 
 }  // namespace
 
-SwingDirectory::SwingDirectory(const std::string& parent, int matching, int others)
+SwingDirectory::SwingDirectory(const std::string& parent, int matching, int others,
+                               bool justWritten)
     : matching_(matching) {
+  const timespec slot = justWritten ? AMinuteAgo() : kSlotTime;
   std::string pattern = parent + "/swaptide-bench.XXXXXX";
   if (!mkdtemp(pattern.data())) ThrowErrno("mkdtemp under " + parent);
   path_ = pattern;
   DirHandle dir = OpenDir(path_);
   for (int i = 0; i < matching; ++i)
-    CreateEmptyFile(dirfd(dir.get()), RapidScanName(kSatelliteA, i), true);
-  for (int i = 0; i < others; ++i) CreateEmptyFile(dirfd(dir.get()), FullDiskName(i), false);
+    CreateEmptyFile(dirfd(dir.get()), RapidScanName(kSatelliteA, i), &slot);
+  for (int i = 0; i < others; ++i) CreateEmptyFile(dirfd(dir.get()), FullDiskName(i), nullptr);
 }
 
 SwingDirectory::~SwingDirectory() {

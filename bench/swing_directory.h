@@ -24,8 +24,9 @@ TimedPass Timed(Pass pass);
 class SwingDirectory {
  public:
   // Makes a new directory under `parent` holding `matching` rapid-scan entries, all in one
-  // two-second slot, beside `others` entries that no pass matches.
-  SwingDirectory(const std::string& parent, int matching, int others);
+  // two-second slot, beside `others` entries that no pass matches. The slot is long past, or
+  // the last minute where `justWritten`.
+  SwingDirectory(const std::string& parent, int matching, int others, bool justWritten = false);
   ~SwingDirectory();
   SwingDirectory(const SwingDirectory&) = delete;
   SwingDirectory& operator=(const SwingDirectory&) = delete;

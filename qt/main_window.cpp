@@ -152,7 +152,7 @@ void MainWindow::SetRunStopCaption(const std::string& caption) {
 
 void MainWindow::ShowPass(const PassReport& report) {
   ReplacePlainText(*MemoActions, report.text);
-  setWindowTitle(QString::fromStdString(report.title));
+  if (!report.title.empty()) setWindowTitle(QString::fromStdString(report.title));
   emit PassFinished(report);
 }
 

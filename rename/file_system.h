@@ -23,6 +23,25 @@ struct FoundEntry {
   std::int32_t timeKey;  // last-write time in local time, DOS-packed; compared as signed
 };
 
+// What became of one rename.
+struct RenameOutcome {
+  enum class Kind {
+    kRenamed,            // under its new name now (or the new name is its own)
+    kStillBeingWritten,  // a writer holds it open: left under its name for a later pass
+    kGone,               // no longer there: another program took it since the listing
+    kRefused,            // the system refused: the new name is taken, access denied, ...
+  };
+  Kind kind = Kind::kRenamed;
+  std::string reason;  // for a refusal, the system's reason as it words it; else empty
+
+  static RenameOutcome Renamed() { return {}; }
+  static RenameOutcome StillBeingWritten() { return {Kind::kStillBeingWritten, {}}; }
+  static RenameOutcome Gone() { return {Kind::kGone, {}}; }
+  static RenameOutcome Refused(std::string reason) { return {Kind::kRefused, std::move(reason)}; }
+
+  bool operator==(const RenameOutcome&) const = default;
+};
+
 // A directory opened for the length of one pass. Every call is relative to the opened directory,
 // so a path renamed or replaced meanwhile never redirects the pass elsewhere.
 class Directory {
@@ -34,11 +53,11 @@ class Directory {
   // DirectoryError when the listing fails; no match is no failure.
   virtual void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) = 0;
 
-  // Renames `from` to `to` within this directory. False when refused (the target exists, the
-  // source is gone, access denied). Never replaces an existing entry. A crash at any instant
-  // leaves the entry under one of its names, and nothing else that OpenDirectory does not clear.
-  // May throw.
-  virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // Renames `from` to `to` within this directory, unless a writer still holds it open: a file
+  // is never handed on under its new name half written. Never replaces an existing entry. A
+  // crash at any instant leaves the entry under one of its names, and nothing else that
+  // OpenDirectory does not clear. May throw.
+  virtual RenameOutcome Rename(const std::string& from, const std::string& to) = 0;
 };
 
 class FileSystem {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <system_error>
+#include <unordered_set>
 
 #include "claim_journal.h"
 #include "dos_time_key.h"
@@ -27,8 +28,21 @@ std::int32_t UtcOffsetNow() {
   return std::int32_t(local.tm_gmtoff);
 }
 
-[[noreturn]] void ThrowDirectoryError(int error) {
-  throw DirectoryError(std::generic_category().message(error));
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+[[noreturn]] void ThrowDirectoryError(int error) { throw DirectoryError(Reason(error)); }
+
+// A file last written this long ago or more is taken as whole without asking the kernel: a
+// backlog of old files costs no more than it did, and a writer that held a file open without
+// writing for an hour has stopped.
+constexpr std::int64_t kSettledAfterSeconds = 3600;
+
+// Where the kernel cannot say whether a writer holds a file (no lease: another user's file, a
+// network mount), a file written this recently is taken as still being written.
+constexpr std::int64_t kQuietSeconds = 5;
+
+bool RecentlyWritten(const struct stat& status, std::int64_t now) {
+  return status.st_mtim.tv_sec > now - kSettledAfterSeconds;
 }
 
 bool FlagUnsupported(int error) {
@@ -66,6 +80,8 @@ class PosixDirectory : public Directory {
 
   void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) override {
     const std::int32_t utcOffset = UtcOffsetNow();
+    const std::int64_t now = std::time(nullptr);
+    recent_.clear();
     rewinddir(dir_);
     for (;;) {
       // readdir tells its end from its failure only through errno.
@@ -80,34 +96,103 @@ class PosixDirectory : public Directory {
       // Gone since readdir saw it, or not ours to look into: there is nothing to rename.
       if (fstatat(fd_, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
       list.push_back({entry->d_name, DosTimeKey(status.st_mtim.tv_sec, utcOffset)});
+      if (S_ISREG(status.st_mode) && RecentlyWritten(status, now)) {
+        recent_.insert(std::hash<std::string_view>()(entry->d_name));
+      }
     }
   }
 
   // The way is chosen anew for every rename from what the file system answers, so one that
   // starts refusing the flag or links halfway through a pass is still handled.
-  bool Rename(const std::string& from, const std::string& to) override {
+  RenameOutcome Rename(const std::string& from, const std::string& to) override {
+    if (recent_.contains(std::hash<std::string_view>()(from))) {
+      if (const std::optional<RenameOutcome> inUse = WriterHolds(from.c_str())) return *inUse;
+    }
     // A rename onto the same name is a success with nothing to do.
-    if (from == to) return true;
-    if (renameAt_(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    return FlagUnsupported(errno) && MoveWithoutFlag(from.c_str(), to.c_str());
+    if (from == to) return RenameOutcome::Renamed();
+    if (renameAt_(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0) {
+      return RenameOutcome::Renamed();
+    }
+    const int error = errno;
+    if (FlagUnsupported(error)) return MoveWithoutFlag(from.c_str(), to.c_str());
+    return Failed(error);
   }
 
  private:
-  // For file systems that refuse RENAME_NOREPLACE; still never replaces an existing entry.
-  bool MoveWithoutFlag(const char* from, const char* to) {
+  RenameOutcome Failed(int error) {
+    return error == ENOENT ? Gone() : RenameOutcome::Refused(Reason(error));
+  }
+
+  // An entry another program took since the listing is no fault; the directory itself removed
+  // meanwhile is.
+  RenameOutcome Gone() {
     struct stat status;
-    if (fstatat(fd_, from, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (fstat(fd_, &status) == 0 && status.st_nlink == 0) {
+      return RenameOutcome::Refused("the directory was removed");
+    }
+    return RenameOutcome::Gone();
+  }
+
+  // Whether a writer still holds `name` open: the outcome to answer instead of renaming it, or
+  // nothing when it may be renamed. The kernel refuses a read lease while any process has the
+  // file open for writing; the lease is let go at once, so nothing waits on it. The file is
+  // opened without following a link and without blocking on what took its place since the
+  // listing, and is never read.
+  std::optional<RenameOutcome> WriterHolds(const char* name) {
+    const int fd = openat(fd_, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) return Gone();
+      // Not ours to open (another user's file without read access): its times must tell.
+      struct stat status;
+      if (fstatat(fd_, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return Failed(errno);
+      return StillChanging(status);
+    }
+    struct stat status;
+    std::optional<RenameOutcome> outcome;
+    if (fstat(fd, &status) != 0) {
+      outcome = RenameOutcome::Refused(Reason(errno));
+    } else if (S_ISREG(status.st_mode)) {
+      if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+      } else if (errno == EAGAIN) {
+        outcome = RenameOutcome::StillBeingWritten();
+      } else {
+        // No lease to be had here (not the owner, a file system that gives none).
+        outcome = StillChanging(status);
+      }
+    }
+    close(fd);
+    return outcome;
+  }
+
+  static std::optional<RenameOutcome> StillChanging(const struct stat& status) {
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    if (status.st_mtim.tv_sec > std::int64_t(std::time(nullptr)) - kQuietSeconds) {
+      return RenameOutcome::StillBeingWritten();
+    }
+    return std::nullopt;
+  }
+
+  // For file systems that refuse RENAME_NOREPLACE; still never replaces an existing entry.
+  RenameOutcome MoveWithoutFlag(const char* from, const char* to) {
+    struct stat status;
+    if (fstatat(fd_, from, &status, AT_SYMLINK_NOFOLLOW) != 0) return Failed(errno);
     const bool directory = S_ISDIR(status.st_mode);
     if (!directory) {
       // linkat fails on an existing target; a symlink is linked itself, not followed.
       if (linkAt_(fd_, from, fd_, to, 0) == 0) {
-        if (unlinkat(fd_, from, 0) == 0) return true;
+        if (unlinkat(fd_, from, 0) == 0) return RenameOutcome::Renamed();
+        const int error = errno;
         unlinkat(fd_, to, 0);  // the old name stays: back to how it was found
-        return false;
+        return Failed(error);
       }
-      if (!LinksUnsupported(errno)) return false;
+      if (!LinksUnsupported(errno)) return Failed(errno);
     }
-    return MoveOntoClaim(from, to, directory);
+    if (MoveOntoClaim(from, to, directory)) return RenameOutcome::Renamed();
+    // The entry was there a call ago; errno is still the failed call's, which the claim's
+    // cleanup keeps.
+    const int error = errno;
+    return RenameOutcome::Refused(error != 0 ? Reason(error) : "the new name could not be claimed");
   }
 
   // A plain rename replaces what it lands on, so an empty entry of our own claims the new name
@@ -190,11 +275,13 @@ class PosixDirectory : public Directory {
   // Removed only while it is the empty entry we made; a directory others filled stays anyway.
   // A claim that could not be looked at has an identity no entry has, and stays for Settle.
   void RemoveClaim(const char* name, bool directory, const struct stat& claim) {
+    const int error = errno;  // the reason the claim is removed, for the caller to report
     struct stat now;
     if (fstatat(fd_, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameEntry(now, claim) &&
         (directory || now.st_size == 0)) {
       unlinkat(fd_, name, directory ? AT_REMOVEDIR : 0);
     }
+    errno = error;
   }
 
   DIR* dir_;
@@ -203,6 +290,10 @@ class PosixDirectory : public Directory {
   RenameAtFunction renameAt_;
   LinkAtFunction linkAt_;
   const std::shared_ptr<ClaimJournal> journal_;
+  // The names' hashes of the regular files the last listing saw written lately: only they are
+  // asked about a writer. Hashes keep a backlog of such files small; two names sharing one only
+  // cost the other an extra question.
+  std::unordered_set<std::size_t> recent_;
 };
 
 std::string AbsolutePath(const std::string& path) {
@@ -215,7 +306,9 @@ std::string AbsolutePath(const std::string& path) {
 
 PosixFileSystem::PosixFileSystem(RenameAtFunction renameAt, LinkAtFunction linkAt,
                                  const std::string& claimJournal)
-    : renameAt_(renameAt), linkAt_(linkAt), journal_(std::make_shared<ClaimJournal>(claimJournal)) {}
+    : renameAt_(renameAt),
+      linkAt_(linkAt),
+      journal_(std::make_shared<ClaimJournal>(claimJournal)) {}
 
 std::unique_ptr<Directory> PosixFileSystem::OpenDirectory(const std::string& path) {
   // Before every pass, so also at start: what a crash left of a rename is cleared before the

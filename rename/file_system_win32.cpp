@@ -72,9 +72,22 @@ class Win32Directory : public Directory {
     if (error != ERROR_NO_MORE_FILES) ThrowDirectoryError(error);
   }
 
-  bool Rename(const std::string& from, const std::string& to) override {
-    // Never replaces an existing entry; onto its own name it succeeds.
-    return MoveFileW((path_ + Utf16FromWtf8(from)).c_str(), (path_ + Utf16FromWtf8(to)).c_str());
+  RenameOutcome Rename(const std::string& from, const std::string& to) override {
+    // Never replaces an existing entry; onto its own name it succeeds. A file another program
+    // holds open without sharing it for deletion is refused, so nothing half written moves.
+    if (MoveFileW((path_ + Utf16FromWtf8(from)).c_str(), (path_ + Utf16FromWtf8(to)).c_str())) {
+      return RenameOutcome::Renamed();
+    }
+    const DWORD error = GetLastError();
+    switch (error) {
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_LOCK_VIOLATION:
+        return RenameOutcome::StillBeingWritten();
+      case ERROR_FILE_NOT_FOUND:
+        return RenameOutcome::Gone();
+      default:
+        return RenameOutcome::Refused(SystemMessage(error));
+    }
   }
 
  private:

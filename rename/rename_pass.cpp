@@ -8,17 +8,53 @@
 namespace swaptide {
 namespace {
 
-// Appends "name => new name" to the pass's text, after a line break unless it is the first line;
-// returns where the line starts.
-std::size_t AppendRenameLine(std::string& text, std::string_view prefix, std::string_view name,
-                             std::string_view newName) {
+// Appends "name => new name" to the pass's text, after a line break unless it is the first line.
+void AppendRenameLine(std::string& text, std::string_view prefix, std::string_view name,
+                      std::string_view newName) {
   if (!text.empty()) text += '\n';
-  const std::size_t start = text.size();
   text += prefix;
   AppendDisplayName(text, name);
   text += " => ";
   AppendDisplayName(text, newName);
-  return start;
+}
+
+// Appends "<what>: name" to the pass's text, after a line break unless it is the first line.
+void AppendNoteLine(std::string& text, std::string_view what, std::string_view name) {
+  if (!text.empty()) text += '\n';
+  text += what;
+  AppendDisplayName(text, name);
+}
+
+// Renames one entry and writes its line; false when that went wrong. An entry still being
+// written, or taken by another program since the listing, is the normal course of a receiving
+// station: neither is counted, and neither is an error.
+bool RenameEntry(Directory& directory, const std::string& name, const std::string& newName,
+                 PassReport& report) {
+  RenameOutcome outcome;
+  try {
+    outcome = directory.Rename(name, newName);
+  } catch (...) {
+    // Confined to this entry; its line and the title say so.
+    outcome = RenameOutcome::Refused({});
+  }
+  switch (outcome.kind) {
+    case RenameOutcome::Kind::kRenamed:
+      ++report.renamed;
+      AppendRenameLine(report.text, {}, name, newName);
+      return true;
+    case RenameOutcome::Kind::kStillBeingWritten:
+      ++report.stillBeingWritten;
+      AppendNoteLine(report.text, "Still being written: ", name);
+      return true;
+    case RenameOutcome::Kind::kGone:
+      AppendNoteLine(report.text, "Gone since the listing: ", name);
+      return true;
+    case RenameOutcome::Kind::kRefused:
+      break;
+  }
+  // A refused rename is reported like a failed one, not shown as if it had happened.
+  AppendRenameLine(report.text, "Error with: ", name, newName);
+  return false;
 }
 
 // What the lines of `list` will take, so that the text is allocated once: an old and a new name
@@ -70,31 +106,24 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
   }
 
   report.text.reserve(ExpectedTextSize(list));
+  bool stopped = false;
   for (FoundEntry& entry : list) {
-    if (goOn && !goOn()) break;
-    const std::string newName = RenamedName(entry.name, from, to);
-    bool failed = true;
-    std::size_t lineStart = 0;
-    try {
-      if (directory->Rename(entry.name, newName)) {
-        ++report.renamed;
-        lineStart = AppendRenameLine(report.text, {}, entry.name, newName);
-        failed = false;
-      }
-    } catch (...) {
-      // Confined to this entry; the line and the title say so below.
+    if (goOn && !goOn()) {
+      stopped = true;
+      break;
     }
-    // A refused rename is reported like a failed one, not shown as if it had happened.
-    if (failed) {
-      lineStart = AppendRenameLine(report.text, "Error with: ", entry.name, newName);
+    const std::string newName = RenamedName(entry.name, from, to);
+    const std::size_t lineStart = report.text.size() + (report.text.empty() ? 0 : 1);
+    if (!RenameEntry(*directory, entry.name, newName, report)) {
       report.title = StatusTitle(clock(), titleLocale, " UTC - error");
     }
     if (lineDone) lineDone(std::string_view(report.text).substr(lineStart));
     // Its line holds the name now: freed as the text grows, the names never add to its peak.
     std::string().swap(entry.name);
   }
-  // Empty only when the pass was ended before its first entry.
-  if (report.renamed > 0 || report.title.empty()) {
+  // A stopped pass always ends with its count; otherwise one that renamed nothing and failed
+  // nothing (every entry still being written or gone) leaves the title as it was.
+  if (report.renamed > 0 || (stopped && report.title.empty())) {
     report.title = StatusTitle(clock(), titleLocale,
                                " UTC - " + std::to_string(report.renamed) + " files renamed");
   }

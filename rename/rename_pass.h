@@ -13,14 +13,17 @@
 namespace swaptide {
 
 struct PassReport {
-  std::string text;                  // the log pane's new content, UTF-8: one line per entry,
-                                     // joined by '\n' with none after the last; empty
-                                     // only when stopped before its first entry
-  std::string title;                 // the window title the pass ends with, UTF-8
-  int renamed = 0;                   // successful renames
-  bool foundNothing = false;         // no entry matched
-  bool unreadable = false;           // the directory could not be opened or listed; the text
-                                     // is the one line saying why
+  std::string text;           // the log pane's new content, UTF-8: one line per entry,
+                              // joined by '\n' with none after the last; empty only when
+                              // stopped before its first entry
+  std::string title;          // the window title the pass ends with, UTF-8; empty where it
+                              // leaves the title as it was (entries found, none renamed,
+                              // none refused)
+  int renamed = 0;            // successful renames
+  bool foundNothing = false;  // no entry matched
+  bool unreadable = false;    // the directory could not be opened or listed; the text
+                              // is the one line saying why
+  int stillBeingWritten = 0;  // entries left for a later pass: a writer holds them open
 };
 
 // Told each entry's log line (no line break) as soon as its rename has been tried, while the pass

@@ -26,6 +26,8 @@ SWAPTIDE_TEST_PACKAGES+=(xvfb openbox xdotool x11-utils)
 SWAPTIDE_TEST_PACKAGES+=(imagemagick)
 # The accessibility test reads the window through AT-SPI, as a screen reader does.
 SWAPTIDE_TEST_PACKAGES+=(python3-pyatspi at-spi2-core dbus)
+# The downstream reader test takes each new name as watch-folder tools do, through watchdog.
+SWAPTIDE_TEST_PACKAGES+=(python3-watchdog)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.
 SWAPTIDE_TEST_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
 # The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.

@@ -206,6 +206,38 @@ TEST_F(ArrivalRulesTest, ArrivalsWhileAPassRunsOnlyMakeOneMorePassDue) {
   EXPECT_FALSE(arrivalTimer.Enabled());
 }
 
+// A writer's close is not always reported, so a pass that left a file in flight looks again two
+// seconds later, until none is left; an arrival meanwhile is a burst as ever.
+TEST_F(ArrivalRulesTest, EntriesLeftInFlightAreLookedAtAgainUntilNoneIsLeft) {
+  files.directories[kSource].beingWritten = {kReceived};
+  TFormRenameRSSfiles& f = Build();
+  f.TimerScanTimer();
+  EXPECT_EQ(window.pane, "Still being written: " + kReceived);
+  EXPECT_TRUE(arrivalTimer.Enabled());
+  EXPECT_EQ(arrivalTimer.Interval(), 2000);
+
+  ArriveAt(1s);
+  EXPECT_EQ(arrivalTimer.Interval(), 250);
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.passes, 2);
+  EXPECT_EQ(arrivalTimer.Interval(), 2000);
+
+  files.directories[kSource].beingWritten.clear();
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.passes, 3);
+  EXPECT_EQ(files.directories[kSource].entries[0].name, "H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  EXPECT_FALSE(arrivalTimer.Enabled());
+
+  // Without the watch the 45-second pass is the next look.
+  files.directories[kSource].entries = {{kReceived, 100}};
+  files.directories[kSource].beingWritten = {kReceived};
+  window = FakeFormWindow();
+  arrivalTimer = FakeTimer();
+  Build({"swaptide"}).TimerScanTimer();
+  EXPECT_EQ(window.passes, 1);
+  EXPECT_FALSE(arrivalTimer.Enabled());
+}
+
 TEST_F(ArrivalRulesTest, StopCancelsBothTimersAndATickOnItsWayRunsNoPass) {
   TFormRenameRSSfiles& f = Build();
   f.TimerScanTimer();

@@ -57,6 +57,16 @@ TEST(PassPrinter, PrintsTheLinesThenTheTitle) {
             "a => b\nc => \xc3\xa9\nSwaptide  Dez-05 08:15:07 UTC - 2 files renamed\n");
 }
 
+// A pass that leaves the title as it was (its files still being written) prints its lines alone.
+TEST(PassPrinter, APassThatKeepsTheTitlePrintsNoEmptyLine) {
+  Output output;
+  PassPrinter printer(output.Stream());
+  PassReport report = Found("Still being written: a");
+  report.title.clear();
+  PrintAsThePassGoes(printer, report);
+  EXPECT_EQ(output.Written(), "Still being written: a\n");
+}
+
 // A line printed while the next rename hangs reaches the file on its own, within the hold,
 // though no later line comes to take it along.
 TEST(PassPrinter, ALineReachesTheFileWithoutWaitingForTheNext) {

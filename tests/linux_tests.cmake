@@ -66,6 +66,9 @@ swaptide_test(rename_fault_test SOURCES rename_fault_test.cpp
   LIBS swaptide_test_support GTest::gtest_main)
 swaptide_test(rename_soak_test SOURCES rename_soak_test.cpp
   LIBS swaptide_test_support GTest::gtest_main)
+# Files still being written, by writer processes of this and of another user, on FUSE mounts.
+swaptide_test(rename_in_flight_test SOURCES rename_in_flight_test.cpp support/image_mount.cpp
+  LIBS swaptide_test_support GTest::gtest_main)
 
 # The Debian package, built from this tree, checked by lintian and the menu and software-centre
 # validators, and run from a throwaway root; a sanitizer build is no package anybody installs.
@@ -85,6 +88,18 @@ add_test(NAME Accessibility COMMAND dbus-run-session -- /usr/bin/python3
   ${CMAKE_CURRENT_SOURCE_DIR}/desktop/accessibility_test.py $<TARGET_FILE:swaptide>
   $<TARGET_FILE:swaptide-reg>)
 set_tests_properties(Accessibility PROPERTIES TIMEOUT 60)
+# A reader downstream that takes each new name as it appears gets every file whole, while
+# receivers write them in place; watchdog is Debian's, for the system's Python.
+add_test(NAME DownstreamReader COMMAND /usr/bin/python3
+  ${CMAKE_CURRENT_SOURCE_DIR}/downstream/whole_files_test.py $<TARGET_FILE:swaptide>
+  $<TARGET_FILE:swaptide-reg>)
+set_tests_properties(DownstreamReader PROPERTIES TIMEOUT 120)
+# Two copies of the program on one directory: each file renamed once, and no error for one the
+# other copy took first.
+add_test(NAME TwoCopies COMMAND /usr/bin/python3
+  ${CMAKE_CURRENT_SOURCE_DIR}/downstream/two_copies_test.py $<TARGET_FILE:swaptide>
+  $<TARGET_FILE:swaptide-reg>)
+set_tests_properties(TwoCopies PROPERTIES TIMEOUT 120)
 
 # Settings wired into the Qt window and its controls.
 swaptide_test(qt_pvk_combo_box_widget_test SOURCES qt_pvk_combo_box_widget_test.cpp

@@ -305,5 +305,25 @@ TEST(FormBacklogTest, ABacklogFillsThePaneWholeInPlaceOfTypedNotes) {
   EXPECT_FALSE(form.MemoActions->document()->isModified());
 }
 
+// A pass whose only entries are still being written or gone renamed nothing and failed nothing:
+// the title it had stays, as it does after any pass that neither renames nor fails.
+TEST(FormInFlightTest, APassThatOnlyLeavesFilesInFlightKeepsTheTitle) {
+  ScopedRegistryDir registry;
+  auto fileSystem = std::make_unique<FakeFileSystem>();
+  FakeDirectoryContent& received = fileSystem->directories["/received"];
+  received.entries = {{"H-000-MSG2__-MSG2_RSS_a", 1}, {"H-000-MSG2__-MSG2_RSS_b", 2}};
+  received.beingWritten = {"H-000-MSG2__-MSG2_RSS_a"};
+  received.takenAfterListing = {"H-000-MSG2__-MSG2_RSS_b"};
+  MainWindow form(std::move(fileSystem));
+  form.show();
+  form.LabeledEditSource->setText("/received");
+  form.Form().ScanAndRename();
+
+  EXPECT_EQ(form.windowTitle(), "Rename RSS files");
+  EXPECT_EQ(form.MemoActions->toPlainText(),
+            "Still being written: H-000-MSG2__-MSG2_RSS_a\n"
+            "Gone since the listing: H-000-MSG2__-MSG2_RSS_b");
+}
+
 }  // namespace
 }  // namespace swaptide

@@ -308,6 +308,15 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
   }
 }
 
+// Starts the program as a watching station on `directory`, its settings in `home`.
+void StartWatchingStation(QProcess& program, const QTemporaryDir& home, const QString& directory) {
+  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
+  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", directory, "/f"});
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+}
+
 // With the switch a file dropped into the directory is renamed well before the 45-second pass,
 // and a directory taken away is said once, on standard error and among the passes.
 TEST(Process, AWatchingStationRenamesADroppedFileAtOnceAndSaysWhenItLosesTheDirectory) {
@@ -315,18 +324,13 @@ TEST(Process, AWatchingStationRenamesADroppedFileAtOnceAndSaysWhenItLosesTheDire
   QTemporaryDir parent;
   const QString directory = parent.filePath("received");
   ASSERT_TRUE(QDir().mkdir(directory));
-  const QString key = "HKCU\\Software\\Merrowdale\\" + QFileInfo(SWAPTIDE_BINARY).fileName();
-  RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", directory, "/f"});
-
   QProcess program;
-  program.setProcessEnvironment(StationEnvironment(home));
-  program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
-  ASSERT_TRUE(program.waitForStarted(10000));
   QByteArray printed;
   const auto printedSoFar = [&] {
     printed += program.readAllStandardOutput();
     return printed;
   };
+  StartWatchingStation(program, home, directory);
   ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("no files found"); }, 15000))
       << printed.toStdString();
 
@@ -350,6 +354,42 @@ TEST(Process, AWatchingStationRenamesADroppedFileAtOnceAndSaysWhenItLosesTheDire
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_EQ(printedSoFar().count(said), 1);
   EXPECT_EQ(program.readAllStandardError().count(said), 1);
+}
+
+// A file its writer still holds is left, and said to be, with no error; its close brings the pass
+// that renames it, whole, well before the 45-second one.
+TEST(Process, AWatchingStationRenamesAFileOnceItsWriterHasClosedIt) {
+  QTemporaryDir home;
+  QTemporaryDir directory;
+  QProcess program;
+  QByteArray printed;
+  const auto printedSoFar = [&] {
+    printed += program.readAllStandardOutput();
+    return printed;
+  };
+  StartWatchingStation(program, home, directory.path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("no files found"); }, 15000))
+      << printed.toStdString();
+
+  const QString name = "H-000-MSG2__-MSG2_RSS_20240405_0815.nat";
+  QFile written(directory.filePath(name));
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  written.write("begun");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return printedSoFar().contains("Still being written: " + name.toUtf8() + "\n"); },
+      10000))
+      << printed.toStdString();
+  written.write(" ended");
+  written.close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("1 files renamed"); }, 20000))
+      << printed.toStdString();
+  QFile renamed(directory.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat"));
+  ASSERT_TRUE(renamed.open(QIODevice::ReadOnly));
+  EXPECT_EQ(renamed.readAll(), "begun ended");
+  EXPECT_FALSE(printed.contains("Error with: ")) << printed.toStdString();
+  EXPECT_FALSE(printed.contains("UTC - error")) << printed.toStdString();
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(30000));
 }
 
 // Asked what it is, the program answers and exits, with no screen to start on.

@@ -212,8 +212,10 @@ TEST_F(ClaimJournalTest, AJournalThatCannotBeWrittenRefusesTheRename) {
     SCOPED_TRACE(c.journal);
     PosixFileSystem fileSystem(&CrashingRenameAt, &RefuseLinks<EPERM>, c.journal);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(fileSystem.OpenDirectory(Root())->Rename("old", "new"));
-    EXPECT_FALSE(fileSystem.OpenDirectory(Root())->Rename("old2", "new2"));
+    EXPECT_EQ(fileSystem.OpenDirectory(Root())->Rename("old", "new").kind,
+              RenameOutcome::Kind::kRefused);
+    EXPECT_EQ(fileSystem.OpenDirectory(Root())->Rename("old2", "new2").kind,
+              RenameOutcome::Kind::kRefused);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), said + c.why + "\n");
     EXPECT_EQ(Names(Root()), (std::set<std::string>{"old", "old2", "blocker"}));
   }
@@ -244,8 +246,8 @@ TEST_F(ClaimJournalTest, ASiblingSpeltInTheOtherCaseNeitherLetsTheRenameReplaceN
   WriteFile("new", "theirs");
   std::unique_ptr<Directory> directory = FileSystem().OpenDirectory(Root());
 
-  EXPECT_FALSE(directory->Rename("old", "new"));
-  EXPECT_TRUE(directory->Rename("old", "free"));
+  EXPECT_EQ(directory->Rename("old", "new").kind, RenameOutcome::Kind::kRefused);
+  EXPECT_EQ(directory->Rename("old", "free").kind, RenameOutcome::Kind::kRenamed);
 
   EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{
                             {"free", "data"}, {"OLD", "sibling"}, {"new", "theirs"}}));

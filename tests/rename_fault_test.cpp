@@ -154,8 +154,8 @@ TEST(RenameFaultTest, FlagAndLinksRefusedNeverReplaceAnEntryMadeOnTheNewName) {
         ++rounds;
         continue;
       }
-      moves += directory->Rename("a", "b");
-      moves += directory->Rename("b", "a");
+      moves += directory->Rename("a", "b").kind == RenameOutcome::Kind::kRenamed;
+      moves += directory->Rename("b", "a").kind == RenameOutcome::Kind::kRenamed;
     }
     done = true;
     maker.join();

@@ -166,8 +166,8 @@ class PosixRenameTest : public PosixFileSystemTest,
   std::unique_ptr<Directory> Open(const std::string& path) {
     return PosixFileSystem(GetParam().renameAt, GetParam().linkAt).OpenDirectory(path);
   }
-  bool Rename(const std::string& from, const std::string& to) {
-    return Open(Root())->Rename(from, to);
+  RenameOutcome::Kind Rename(const std::string& from, const std::string& to) {
+    return Open(Root())->Rename(from, to).kind;
   }
 };
 
@@ -193,7 +193,7 @@ TEST_P(PosixRenameTest, MovesEveryKindOfEntry) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
 
   for (const char* name : {"file", "dir", "link", "dangling", "fifo"}) {
-    EXPECT_TRUE(Rename(name, std::string(name) + "2")) << name;
+    EXPECT_EQ(Rename(name, std::string(name) + "2"), RenameOutcome::Kind::kRenamed) << name;
     EXPECT_FALSE(Exists(name)) << name;
     EXPECT_TRUE(Exists(std::string(name) + "2")) << name;
   }
@@ -220,11 +220,17 @@ TEST_P(PosixRenameTest, NeverReplacesAnExistingEntry) {
     const char* from;
     const char* to;
   };
-  for (const Case& c : {Case{"old", "new"}, Case{"old", "emptydir"}, Case{"olddir", "emptydir"},
-                        Case{"olddir", "new"}, Case{"oldlink", "new"}, Case{"old", "oldlink"},
-                        Case{"gone", "other"}}) {
-    EXPECT_FALSE(Rename(c.from, c.to)) << c.from << " => " << c.to;
+  for (const Case& c : {
+           Case{"old", "new"},
+           Case{"old", "emptydir"},
+           Case{"olddir", "emptydir"},
+           Case{"olddir", "new"},
+           Case{"oldlink", "new"},
+           Case{"old", "oldlink"},
+       }) {
+    EXPECT_EQ(Rename(c.from, c.to), RenameOutcome::Kind::kRefused) << c.from << " => " << c.to;
   }
+  EXPECT_EQ(Rename("gone", "other"), RenameOutcome::Kind::kGone);
   EXPECT_EQ(ReadFile("old"), "old content");
   EXPECT_EQ(ReadFile("new"), "new content");
   EXPECT_EQ(ReadFile("olddir/inner"), "inner");
@@ -242,7 +248,7 @@ TEST_P(PosixRenameTest, StaysInTheDirectoryOpenedEvenWhenItsPathMoves) {
   ASSERT_EQ(mkdir(Path("received").c_str(), 0755), 0);
   WriteFile("received/a", "impostor");
 
-  EXPECT_TRUE(directory->Rename("a", "b"));
+  EXPECT_EQ(directory->Rename("a", "b").kind, RenameOutcome::Kind::kRenamed);
   EXPECT_EQ(ReadFile("moved/b"), "content");
   EXPECT_EQ(ReadFile("received/a"), "impostor");
   EXPECT_FALSE(Exists("received/b"));
@@ -288,8 +294,12 @@ TEST_F(PosixFileSystemTest, FailedRenameRemovesTheClaimOnlyWhileItIsTheEmptyOneM
                         Case{"replaced", &RenameOntoClaimFails<Meddling::kReplacesIt>}}) {
     const std::unique_ptr<Directory> directory =
         PosixFileSystem(c.renameAt, &RefuseLinks<EPERM>).OpenDirectory(Root());
-    EXPECT_FALSE(directory->Rename("file", std::string("file ") + c.to)) << c.to;
-    EXPECT_FALSE(directory->Rename("dir", std::string("dir ") + c.to)) << c.to;
+    EXPECT_EQ(directory->Rename("file", std::string("file ") + c.to).kind,
+              RenameOutcome::Kind::kRefused)
+        << c.to;
+    EXPECT_EQ(directory->Rename("dir", std::string("dir ") + c.to).kind,
+              RenameOutcome::Kind::kRefused)
+        << c.to;
   }
 
   EXPECT_EQ(Names(Root()), (std::set<std::string>{"file", "dir", "file written", "dir written",
@@ -318,10 +328,10 @@ TEST_F(PosixFileSystemTest, AFileSystemThatStartsRefusingMidPassIsStillHandled) 
   const std::unique_ptr<Directory> directory =
       PosixFileSystem(&FlagUntilRefusing, &LinksUntilRefusing).OpenDirectory(Root());
   gRefusing = false;
-  EXPECT_TRUE(directory->Rename("a", "b"));
+  EXPECT_EQ(directory->Rename("a", "b").kind, RenameOutcome::Kind::kRenamed);
   gRefusing = true;
-  EXPECT_TRUE(directory->Rename("b", "c"));
-  EXPECT_FALSE(directory->Rename("c", "taken"));
+  EXPECT_EQ(directory->Rename("b", "c").kind, RenameOutcome::Kind::kRenamed);
+  EXPECT_EQ(directory->Rename("c", "taken").kind, RenameOutcome::Kind::kRefused);
   gRefusing = false;
   EXPECT_EQ(Names(Root()), (std::set<std::string>{"c", "taken"}));
   EXPECT_EQ(ReadFile("c"), "content");
@@ -331,8 +341,8 @@ TEST_F(PosixFileSystemTest, AFileSystemThatStartsRefusingMidPassIsStillHandled) 
 TEST_F(PosixFileSystemTest, RenameOntoTheSameNameSucceedsWithoutASystemCall) {
   WriteFile("a", "content");
   std::unique_ptr<Directory> directory = PosixFileSystem(&AlwaysExists).OpenDirectory(Root());
-  EXPECT_TRUE(directory->Rename("a", "a"));
-  EXPECT_FALSE(directory->Rename("a", "b"));
+  EXPECT_EQ(directory->Rename("a", "a").kind, RenameOutcome::Kind::kRenamed);
+  EXPECT_EQ(directory->Rename("a", "b").kind, RenameOutcome::Kind::kRefused);
   EXPECT_EQ(ReadFile("a"), "content");
 }
 

@@ -103,7 +103,7 @@ TEST_F(Win32FileSystemTest, ADirectoryHeldByAnotherProgramIsSearchedByPathOrRepo
     std::vector<FoundEntry> list;
     directory->ListMatching(kPrefix, list);
     ASSERT_EQ(list.size(), 1u);
-    renamed = directory->Rename(kPrefix + "a", kPrefix + "b");
+    renamed = directory->Rename(kPrefix + "a", kPrefix + "b").kind == RenameOutcome::Kind::kRenamed;
     EXPECT_TRUE(searchWorks) << "listed although the system's search is refused";
   } catch (const DirectoryError& error) {
     EXPECT_FALSE(searchWorks) << error.what();
@@ -189,12 +189,14 @@ TEST_F(Win32FileSystemTest, NamesBeyondAsciiAndUcs2ComeBackExactly) {
   EXPECT_EQ(listed, expected);
 
   for (const std::string& name : listed) {
-    EXPECT_TRUE(directory->Rename(name, "H-000-MSG3" + name.substr(10))) << name;
+    EXPECT_EQ(directory->Rename(name, "H-000-MSG3" + name.substr(10)).kind,
+              RenameOutcome::Kind::kRenamed)
+        << name;
   }
   EXPECT_EQ(scratch_.WideNames(), renamed);
 }
 
-TEST_F(Win32FileSystemTest, RenameNeverReplacesAndFailsOnWhatIsGoneOrInUse) {
+TEST_F(Win32FileSystemTest, RenameNeverReplacesAndTellsWhatIsGoneOrInUse) {
   scratch_.WriteFile("a", "a");
   scratch_.WriteFile("b", "b");
   scratch_.WriteFile("read-only", "r", FILE_ATTRIBUTE_READONLY);
@@ -210,19 +212,20 @@ TEST_F(Win32FileSystemTest, RenameNeverReplacesAndFailsOnWhatIsGoneOrInUse) {
   struct Case {
     const char* from;
     const char* to;
-    bool renamed;
+    RenameOutcome::Kind outcome;
   };
+  using enum RenameOutcome::Kind;
   const Case cases[] = {
-      {"a", "a2", true},
-      {"a2", "b", false},  // the new name is taken
-      {"b", "b", true},    // onto its own name
-      {"gone", "gone2", false},
-      {"read-only", "read-only2", true},
-      {"directory", "directory2", true},
-      {"in use", "in use2", false},
+      {"a", "a2", kRenamed},
+      {"a2", "b", kRefused},  // the new name is taken
+      {"b", "b", kRenamed},   // onto its own name
+      {"gone", "gone2", kGone},
+      {"read-only", "read-only2", kRenamed},
+      {"directory", "directory2", kRenamed},
+      {"in use", "in use2", kStillBeingWritten},
   };
   const std::unique_ptr<Directory> directory = fileSystem_->OpenDirectory(scratch_.Root());
-  for (const Case& c : cases) EXPECT_EQ(directory->Rename(c.from, c.to), c.renamed) << c.from;
+  for (const Case& c : cases) EXPECT_EQ(directory->Rename(c.from, c.to).kind, c.outcome) << c.from;
   CloseHandle(inUse);
 
   EXPECT_EQ(scratch_.WideNames(),

@@ -57,6 +57,31 @@ TEST_F(FakeRenamePassTest, OnlyThrowingRenamesEndWithTheErrorTitle) {
   EXPECT_FALSE(report.foundNothing);
 }
 
+// Entries still being written or gone since the listing are the normal course of a station: no
+// error, not counted, a line each saying so; a refusal beside them is still an error.
+TEST_F(FakeRenamePassTest, EntriesInFlightOrGoneAreNoErrorsAndAreNotCounted) {
+  received_.entries = {{Received("MSG2", "a"), 1},
+                       {Received("MSG2", "b"), 2},
+                       {Received("MSG2", "c"), 3},
+                       {Received("MSG3", "c"), 3}};
+  received_.beingWritten = {Received("MSG2", "a")};
+  received_.takenAfterListing = {Received("MSG2", "b")};
+
+  const PassReport quiet = Run();
+  EXPECT_EQ(LinesOf(quiet),
+            Lines({"Still being written: H-000-MSG2__-MSG2_RSS_a",
+                   "Gone since the listing: H-000-MSG2__-MSG2_RSS_b",
+                   "Error with: H-000-MSG2__-MSG2_RSS_c => H-000-MSG3__-MSG3_RSS_c"}));
+  EXPECT_EQ(quiet.title, "Swaptide  Mar-05 08:15:07 UTC - error");
+  EXPECT_EQ(quiet.renamed, 0);
+  EXPECT_EQ(quiet.stillBeingWritten, 1);
+
+  received_.entries.pop_back();
+  const PassReport after = Run();
+  EXPECT_EQ(after.title, "Swaptide  Mar-05 08:15:08 UTC - 1 files renamed");
+  EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG2", "a"), Received("MSG3", "c")}));
+}
+
 // What the listing found before it failed is not renamed: the directory cannot be trusted.
 TEST_F(FakeRenamePassTest, ListingThatFailsPartWayRenamesNothingAndSaysWhy) {
   received_.entries = {{Received("MSG2", "c"), 1}, {"other", 1}, {Received("MSG2", "a"), 3}};

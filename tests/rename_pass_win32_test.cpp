@@ -1,6 +1,7 @@
 // Whole passes on Windows: the search, the order, the renames and the report on a real directory
 // (under Wine, inside the prefix).
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "rename_pass.h"
 #include "support/pass_inputs.h"
@@ -24,6 +25,60 @@ class Win32RenamePassTest : public ::testing::Test {
   const std::unique_ptr<FileSystem> fileSystem_ = CreateSystemFileSystem();
   const Win32ScratchDirectory scratch_;
 };
+
+// Another program holding a file open (the test's writer, a receiver of its own) gets it left
+// under its name for this pass, with no error; the first pass after its close renames it.
+TEST_F(Win32RenamePassTest, AFileAnotherProgramHoldsOpenStaysUntilItIsClosed) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE toWriter[2];
+  HANDLE fromWriter[2];
+  ASSERT_TRUE(CreatePipe(&toWriter[0], &toWriter[1], &inherited, 0));
+  ASSERT_TRUE(CreatePipe(&fromWriter[0], &fromWriter[1], &inherited, 0));
+  SetHandleInformation(toWriter[1], HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(fromWriter[0], HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = toWriter[0];
+  startup.hStdOutput = fromWriter[1];
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  // Built beside this test.
+  wchar_t self[MAX_PATH];
+  const std::wstring here(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+  std::wstring command = L"\"" + here.substr(0, here.rfind(L'\\') + 1) + L"held_writer.exe\" \"" +
+                         scratch_.WidePath(Received("MSG2", "written")) + L"\"";
+  PROCESS_INFORMATION writer{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &startup, &writer));
+  CloseHandle(toWriter[0]);
+  CloseHandle(fromWriter[1]);
+  char said[4] = {};
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(fromWriter[0], said, 4, &got, nullptr) && got == 4) << "writer not open";
+  WriteFile(Received("MSG2", "closed"), kSlot);
+
+  const PassReport held = Run(scratch_.Root());
+
+  EXPECT_EQ(held.text, Received("MSG2", "closed") + " => " + Received("MSG3", "closed") + "\n" +
+                           "Still being written: " + Received("MSG2", "written"));
+  EXPECT_EQ(held.title, "Swaptide  Mar-05 08:15:07 UTC - 1 files renamed");
+  EXPECT_EQ(held.stillBeingWritten, 1);
+
+  DWORD written = 0;
+  ::WriteFile(toWriter[1], "x", 1, &written, nullptr);
+  CloseHandle(toWriter[1]);
+  WaitForSingleObject(writer.hProcess, INFINITE);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(writer.hProcess, &exitCode);
+  EXPECT_EQ(exitCode, 0u);
+  CloseHandle(writer.hProcess);
+  CloseHandle(writer.hThread);
+  CloseHandle(fromWriter[0]);
+
+  const PassReport after = Run(scratch_.Root());
+  EXPECT_EQ(after.text, Received("MSG2", "written") + " => " + Received("MSG3", "written"));
+  EXPECT_EQ(scratch_.ReadFile(Received("MSG3", "written")), "begun ended");
+}
 
 TEST_F(Win32RenamePassTest, RenamesOldestFirstInPlaceAndReportsEachEntry) {
   WriteFile(Received("MSG2", "new"), kSlot + 10);
@@ -73,7 +128,8 @@ TEST_F(Win32RenamePassTest, NothingToSearchOrNothingFoundSaysSo) {
 // in the system's words ("Path not found." under Wine).
 TEST_F(Win32RenamePassTest, ADirectoryThatCannotBeSearchedIsAnError) {
   WriteFile(Received("MSG2", "x"), kSlot);
-  for (const std::string& source : {scratch_.Path("missing"), scratch_.Path(Received("MSG2", "x"))}) {
+  for (const std::string& source :
+       {scratch_.Path("missing"), scratch_.Path(Received("MSG2", "x"))}) {
     const PassReport report = Run(source);
     const std::string start = "Cannot read " + source + ": ";
     EXPECT_TRUE(report.text.starts_with(start)) << report.text;

@@ -13,6 +13,10 @@ swaptide_test(rename_windows_locale_test SOURCES rename_windows_locale_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
 swaptide_test(rename_pass_win32_test SOURCES rename_pass_win32_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
+# A receiver that holds the file it writes open, as another program, for the pass test.
+add_executable(held_writer win32/held_writer.cpp)
+target_link_libraries(held_writer PRIVATE shell32)
+add_dependencies(rename_pass_win32_test held_writer)
 swaptide_test(settings_hive_win32_test SOURCES settings_hive_win32_test.cpp
   LIBS swaptide_win32 GTest::gtest_main)
 
@@ -55,6 +59,7 @@ add_test(NAME windows_installer_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_
   ${PROJECT_BINARY_DIR}/swaptide-${PROJECT_VERSION}-setup.exe)
 # The watch serviced by the program's message loop, and the /? and --version boxes.
 add_test(NAME win32_watch_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_display.sh
-  ${CMAKE_CURRENT_SOURCE_DIR}/win32/watch_test.sh $<TARGET_FILE:swaptide>)
+  ${CMAKE_CURRENT_SOURCE_DIR}/win32/watch_test.sh $<TARGET_FILE:swaptide>
+  $<TARGET_FILE:held_writer>)
 set_tests_properties(win32_keyboard_test win32_watch_test windows_installer_test PROPERTIES
   FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wineserver)

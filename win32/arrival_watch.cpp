@@ -7,9 +7,11 @@
 namespace swaptide {
 namespace {
 
-// Names made, removed or renamed, and writes. Directories are entries a pass renames too.
-constexpr DWORD kChanges =
-    FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
+// Names made, removed or renamed, and writes: a file's last write or its size changing is what
+// comes nearest to its writer's close, which no event names. Directories are entries a pass
+// renames too.
+constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                           FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE;
 
 }  // namespace
 

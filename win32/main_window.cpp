@@ -129,7 +129,7 @@ void MainWindow::SetRunStopCaption(const std::string& caption) {
 
 void MainWindow::ShowPass(const PassReport& report) {
   ReplaceLogPaneText(MemoActions, report.text);
-  SetWindowTextW(handle_, Utf16FromWtf8(report.title).c_str());
+  if (!report.title.empty()) SetWindowTextW(handle_, Utf16FromWtf8(report.title).c_str());
 }
 
 bool MainWindow::IsMinimized() const { return IsIconic(handle_); }

@@ -19,16 +19,20 @@ class FakeDirectory : public Directory {
         list.push_back(content_.entries[i]);
       }
     }
+    std::erase_if(content_.entries, [&](const FoundEntry& entry) {
+      return content_.takenAfterListing.contains(entry.name);
+    });
   }
 
-  bool Rename(const std::string& from, const std::string& to) override {
+  RenameOutcome Rename(const std::string& from, const std::string& to) override {
     if (content_.throwingRenames.count(from) != 0) throw std::runtime_error("rename failed");
     const auto source = Find(from);
-    if (source == content_.entries.end()) return false;
-    if (from == to) return true;
-    if (Find(to) != content_.entries.end()) return false;
+    if (source == content_.entries.end()) return RenameOutcome::Gone();
+    if (content_.beingWritten.contains(from)) return RenameOutcome::StillBeingWritten();
+    if (from == to) return RenameOutcome::Renamed();
+    if (Find(to) != content_.entries.end()) return RenameOutcome::Refused("File exists");
     source->name = to;
-    return true;
+    return RenameOutcome::Renamed();
   }
 
  private:

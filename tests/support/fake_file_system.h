@@ -1,7 +1,8 @@
 #pragma once
 // An in-memory file system for what a real directory cannot do on demand: a rename that throws,
-// a listing that fails part-way. It fails as the interface says a real one does: a missing path
-// and a failing listing throw DirectoryError.
+// a listing that fails part-way, a file a writer holds open, an entry taken since the listing. It
+// fails as the interface says a real one does: a missing path and a failing listing throw
+// DirectoryError.
 
 #include <cstddef>
 #include <limits>
@@ -15,8 +16,10 @@
 namespace swaptide {
 
 struct FakeDirectoryContent {
-  std::vector<FoundEntry> entries;        // in the order a listing reports them
-  std::set<std::string> throwingRenames;  // names whose rename throws
+  std::vector<FoundEntry> entries;          // in the order a listing reports them
+  std::set<std::string> throwingRenames;    // names whose rename throws
+  std::set<std::string> beingWritten;       // names a writer holds open: never renamed
+  std::set<std::string> takenAfterListing;  // names another program takes once they are listed
   // Entries read before the listing throws; those that match are in the list by then.
   std::size_t listingFailsAfter = std::numeric_limits<std::size_t>::max();
 };

@@ -13,7 +13,7 @@ class HookedDirectory : public Directory {
     afterListing_(list);
   }
 
-  bool Rename(const std::string& from, const std::string& to) override {
+  RenameOutcome Rename(const std::string& from, const std::string& to) override {
     return real_->Rename(from, to);
   }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# watch_test.sh SWAPTIDE_EXE: the program started with -start -watch renames a file copied into
-# its directory from the Linux side well before the 45-second pass could, so the message loop
-# services the arrival watch; and /? and --version show a box, not the window, and end with exit
-# status 0.
-# Needs DISPLAY and WINEPREFIX.
+# watch_test.sh SWAPTIDE_EXE HELD_WRITER_EXE: the program started with -start -watch renames a
+# file copied into its directory from the Linux side well before the 45-second pass could, so the
+# message loop services the arrival watch; a file a Windows receiver holds open is left, with no
+# error, until its close, which brings the pass that renames it whole; and /? and --version show
+# a box, not the window, and end with exit status 0. Needs DISPLAY and WINEPREFIX.
 set -euo pipefail
 exe="$1"
+held_writer="$2"
 key='HKCU\Software\Merrowdale\Swaptide'
 work=$(mktemp -d)
 trap 'wine taskkill /im Swaptide.exe >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
@@ -24,6 +25,29 @@ echo data >"$work/received/H-000-MSG2__-MSG2_RSS_copied"
 wait_for_window 'UTC - 1 files? renamed$' 200 >/dev/null ||
   fail "no pass within 20 s of the arrival: $(ls "$work/received")"
 [ -e "$work/received/H-000-MSG3__-MSG3_RSS_copied" ] || fail "not renamed: $(ls "$work/received")"
+
+# A receiver holding its file open, told through a FIFO when to finish and close it.
+mkfifo "$work/tell"
+wine "$held_writer" "Z:${work//\//\\}\\received\\H-000-MSG2__-MSG2_RSS_held" <"$work/tell" \
+  >"$work/said" 2>/dev/null &
+writer=$!
+exec 3>"$work/tell"
+for _ in $(seq 200); do grep -q open "$work/said" && break; sleep 0.1; done
+grep -q open "$work/said" || fail "the writer did not open its file"
+echo data >"$work/received/H-000-MSG2__-MSG2_RSS_beside"
+for _ in $(seq 200); do [ -e "$work/received/H-000-MSG3__-MSG3_RSS_beside" ] && break; sleep 0.1; done
+[ -e "$work/received/H-000-MSG3__-MSG3_RSS_beside" ] || fail "no pass for the file beside"
+[ -e "$work/received/H-000-MSG2__-MSG2_RSS_held" ] || fail "renamed while held: $(ls "$work/received")"
+! wait_for_window 'UTC - error$' 5 >/dev/null || fail "a file held open set the error title"
+echo x >&3
+exec 3>&-
+wait "$writer" || fail "the writer ended with $?"
+closed=$(date +%s.%N)
+for _ in $(seq 200); do [ -e "$work/received/H-000-MSG3__-MSG3_RSS_held" ] && break; sleep 0.05; done
+[ -e "$work/received/H-000-MSG3__-MSG3_RSS_held" ] ||
+  fail "not renamed within 10 s of its close: $(ls "$work/received")"
+echo "renamed $(awk -v a="$(date +%s.%N)" -v b="$closed" 'BEGIN { printf "%.2f", a - b }') s after its writer's close"
+[ "$(cat "$work/received/H-000-MSG3__-MSG3_RSS_held")" = "begun ended" ] || fail "not whole"
 wine taskkill /im Swaptide.exe >/dev/null
 wait "$program" || fail "exit status $? after the close"
 
