@@ -29,6 +29,9 @@ class RecordingHive : public RegistryHive {
   bool failWrites = false;
   // KeyExists and OpenKey throw, as for a store that cannot be read.
   bool failReads = false;
+  // Keys (in any letter case) into which no value may be written, as keys the user may only read:
+  // WriteValue and SaveValue throw, and so does SaveValues, which then writes nothing.
+  std::vector<std::string> readOnlyKeys;
 
   // Sets a value directly, creating its key, without recording it.
   void Put(const std::string& path, const std::string& name, const RegistryValue& value);
@@ -53,6 +56,7 @@ class RecordingHive : public RegistryHive {
   Key* Find(const std::string& path);
   Key& Create(const std::string& path);
   void RefuseIfReadOnly() const;
+  void RefuseWritesInto(const std::string& path) const;
 
   std::vector<Key> keys_;  // in creation order
 };
