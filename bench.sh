@@ -29,8 +29,8 @@ if [ "${1:-}" = --arrivals ]; then
 fi
 
 output="$SWAPTIDE_ROOT/build/release/bench/last-run.md"
-# A station sorts in its operator's language, not in the C locale; Qt carries its own locale
-# data, so this holds even where the system has no such locale installed.
+# A station sorts in its operator's language, not in the C locale; names are sorted by ICU, which
+# carries its own locale data, so this holds even where the system has no such locale installed.
 QT_QPA_PLATFORM=offscreen LC_ALL=en_US.UTF-8 \
   "$SWAPTIDE_ROOT/build/release/bench/swaptide-bench" "${1:-/tmp}" | tee "$output"
 

@@ -13,11 +13,13 @@
 
 namespace swaptide {
 
+void SleepFor(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+
 TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& placement,
                                          FormControls controls,
                                          std::unique_ptr<FileSystem> fileSystem,
                                          std::vector<std::string> arguments, SteadyClock clock,
-                                         ServiceNotices* notices)
+                                         ServiceNotices* notices, Pause pause)
     : window_(window),
       placement_(placement),
       LabeledEditSource(controls.LabeledEditSource),
@@ -27,6 +29,7 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       TimerStartup(controls.TimerStartup),
       fileSystem_(std::move(fileSystem)),
       arguments_(std::move(arguments)),
+      pause_(std::move(pause)),
       watchArrivals_(FindCmdLineSwitch(arguments_, "watch")),
       arrivals_(controls.TimerArrival, clock),
       sourceWatch_(controls.ArrivalWatch, window),
@@ -165,7 +168,7 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
     window_.SayUnattended("Scanning stays off until the program is started with -start.");
   }
   // Blocks the window on purpose: a "start" launch makes its first pass right after this.
-  std::this_thread::sleep_for(std::chrono::milliseconds(kStartupPauseMs));
+  pause_(std::chrono::milliseconds(kStartupPauseMs));
   if (FindCmdLineSwitch(arguments_, "min") && !window_.IsMinimized()) window_.Minimize();
   notices_.Ready();
 }

@@ -6,6 +6,7 @@
 // their established names, and shows what the rules set.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ struct FormControls {
   DirectoryWatch& ArrivalWatch;
 };
 
+// Blocks the calling thread for the time given.
+using Pause = std::function<void(std::chrono::milliseconds)>;
+void SleepFor(std::chrono::milliseconds time);
+
 class TFormRenameRSSfiles {
  public:
   static constexpr int kFirstPassDelayMs = 300;
@@ -57,10 +62,11 @@ class TFormRenameRSSfiles {
   // run on `fileSystem`; the switches are read from `arguments`, the program name first. `clock`
   // times bursts of arrivals and the watchdog. A supervisor, when there is one, hears of the
   // start-up check, each pass's title, the program at work and the close through `notices`.
+  // `pause` makes the start-up check's pause.
   TFormRenameRSSfiles(FormWindow& window, PlacedWindow& placement, FormControls controls,
                       std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments,
                       SteadyClock clock = std::chrono::steady_clock::now,
-                      ServiceNotices* notices = nullptr);
+                      ServiceNotices* notices = nullptr, Pause pause = SleepFor);
   TFormRenameRSSfiles(const TFormRenameRSSfiles&) = delete;
   TFormRenameRSSfiles& operator=(const TFormRenameRSSfiles&) = delete;
 
@@ -122,6 +128,7 @@ class TFormRenameRSSfiles {
   Timer& TimerStartup;
   const std::unique_ptr<FileSystem> fileSystem_;
   const std::vector<std::string> arguments_;
+  const Pause pause_;
   // The "watch" switch: arrivals bring passes forward while scanning is on.
   const bool watchArrivals_;
   ArrivalSchedule arrivals_;

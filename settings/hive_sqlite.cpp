@@ -111,8 +111,10 @@ std::string StoreWriteRefusal(const std::string& filePath, const SqliteDb& db) {
   return refusal.empty() ? refusal : "its folder: " + refusal;
 }
 
-std::unique_ptr<SqliteDb> Connect(const std::string& filePath, RegistryHive::Access access) {
-  auto db = std::make_unique<SqliteDb>(filePath);
+std::unique_ptr<SqliteDb> Connect(const std::string& filePath,
+                                  std::chrono::milliseconds busyTimeout,
+                                  RegistryHive::Access access) {
+  auto db = std::make_unique<SqliteDb>(filePath, busyTimeout);
   if (access == RegistryHive::Access::kReadWrite) {
     if (const std::string refusal = StoreWriteRefusal(filePath, *db); !refusal.empty()) {
       throw RegistryError(filePath + ": may be read but not written (" + refusal + ")");
@@ -123,10 +125,11 @@ std::unique_ptr<SqliteDb> Connect(const std::string& filePath, RegistryHive::Acc
 }
 
 // The first write makes the folder and the file.
-std::unique_ptr<SqliteDb> ConnectToWrite(const std::string& filePath) {
+std::unique_ptr<SqliteDb> ConnectToWrite(const std::string& filePath,
+                                         std::chrono::milliseconds busyTimeout) {
   MakeFolder(std::filesystem::path(filePath).parent_path());
   MakeFileIfMissing(filePath);
-  return Connect(filePath, RegistryHive::Access::kReadWrite);
+  return Connect(filePath, busyTimeout, RegistryHive::Access::kReadWrite);
 }
 
 bool HasSchema(SqliteDb& db) {
@@ -266,7 +269,7 @@ std::unique_ptr<RegistryKey> SqliteHive::OpenKey(const std::string& path, Access
   const std::string folded = FoldCase(NormalPath(path));
   if (!Exists(filePath_)) return nullptr;
   return Guarded(filePath_, [&]() -> std::unique_ptr<RegistryKey> {
-    auto db = Connect(filePath_, access);
+    auto db = Connect(filePath_, busyTimeout_, access);
     if (!HasSchema(*db)) return nullptr;
     const std::optional<std::int64_t> id = FindKey(*db, folded);
     if (!id) return nullptr;
@@ -277,7 +280,7 @@ std::unique_ptr<RegistryKey> SqliteHive::OpenKey(const std::string& path, Access
 std::unique_ptr<RegistryKey> SqliteHive::CreateKey(const std::string& path) {
   const std::string normal = NormalPath(path);
   return Guarded(filePath_, [&]() -> std::unique_ptr<RegistryKey> {
-    auto db = ConnectToWrite(filePath_);
+    auto db = ConnectToWrite(filePath_, busyTimeout_);
     SqliteWriteTransaction transaction(*db);
     const std::int64_t id = MakeKey(*db, normal);
     transaction.Commit();
@@ -289,7 +292,7 @@ void SqliteHive::SaveValue(const std::string& path, const std::string& name,
                            const RegistryValue& value) {
   const std::string normal = NormalPath(path);
   Guarded(filePath_, [&] {
-    auto db = ConnectToWrite(filePath_);
+    auto db = ConnectToWrite(filePath_, busyTimeout_);
     SqliteWriteTransaction transaction(*db);
     PutValue(*db, MakeKey(*db, normal), name, value);
     transaction.Commit();
@@ -301,7 +304,7 @@ void SqliteHive::SaveValues(const std::vector<ValueSave>& saves) {
   std::vector<std::string> normal;
   for (const ValueSave& save : saves) normal.push_back(NormalPath(save.path));
   Guarded(filePath_, [&] {
-    auto db = ConnectToWrite(filePath_);
+    auto db = ConnectToWrite(filePath_, busyTimeout_);
     SqliteWriteTransaction transaction(*db);
     for (std::size_t i = 0; i < saves.size(); ++i) {
       const std::int64_t keyId = MakeKey(*db, normal[i]);
@@ -316,7 +319,7 @@ bool SqliteHive::DeleteKey(const std::string& path) {
   const std::string folded = FoldCase(NormalPath(path));
   if (!Exists(filePath_)) return false;
   return Guarded(filePath_, [&] {
-    auto db = Connect(filePath_, Access::kReadWrite);
+    auto db = Connect(filePath_, busyTimeout_, Access::kReadWrite);
     if (!HasSchema(*db)) return false;
     SqliteWriteTransaction transaction(*db);
     db->Prepare("DELETE FROM registry_keys WHERE folded=?1 OR substr(folded, 1, length(?2))=?2")

@@ -1,6 +1,7 @@
 #pragma once
 // The registry on Linux: one SQLite file per hive holding what the registry would hold.
 
+#include <chrono>
 #include <string>
 
 #include "registry_hive.h"
@@ -11,7 +12,13 @@ namespace swaptide {
 // write. A file SQLite does not accept is refused, never rewritten.
 class SqliteHive : public RegistryHive {
  public:
-  explicit SqliteHive(std::string filePath) : filePath_(std::move(filePath)) {}
+  // Long enough for another copy of the program or swaptide-reg to finish its one write.
+  static constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
+  // `busyTimeout`: how long one call waits for another connection's lock before it throws
+  // RegistryBusy.
+  explicit SqliteHive(std::string filePath, std::chrono::milliseconds busyTimeout = kBusyTimeout)
+      : filePath_(std::move(filePath)), busyTimeout_(busyTimeout) {}
 
   bool KeyExists(const std::string& path) override;
   std::unique_ptr<RegistryKey> OpenKey(const std::string& path, Access access) override;
@@ -24,6 +31,7 @@ class SqliteHive : public RegistryHive {
 
  private:
   std::string filePath_;
+  std::chrono::milliseconds busyTimeout_;
 };
 
 }  // namespace swaptide

@@ -65,10 +65,11 @@ class RegistryKey {
   // Removes the value; false when there was none. Throws RegistryError when refused.
   virtual bool DeleteValue(const std::string& name) = 0;
 
-  // Names of the values, as first written, in the order they were created.
+  // Names of the values, as first written, in the store's order: the order they were created in
+  // the SQLite store, the registry's own on Windows (Wine's is sorted).
   virtual std::vector<std::string> ValueNames() = 0;
 
-  // Names of the direct subkeys, as created, in the order they were created.
+  // Names of the direct subkeys, as created, in the store's order, as for ValueNames.
   virtual std::vector<std::string> SubkeyNames() = 0;
 };
 
@@ -92,7 +93,8 @@ class RegistryHive {
 
   // CreateKey and WriteValue as one change: both happen or neither. Throws RegistryError when
   // refused.
-  virtual void SaveValue(const std::string& path, const std::string& name, const RegistryValue& value) = 0;
+  virtual void SaveValue(const std::string& path, const std::string& name,
+                         const RegistryValue& value) = 0;
 
   // Deletes the key with its subkeys and values; false when it does not exist. Throws
   // RegistryError when refused.

@@ -10,13 +10,12 @@
 namespace swaptide {
 namespace {
 
-// Long enough for another copy of the program or swaptide-reg to finish its one write; waited in
-// short steps, so that a wait called off ends at once.
-constexpr int kBusyTimeoutMs = 5000;
+// The busy timeout is waited in short steps, so that a wait called off ends at once.
 constexpr int kBusyStepMs = 10;
 
-int WaitWhileBusy(void*, int tries) {
-  if (tries * kBusyStepMs >= kBusyTimeoutMs || StoreWaitCalledOff()) return 0;
+// `timeoutMs` points at the connection's busy timeout.
+int WaitWhileBusy(void* timeoutMs, int tries) {
+  if (tries * kBusyStepMs >= *static_cast<const int*>(timeoutMs) || StoreWaitCalledOff()) return 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
   return 1;
 }
@@ -78,7 +77,7 @@ std::string SqliteStatement::Blob(int column) const {
   return data ? std::string(data, sqlite3_column_bytes(statement_, column)) : std::string();
 }
 
-SqliteDb::SqliteDb(const std::string& path) {
+SqliteDb::SqliteDb(const std::string& path, std::chrono::milliseconds busyTimeout) {
   const int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (result != SQLITE_OK) {
     const SqliteError error(sqlite3_errmsg(db_), false);
@@ -86,7 +85,8 @@ SqliteDb::SqliteDb(const std::string& path) {
     throw error;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_handler(db_, WaitWhileBusy, nullptr);
+  busyTimeoutMs_ = static_cast<int>(busyTimeout.count());
+  sqlite3_busy_handler(db_, WaitWhileBusy, &busyTimeoutMs_);
 }
 
 SqliteDb::~SqliteDb() { sqlite3_close(db_); }

@@ -1,6 +1,7 @@
 #pragma once
 // A thin owner of one SQLite connection and its statements. Every failure throws SqliteError.
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -54,8 +55,9 @@ class SqliteDb {
   // Opens an existing file, never creating one, for reading and writing; SQLite quietly
   // downgrades to reading only when the file may not be written (see ReadOnly). Even a read
   // needs write access when a save was killed: only then can SQLite roll back the journal it
-  // left, and until that is done nobody may read.
-  explicit SqliteDb(const std::string& path);
+  // left, and until that is done nobody may read. A call waits up to `busyTimeout` for another
+  // connection's lock, then throws a busy SqliteError.
+  SqliteDb(const std::string& path, std::chrono::milliseconds busyTimeout);
   ~SqliteDb();
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
@@ -73,6 +75,7 @@ class SqliteDb {
 
  private:
   sqlite3* db_ = nullptr;
+  int busyTimeoutMs_ = 0;  // read by the busy handler
 };
 
 // BEGIN IMMEDIATE for one write, rolled back unless Commit() is reached.

@@ -74,10 +74,11 @@ class ArrivalRulesTest : public ::testing::Test {
     return *form;
   }
 
-  // Moves the clock on to `at` (from the test's start) and lets the watch report an arrival.
+  // Moves the clock on to `at` (from the test's start) and lets the system report a file written
+  // under the watched prefix.
   void ArriveAt(std::chrono::milliseconds at) {
     now = start + at;
-    watch.Arrive();
+    watch.Changed(watch.path, watch.prefix + "20240405_0815.nat");
   }
   // When the arrival timer will tick, from the test's start.
   std::chrono::milliseconds ArrivalTickAt() const {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "hive_location.h"
 #include "registry_data.h"
@@ -52,7 +53,10 @@ class FormRulesTest : public ::testing::Test {
     }
     form = std::make_unique<TFormRenameRSSfiles>(
         window, window, FormControls{edit, from, to, scanTimer, startupTimer, arrivalTimer, watch},
-        std::move(fileSystem), std::move(arguments), clock, &notices);
+        std::move(fileSystem), std::move(arguments), clock, &notices,
+        [this](std::chrono::milliseconds time) {
+          pauses.push_back({time, form->FRunning, window.minimizeCalls});
+        });
     form->LoadControls();
     form->FormCreate();
     return *form;
@@ -85,6 +89,13 @@ class FormRulesTest : public ::testing::Test {
   SteadyClock clock = std::chrono::steady_clock::now;
   RecordingNotices notices;
   std::unique_ptr<TFormRenameRSSfiles> form;
+  // Each pause the rules made, with what the switches had done by then.
+  struct PauseMade {
+    std::chrono::milliseconds time;
+    bool scanning;
+    int minimizeCalls;
+  };
+  std::vector<PauseMade> pauses;
 };
 
 TEST_F(FormRulesTest, RunArmsTheFirstPassAndStopCancelsIt) {
@@ -193,6 +204,7 @@ TEST_F(FormRulesTest, TheStartupCheckHonoursTheSwitchesOnlyForAnExistingDirector
     window = FakeFormWindow();
     window.minimized = c.alreadyMinimized;
     scanTimer = FakeTimer();
+    pauses.clear();
     TFormRenameRSSfiles& f = Build(WithProgram(c.switches));
     // The check counts from the moment the window is built.
     EXPECT_TRUE(startupTimer.Enabled());
@@ -207,7 +219,13 @@ TEST_F(FormRulesTest, TheStartupCheckHonoursTheSwitchesOnlyForAnExistingDirector
     EXPECT_EQ(window.minimizeCalls, c.minimizes ? 1 : 0);
     if (c.source == kSource) {
       EXPECT_TRUE(window.messages.empty());
+      // One second, after "start" has begun scanning and before "min" minimises.
+      ASSERT_EQ(pauses.size(), 1u);
+      EXPECT_EQ(pauses[0].time, std::chrono::seconds(1));
+      EXPECT_EQ(pauses[0].scanning, c.scanning);
+      EXPECT_EQ(pauses[0].minimizeCalls, 0);
     } else {
+      EXPECT_TRUE(pauses.empty());
       ASSERT_EQ(window.messages.size(), 1u);
       EXPECT_EQ(window.messages[0],
                 "Please select the directory where the RSS received data can be found e.g. "

@@ -17,6 +17,7 @@
 
 #include "arrival_watch.h"
 #include "main_window.h"
+#include "support/directory_watch_contract.h"
 #include "support/scoped_registry_dir.h"
 #include "support/scratch_directory.h"
 
@@ -27,10 +28,14 @@ const std::string kPrefix = "H-000-MSG2__-MSG2_RSS_";
 const std::string kReceived = "H-000-MSG2__-MSG2_RSS_20240405_0815.nat";
 const std::string kRenamed = "H-000-MSG3__-MSG3_RSS_20240405_0815.nat";
 
-// Long enough for an event to have come through, on a busy machine.
-constexpr int kQuietMs = 400;
-
 void Touch(const std::string& path) { std::ofstream(path) << "data"; }
+
+// Moves `directory` away to `away`. Its watch's events come in order and the loss comes last,
+// after every arrival before it, so once the loss is in, whatever was to arrive has arrived.
+// (An entry cannot close the window: arrivals between two deliveries are one call.)
+void MoveAwayAsSentinel(const std::string& directory, const std::string& away) {
+  ASSERT_EQ(rename(directory.c_str(), away.c_str()), 0);
+}
 
 // A watch whose reports are counted.
 struct CountingWatch {
@@ -62,79 +67,50 @@ class ScopedSysctl {
   bool set_ = false;
 };
 
-struct ArrivalCase {
-  const char* name;
-  std::function<void(const ScratchDirectory&)> before;  // before the watch
-  std::function<void(const ScratchDirectory&)> act;
-  bool arrives;
+// Real directories under a scratch directory, watched by inotify on the event loop.
+struct InotifyWatchRig {
+  DirectoryWatch& Watch() { return watch; }
+  std::string MakeDirectory(const std::string& name) {
+    EXPECT_EQ(mkdir(scratch.Path(name).c_str(), 0700), 0) << name;
+    return scratch.Path(name);
+  }
+  std::string MakeFile(const std::string& name) {
+    Touch(scratch.Path(name));
+    return scratch.Path(name);
+  }
+  void Create(const std::string& dir, const std::string& name) { Touch(dir + "/" + name); }
+  void MakeSubdirectory(const std::string& dir, const std::string& name) {
+    ASSERT_EQ(mkdir((dir + "/" + name).c_str(), 0700), 0);
+  }
+  void MoveIn(const std::string& dir, const std::string& name) {
+    Touch(scratch.Path(name));
+    ASSERT_EQ(rename(scratch.Path(name).c_str(), (dir + "/" + name).c_str()), 0);
+  }
+  void MoveOut(const std::string& dir, const std::string& name) {
+    ASSERT_EQ(rename((dir + "/" + name).c_str(), scratch.Path(name).c_str()), 0);
+  }
+  void Rewrite(const std::string& dir, const std::string& name) { Touch(dir + "/" + name); }
+  void Read(const std::string& dir, const std::string& name) {
+    ASSERT_FALSE(FileBytes(dir + "/" + name).empty());
+  }
+  void Rename(const std::string& dir, const std::string& from, const std::string& to) {
+    ASSERT_EQ(rename((dir + "/" + from).c_str(), (dir + "/" + to).c_str()), 0);
+  }
+  void Remove(const std::string& dir, const std::string& name) {
+    ASSERT_EQ(unlink((dir + "/" + name).c_str()), 0);
+  }
+  void TakeAway(const std::string& dir) { RemoveTree(dir); }
+  bool Await(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+  bool ReportsLoss() const { return true; }
+  void Settle() {}
+
+  DirectoryWatch::Listener listener;
+  ScratchDirectory scratch;
+  ArrivalWatch watch{{[this] { listener.arrived(); },
+                      [this](const std::string& reason) { listener.lost(reason); }}};
 };
 
-TEST(ArrivalWatch, AnEntryCreatedMovedInOrWrittenUnderThePrefixArrivesAndNothingElseDoes) {
-  const auto nothing = [](const ScratchDirectory&) {};
-  const auto received = [](const ScratchDirectory& d) { Touch(d.Path("in/" + kReceived)); };
-  const ArrivalCase cases[] = {
-      {"written in place", nothing, received, true},
-      {"moved in from elsewhere", nothing,
-       [](const ScratchDirectory& d) {
-         Touch(d.Path(kReceived));
-         ASSERT_EQ(rename(d.Path(kReceived).c_str(), d.Path("in/" + kReceived).c_str()), 0);
-       },
-       true},
-      {"renamed from a name outside the prefix",
-       [](const ScratchDirectory& d) { Touch(d.Path("in/incoming.tmp")); },
-       [](const ScratchDirectory& d) {
-         ASSERT_EQ(rename(d.Path("in/incoming.tmp").c_str(), d.Path("in/" + kReceived).c_str()), 0);
-       },
-       true},
-      {"the prefix in other letters' case", nothing,
-       [](const ScratchDirectory& d) { Touch(d.Path("in/h-000-msg2__-msg2_rss_x")); }, true},
-      {"a directory", nothing,
-       [](const ScratchDirectory& d) {
-         ASSERT_EQ(mkdir(d.Path("in/" + kReceived).c_str(), 0700), 0);
-       },
-       true},
-      {"written again", received, received, true},
-      {"named for the To satellite", nothing,
-       [](const ScratchDirectory& d) { Touch(d.Path("in/" + kRenamed)); }, false},
-      {"renamed away from the prefix, as a pass does", received,
-       [](const ScratchDirectory& d) {
-         ASSERT_EQ(rename(d.Path("in/" + kReceived).c_str(), d.Path("in/" + kRenamed).c_str()), 0);
-       },
-       false},
-      {"renamed within the prefix, as a pass may do to a name in other letters' case",
-       [](const ScratchDirectory& d) { Touch(d.Path("in/h-000-msg2__-msg2_rss_MSG2")); },
-       [](const ScratchDirectory& d) {
-         ASSERT_EQ(rename(d.Path("in/h-000-msg2__-msg2_rss_MSG2").c_str(),
-                          d.Path("in/h-000-msg2__-msg2_rss_MSG3").c_str()),
-                   0);
-       },
-       false},
-      {"deleted", received,
-       [](const ScratchDirectory& d) { ASSERT_EQ(unlink(d.Path("in/" + kReceived).c_str()), 0); },
-       false},
-      {"read", received,
-       [](const ScratchDirectory& d) {
-         ASSERT_FALSE(FileBytes(d.Path("in/" + kReceived)).empty());
-       },
-       false},
-  };
-  for (const ArrivalCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDirectory scratch;
-    ASSERT_EQ(mkdir(scratch.Path("in").c_str(), 0700), 0);
-    c.before(scratch);
-    CountingWatch counting;
-    counting.watch.Watch(scratch.Path("in"), kPrefix);
-    c.act(scratch);
-    if (c.arrives) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
-    } else {
-      QTest::qWait(kQuietMs);
-      EXPECT_EQ(counting.arrivals, 0);
-    }
-    EXPECT_TRUE(counting.losses.empty());
-  }
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Inotify, DirectoryWatchContract, InotifyWatchRig);
 
 // A FIFO is an entry like any other; opening it would wait for a writer forever.
 TEST(ArrivalWatch, AFifoUnderThePrefixArrivesAndIsNeverOpened) {
@@ -246,16 +222,15 @@ TEST(ArrivalWatch, TheDirectoryTakenAwayIsSaidOnceAndAWatchAnewFollowsWhatStands
     ASSERT_TRUE(QTest::qWaitFor([&] { return !counting.losses.empty(); }, 5000));
     EXPECT_EQ(counting.losses, std::vector<std::string>{c.reason});
 
-    // Nothing more from the lost watch, wherever its directory went.
+    // Nothing more from the lost watch, wherever its directory went. The watch anew reads the
+    // same queue, so its arrival comes after anything the lost one could still give.
     if (!mounted) Touch(scratch.Path("old/" + kReceived));
     Touch(scratch.Path("in/" + kReceived + "-2"));
-    QTest::qWait(kQuietMs);
-    EXPECT_EQ(counting.arrivals, 0);
-    EXPECT_EQ(counting.losses.size(), 1u);
-
     counting.watch.Watch(scratch.Path("in"), kPrefix);
     Touch(scratch.Path("in/" + kReceived));
     EXPECT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
+    EXPECT_EQ(counting.arrivals, 1);
+    EXPECT_EQ(counting.losses.size(), 1u);
   }
 }
 
@@ -271,6 +246,16 @@ class WatchedWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 1; }, 10000));
   }
   std::string Title() const { return window.windowTitle().toStdString(); }
+
+  // Waits until whatever the passes so far could bring has come: the watched directory moved away
+  // and its loss reported. By then a pass brought by an arrival has started or is due.
+  void AwaitSentinel() {
+    const std::string away = scratch.Root() + ".away";
+    MoveAwayAsSentinel(scratch.Root(), away);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watchMessages.count() == 1; }, 5000));
+    RemoveTree(away);
+    EXPECT_FALSE(window.TimerArrival.Enabled()) << "a pass is due";
+  }
 
   ScopedRegistryDir registry;
   ScratchDirectory scratch;
@@ -304,17 +289,17 @@ TEST_F(WatchedWindowTest, APassNeverBringsAnother) {
     SCOPED_TRACE(c.name);
     if (window.Form().FRunning) window.ButtonRunStop->click();
     passes.clear();
+    watchMessages.clear();
     RemoveTree(scratch.Root());
     ASSERT_EQ(mkdir(scratch.Root().c_str(), 0700), 0);
     for (const std::string& name : c.names) Touch(scratch.Path(name));
 
     Start(1, c.to);
     EXPECT_TRUE(Title().ends_with(" files renamed")) << Title();
-    QTest::qWait(1500);
+    AwaitSentinel();
     EXPECT_EQ(passes.count(), 1);
     EXPECT_TRUE(Title().ends_with(" files renamed")) << Title();
   }
-  EXPECT_EQ(watchMessages.count(), 0);
 }
 
 TEST_F(WatchedWindowTest, ABurstOfAHundredThousandArrivalsIsOnePass) {
@@ -322,7 +307,7 @@ TEST_F(WatchedWindowTest, ABurstOfAHundredThousandArrivalsIsOnePass) {
   for (const std::string& name : ManyReceived(100000)) Touch(scratch.Path(name));
   ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 2; }, 120000));
   EXPECT_TRUE(Title().ends_with(" - 100000 files renamed")) << Title();
-  QTest::qWait(1500);
+  AwaitSentinel();
   EXPECT_EQ(passes.count(), 2);
 }
 

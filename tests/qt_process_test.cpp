@@ -19,6 +19,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -597,11 +598,26 @@ TEST(Process, AStoreThatCannotBeReadIsNamedWithTheReasonAndLeftAlone) {
   }
 }
 
+// The change time of `path` in seconds, which a rename sets; nullopt while it does not exist.
+std::optional<double> ChangedAt(const QString& path) {
+  struct stat info {};
+  if (stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+  return info.st_ctim.tv_sec + info.st_ctim.tv_nsec / 1e9;
+}
+
+double RealNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec + now.tv_nsec / 1e9;
+}
+
 // On a station the journal is the only record of a pass: one killed midway must have printed the
 // line of every file it renamed well before the kill, since after a restart those files no longer
-// match. When a file was renamed is its change time, which a rename sets.
+// match. The kill comes once lines are printed, their renames are on disk and the first of them is
+// 0.6 s old, so that some renames are due in print by then however quick the machine.
 TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
-  // More than a quick machine renames in the second before the kill.
+  // Seconds a line may take to be printed after its rename: half a second, and a margin.
+  constexpr double kPrintedWithin = 0.6;
   constexpr int kFiles = 200000;
   QTemporaryDir home;
   QTemporaryDir received;
@@ -610,51 +626,77 @@ TEST(Process, APassKilledMidwayHasPrintedWhatItRenamed) {
   RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", received.path(), "/f"});
 
   const QString outputFile = home.filePath("output");
+  const auto printedSoFar = [&] {
+    QFile output(outputFile);
+    return output.open(QIODevice::ReadOnly) ? output.readAll() : QByteArray();
+  };
+  // The rename lines printed whole, in order; the start-up line comes before them.
+  const auto wholeLines = [](const QByteArray& text) {
+    QList<QByteArray> lines = text.left(text.lastIndexOf('\n') + 1).split('\n');
+    lines.removeIf([](const QByteArray& line) { return !line.contains(" => "); });
+    return lines;
+  };
+  const auto renamedAs = [&](const QByteArray& line) {
+    return received.filePath(QString::fromUtf8(line.mid(line.indexOf(" => ") + 4)));
+  };
   QProcess program;
   program.setProcessEnvironment(StationEnvironment(home));
   program.setStandardOutputFile(outputFile);
   program.start(SWAPTIDE_BINARY, {"-start"});
   ASSERT_TRUE(program.waitForStarted(10000));
-  const QByteArray first = QFile::encodeName(received.filePath(Received("MSG3", 0)));
+
+  double firstPrintedAt = 0;  // when a line was first seen printed
+  double killedAt = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  struct stat info {};
-  while (stat(first.constData(), &info) != 0) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing was renamed";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (killedAt == 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no line was printed";
+    const QByteArray text = printedSoFar();
+    if (text.contains(" UTC - ")) {
+      // Files are renamed in the order of their names.
+      const double firstRenamed = ChangedAt(received.filePath(Received("MSG3", 0))).value_or(0);
+      const double printedAfter = (firstPrintedAt != 0 ? firstPrintedAt : RealNow()) - firstRenamed;
+      ASSERT_LT(printedAfter, 2 * kPrintedWithin)
+          << "the first line was printed " << printedAfter << " s after its rename";
+      GTEST_SKIP() << "the pass ended before the kill; nothing to show";
+    }
+    const QList<QByteArray> lines = wholeLines(text);
+    if (!lines.isEmpty() && firstPrintedAt == 0) firstPrintedAt = RealNow();
+    const std::optional<double> first =
+        lines.isEmpty() ? std::nullopt : ChangedAt(renamedAs(lines.front()));
+    if (first && *first <= RealNow() - kPrintedWithin) {
+      killedAt = RealNow();
+      ASSERT_EQ(kill(pid_t(program.processId()), SIGKILL), 0);
+      // A line printed is a rename done.
+      for (const QByteArray& line : lines) {
+        ASSERT_TRUE(ChangedAt(renamedAs(line))) << "printed, not renamed: " << line.toStdString();
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   }
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  timespec killedAt{};
-  clock_gettime(CLOCK_REALTIME, &killedAt);
-  ASSERT_EQ(kill(pid_t(program.processId()), SIGKILL), 0);
   ASSERT_TRUE(program.waitForFinished(10000));
 
-  QFile output(outputFile);
-  ASSERT_TRUE(output.open(QIODevice::ReadOnly));
-  const QByteArray printed = output.readAll();
-  ASSERT_FALSE(printed.contains(" UTC - ")) << "the pass ended before the kill; nothing to show";
-  QSet<QByteArray> lines;
-  for (const QByteArray& line : printed.split('\n')) lines.insert(line);
-  const double recordedBefore = killedAt.tv_sec + killedAt.tv_nsec / 1e9 - 0.6;
+  const QByteArray printed = printedSoFar();
+  if (printed.contains(" UTC - ")) GTEST_SKIP() << "the pass ended as it was killed";
+  const QList<QByteArray> lines = wholeLines(printed);
+  const QSet<QByteArray> printedLines(lines.begin(), lines.end());
   int renamed = 0;
   int renamedLongBefore = 0;
   int unrecorded = 0;
   QByteArray firstUnrecorded;
   for (int i = 0; i < kFiles; ++i) {
-    if (stat(QFile::encodeName(received.filePath(Received("MSG3", i))).constData(), &info) != 0) {
-      continue;
-    }
+    const std::optional<double> changed = ChangedAt(received.filePath(Received("MSG3", i)));
+    if (!changed) continue;
     ++renamed;
-    if (info.st_ctim.tv_sec + info.st_ctim.tv_nsec / 1e9 > recordedBefore) continue;
+    if (*changed > killedAt - kPrintedWithin) continue;
     ++renamedLongBefore;
     const QByteArray line = (Received("MSG2", i) + " => " + Received("MSG3", i)).toUtf8();
-    if (!lines.contains(line) && unrecorded++ == 0) firstUnrecorded = line;
+    if (!printedLines.contains(line) && unrecorded++ == 0) firstUnrecorded = line;
   }
-  // No title was printed, so the pass had not ended; on a quick machine its renames may all be
-  // done by then, with the pane still being filled.
   EXPECT_GT(renamedLongBefore, 0);
   EXPECT_EQ(unrecorded, 0) << "first: " << firstUnrecorded.toStdString();
-  std::printf("renamed %d, %d of them at least 0.6 s before the kill; %lld lines printed\n",
-              renamed, renamedLongBefore, static_cast<long long>(lines.size()) - 1);
+  std::printf("renamed %d, %d of them at least %.1f s before the kill; %lld lines printed\n",
+              renamed, renamedLongBefore, kPrintedWithin, static_cast<long long>(lines.size()));
 }
 
 }  // namespace

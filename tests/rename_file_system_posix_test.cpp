@@ -16,6 +16,7 @@
 #include <set>
 
 #include "file_system_posix.h"
+#include "support/file_system_contract.h"
 #include "support/refusing_calls.h"
 #include "support/scratch_directory.h"
 
@@ -28,6 +29,53 @@ int AlwaysExists(int, const char*, int, const char*, unsigned int) {
   errno = EEXIST;
   return -1;
 }
+
+// A scratch directory; its other kinds of entry are links and a FIFO; root gives up its rights
+// for the unreadable directory, as nobody.
+struct PosixFileSystemRig {
+  PosixFileSystemRig() { chmod(root.c_str(), 0755); }
+  ~PosixFileSystemRig() {
+    for (const int fd : writers) close(fd);
+  }
+
+  FileSystem& Files() { return files; }
+  std::string Path(const std::string& name) const { return scratch.Path(name); }
+  void MakeFile(const std::string& name) { scratch.WriteFile(name, "x"); }
+  void MakeDirectory(const std::string& name) {
+    ASSERT_EQ(mkdir(Path(name).c_str(), 0755), 0) << name;
+  }
+  std::vector<std::string> MakeOtherKinds(const std::string& prefix) {
+    MakeDirectory("elsewhere");
+    EXPECT_EQ(symlink("elsewhere", Path(prefix + "link").c_str()), 0);
+    EXPECT_EQ(symlink("missing", Path(prefix + "dangling").c_str()), 0);
+    EXPECT_EQ(mkfifo(Path(prefix + "fifo").c_str(), 0644), 0);
+    return {prefix + "link", prefix + "dangling", prefix + "fifo"};
+  }
+  void Remove(const std::string& name) { RemoveTree(Path(name)); }
+  void HoldForWriting(const std::string& name) {
+    writers.push_back(open(Path(name).c_str(), O_WRONLY | O_CLOEXEC));
+    EXPECT_GE(writers.back(), 0) << name;
+  }
+  std::set<std::string> Names() const { return swaptide::Names(root); }
+  bool WhileUnreadable(const std::string& name, const std::function<void()>& check) {
+    EXPECT_EQ(chmod(Path(name).c_str(), 0), 0);
+    const bool asNobody = geteuid() == 0;
+    if (asNobody && seteuid(65534) != 0) return false;
+    check();
+    if (asNobody) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+    chmod(Path(name).c_str(), 0755);
+    return true;
+  }
+
+  const ScratchDirectory scratch;
+  const std::string root = scratch.Root();
+  PosixFileSystem files;
+  std::vector<int> writers;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Posix, FileSystemContract, PosixFileSystemRig);
 
 class PosixFileSystemTest : public ::testing::Test, protected ScratchDirectory {
  protected:

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "file_system.h"
+#include "support/file_system_contract.h"
 #include "support/win32_scratch_directory.h"
 #include "wtf8.h"
 
@@ -12,6 +13,44 @@ namespace swaptide {
 namespace {
 
 const std::string kPrefix = "H-000-MSG2__-MSG2_RSS_";
+
+// A scratch directory in the prefix; its other kinds of entry are hidden and read-only files.
+struct Win32FileSystemRig {
+  ~Win32FileSystemRig() {
+    for (const HANDLE writer : writers) CloseHandle(writer);
+  }
+
+  FileSystem& Files() { return *files; }
+  std::string Path(const std::string& name) const { return scratch.Path(name); }
+  void MakeFile(const std::string& name) { scratch.WriteFile(name, "x"); }
+  void MakeDirectory(const std::string& name) { scratch.MakeDirectory(name); }
+  std::vector<std::string> MakeOtherKinds(const std::string& prefix) {
+    scratch.WriteFile(prefix + "hidden", "x", FILE_ATTRIBUTE_HIDDEN);
+    scratch.WriteFile(prefix + "read-only", "x", FILE_ATTRIBUTE_READONLY);
+    return {prefix + "hidden", prefix + "read-only"};
+  }
+  void Remove(const std::string& name) { RemoveTree(scratch.WidePath(name)); }
+  // As a receiver writes: sharing reading, not deleting.
+  void HoldForWriting(const std::string& name) {
+    writers.push_back(CreateFileW(scratch.WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_NE(writers.back(), INVALID_HANDLE_VALUE) << name;
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const std::wstring& name : scratch.WideNames()) names.insert(Wtf8FromUtf16(name));
+    return names;
+  }
+  // Wine keeps no access list on files.
+  bool WhileUnreadable(const std::string&, const std::function<void()>&) { return false; }
+
+  const Win32ScratchDirectory scratch;
+  const std::string root = scratch.Root();
+  std::unique_ptr<FileSystem> files = CreateSystemFileSystem();
+  std::vector<HANDLE> writers;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, FileSystemContract, Win32FileSystemRig);
 
 class Win32FileSystemTest : public ::testing::Test {
  protected:

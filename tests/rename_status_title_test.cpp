@@ -13,10 +13,12 @@ UtcTime Utc(int year, unsigned month, unsigned day, std::chrono::nanoseconds tim
                  duration_cast<UtcTime::duration>(time));
 }
 
-// One compilation for every test below: localedef takes seconds a locale.
+// localedef takes a second a locale: those the ctest run compiled, where there are any.
 class StatusTitleTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { locales_ = new GeneratedLocales({"de_DE", "sv_SE", "fi_FI"}); }
+  static void SetUpTestSuite() {
+    locales_ = new GeneratedLocales(SWAPTIDE_TITLE_LOCALES, {"de_DE", "sv_SE", "fi_FI"});
+  }
   static void TearDownTestSuite() { delete locales_; }
 
  private:

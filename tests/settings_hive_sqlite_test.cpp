@@ -1,26 +1,26 @@
 // The SQLite hive on real files, and where the hive files live.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <fstream>
+#include <string>
 
 #include "hive_location.h"
 #include "hive_sqlite.h"
 #include "registry_data.h"
-#include "support/qstring_printer.h"
+#include "support/file_bytes.h"
+#include "support/registry_hive_contract.h"
 #include "support/scoped_environment.h"
 #include "support/scoped_registry_dir.h"
+#include "support/scratch_directory.h"
 
 namespace swaptide {
 namespace {
 
 using Access = RegistryHive::Access;
-using namespace Qt::Literals::StringLiterals;
 
 TEST(HiveFilePathTest, FollowsTheOverrideAndTheXdgRules) {
   struct Case {
@@ -63,48 +63,36 @@ TEST(HiveFilePathTest, FollowsTheOverrideAndTheXdgRules) {
   }
 }
 
-class SqliteHiveTest : public ::testing::Test {
- protected:
-  QByteArray FileBytes() const {
-    QFile file(dir_.CurrentUserFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+struct SqliteHiveRig {
+  RegistryHive& Hive() { return hive; }
+  // A trigger stands for a disk that fills up at the first value written into the key.
+  void RefuseWritesInto(const std::string& path) {
+    hive.CreateKey(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.CurrentUserFile().c_str(), &db), SQLITE_OK);
+    const std::string trigger =
+        "CREATE TRIGGER refused BEFORE INSERT ON registry_values WHEN new.key_id = "
+        "(SELECT id FROM registry_keys WHERE path = '" +
+        path + "') BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END";
+    EXPECT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
   }
+  static constexpr bool kTransactions = true;
 
-  ScopedRegistryDir dir_;
-  SqliteHive hive_{dir_.CurrentUserFile().toStdString()};
+  ScopedRegistryDir dir;
+  SqliteHive hive{dir.CurrentUserFile()};
+  std::string base = "Software\\Merrowdale";
 };
 
-TEST_F(SqliteHiveTest, KeysAndValuesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
-  hive_.CreateKey("Software\\Merrowdale\\swaptide")->WriteValue("RSSsource", StringValue("/srv"));
-  const auto key = hive_.OpenKey("SOFTWARE\\merrowdale\\SwapTide", Access::kReadWrite);
-  ASSERT_NE(key, nullptr);
-  EXPECT_EQ(key->ReadValue("rsssource"), StringValue("/srv"));
-  // Beyond ASCII too, where SQLite's own NOCASE would not fold.
-  hive_.CreateKey("Software\\Ärger")->WriteValue("Größe", DwordValue(5));
-  EXPECT_EQ(hive_.OpenKey("SOFTWARE\\äRGER", Access::kRead)->ReadValue("GRÖßE"), DwordValue(5));
+INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, RegistryHiveContract, SqliteHiveRig);
 
-  key->WriteValue("RSSSOURCE", StringValue("/data"));
-  key->WriteValue("FromSatellite", DwordValue(1));
-  EXPECT_EQ(key->ValueNames(), (std::vector<std::string>{"RSSsource", "FromSatellite"}));
-  EXPECT_EQ(key->ReadValue("RSSsource"), StringValue("/data"));
-  EXPECT_TRUE(hive_.KeyExists("software"));
-  EXPECT_EQ(hive_.OpenKey("Software", Access::kRead)->SubkeyNames(),
-            (std::vector<std::string>{"Merrowdale", "Ärger"}));
-}
+class SqliteHiveTest : public ::testing::Test {
+ protected:
+  std::string StoreBytes() const { return FileBytes(dir_.CurrentUserFile()); }
 
-TEST_F(SqliteHiveTest, KeepsEveryTypeAndByteAsWritten) {
-  const RegistryValue values[] = {
-      {ValueType::kBinary, std::string()},
-      {ValueType::kBinary, std::string("\0\xff\x01", 3)},
-      {static_cast<ValueType>(7), std::string("a\0\0\0", 4)},
-      DwordValue(-1),
-  };
-  const auto key = hive_.CreateKey("K");
-  for (const RegistryValue& value : values) {
-    key->WriteValue("V", value);
-    EXPECT_EQ(hive_.OpenKey("K", Access::kRead)->ReadValue("V"), value);
-  }
-}
+  ScopedRegistryDir dir_;
+  SqliteHive hive_{dir_.CurrentUserFile()};
+};
 
 TEST_F(SqliteHiveTest, DeletesValuesAndKeysWithEverythingBelowThem) {
   hive_.CreateKey("A\\B\\C")->WriteValue("deep", DwordValue(3));
@@ -127,51 +115,48 @@ TEST_F(SqliteHiveTest, DeletesValuesAndKeysWithEverythingBelowThem) {
 }
 
 TEST(SqliteHiveFilesTest, ReadsCreateNothingAndTheFirstWriteMakesPrivateFolderAndFile) {
-  QTemporaryDir root;
-  const QString folder = root.filePath("config/swaptide");
-  SqliteHive hive((folder + "/HKEY_CURRENT_USER.db").toStdString());
+  const ScratchDirectory root;
+  const std::string folder = root.Path("config/swaptide");
+  SqliteHive hive(folder + "/HKEY_CURRENT_USER.db");
   EXPECT_FALSE(hive.KeyExists("Software"));
   EXPECT_EQ(hive.OpenKey("Software", Access::kReadWrite), nullptr);
   EXPECT_FALSE(hive.DeleteKey("Software"));
-  EXPECT_FALSE(QFileInfo::exists(root.filePath("config")));
+  EXPECT_FALSE(root.Exists("config"));
 
   hive.CreateKey("Software")->WriteValue("v", DwordValue(1));
   struct stat info {};
-  for (const QString& made : {root.filePath("config"), folder}) {
-    ASSERT_EQ(stat(made.toLocal8Bit().constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u) << made.toStdString();
+  for (const std::string& made : {root.Path("config"), folder}) {
+    ASSERT_EQ(stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
   }
-  ASSERT_EQ(stat((folder + "/HKEY_CURRENT_USER.db").toLocal8Bit().constData(), &info), 0);
+  ASSERT_EQ(stat((folder + "/HKEY_CURRENT_USER.db").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(SqliteHiveTest, RefusesAFileThatIsNotAStoreAndLeavesItAsItWas) {
-  const QByteArray contents[] = {
-      QByteArray("RSSsource=/srv/received\n").repeated(200),
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "RSSsource=/srv/received\n";
+  const std::string contents[] = {
+      text,
       // The right magic with nonsense after it.
-      QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'),
+      std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a'),
   };
-  for (const QByteArray& content : contents) {
-    QFile file(dir_.CurrentUserFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
+  for (const std::string& content : contents) {
+    std::ofstream(dir_.CurrentUserFile(), std::ios::binary | std::ios::trunc) << content;
 
     EXPECT_THROW(hive_.KeyExists("Software"), RegistryError);
     EXPECT_THROW(hive_.OpenKey("Software", Access::kReadWrite), RegistryError);
     EXPECT_THROW(hive_.CreateKey("Software"), RegistryError);
     EXPECT_THROW(hive_.DeleteKey("Software"), RegistryError);
-    EXPECT_EQ(FileBytes(), content);
-    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files), QStringList{"HKEY_CURRENT_USER.db"});
+    EXPECT_EQ(StoreBytes(), content);
+    EXPECT_EQ(Names(dir_.Path()), std::set<std::string>{"HKEY_CURRENT_USER.db"});
   }
 }
 
 TEST(SqliteHiveFilesTest, AFolderThatCannotBeMadeRefusesTheWrite) {
-  QTemporaryDir root;
-  QFile blocker(root.filePath("plain-file"));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  SqliteHive hive(root.filePath("plain-file/swaptide/HKEY_CURRENT_USER.db").toStdString());
+  const ScratchDirectory root;
+  root.WriteFile("plain-file", "");
+  SqliteHive hive(root.Path("plain-file/swaptide/HKEY_CURRENT_USER.db"));
   EXPECT_THROW(hive.CreateKey("Software"), RegistryError);
   // Not a store that is missing: one whose path cannot be looked at.
   EXPECT_THROW(hive.KeyExists("Software"), RegistryError);

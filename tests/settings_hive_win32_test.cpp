@@ -12,6 +12,7 @@
 #include "registry_data.h"
 #include "registry_variables.h"
 #include "started_as.h"
+#include "support/registry_hive_contract.h"
 #include "wtf8.h"
 
 namespace swaptide {
@@ -100,6 +101,33 @@ class RegistryKeyOutside {
 std::string Bytes(std::initializer_list<unsigned char> bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
+
+// The real HKEY_CURRENT_USER under a key of its own per run; a key is shut by its access list.
+struct Win32HiveRig {
+  Win32HiveRig() { Outside(base).Remove(); }
+  ~Win32HiveRig() {
+    for (const std::string& path : shut) Outside(path).Remove();
+    Outside(base).Remove();
+  }
+  RegistryHive& Hive() { return *hive; }
+  void RefuseWritesInto(const std::string& path) {
+    hive->CreateKey(path);
+    Outside(path).SetAccess(L"D:P(A;;KR;;;WD)");
+    shut.push_back(path);
+  }
+  static constexpr bool kTransactions = false;
+
+  static RegistryKeyOutside Outside(const std::string& path) {
+    return RegistryKeyOutside(HKEY_CURRENT_USER, Utf16FromWtf8(path));
+  }
+
+  std::shared_ptr<RegistryHive> hive = CreateSystemHive(RootKey::kCurrentUser);
+  std::string base =
+      "Software\\Merrowdale\\Swaptide-contract-" + std::to_string(GetCurrentProcessId());
+  std::vector<std::string> shut;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, RegistryHiveContract, Win32HiveRig);
 
 class Win32RegistryTest : public ::testing::Test {
  protected:

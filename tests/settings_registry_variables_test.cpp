@@ -6,46 +6,46 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "hive_sqlite.h"
 #include "registry_data.h"
 #include "registry_variables.h"
-#include "support/qstring_printer.h"
+#include "support/file_bytes.h"
 #include "support/recording_hive.h"
 #include "support/scoped_registry_dir.h"
+#include "support/scratch_directory.h"
 
 namespace swaptide {
 namespace {
 
 using Access = RegistryHive::Access;
-using namespace Qt::Literals::StringLiterals;
 
 const std::string kKey = "Software\\Merrowdale\\swaptide";
 
 struct ChildResult {
   int status;  // the body's result; -1 when the child died or could not become nobody
-  QByteArray output;
+  std::string output;
 };
 
 // Runs `body` in a forked child, with its standard output and error caught. `asUser` drops root
 // to the user nobody, for file modes to count.
 ChildResult InChild(bool asUser, const std::function<int()>& body) {
-  QTemporaryFile output;
-  if (!output.open()) return {-1, {}};
+  std::FILE* output = std::tmpfile();
+  if (!output) return {-1, {}};
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(output.handle(), STDOUT_FILENO);
-    dup2(output.handle(), STDERR_FILENO);
+    dup2(fileno(output), STDOUT_FILENO);
+    dup2(fileno(output), STDERR_FILENO);
     if (asUser && geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
       _exit(255);
@@ -54,9 +54,11 @@ ChildResult InChild(bool asUser, const std::function<int()>& body) {
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  output.seek(0);
-  return {WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1,
-          output.readAll()};
+  std::string caught;
+  std::rewind(output);
+  for (int c; (c = std::fgetc(output)) != EOF;) caught += static_cast<char>(c);
+  std::fclose(output);
+  return {WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1, caught};
 }
 
 // Saves `value` under `name` the way the program does: a value object set and destroyed.
@@ -66,22 +68,17 @@ void SaveAs(const std::string& name, const Value& value) {
   variable.FValue = value;
 }
 
-QByteArray Bytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class RegistryVariablesTest : public ::testing::Test {
  protected:
   void SetUp() override { InitRegistryVariables("/usr/bin/swaptide"); }
 
   std::optional<RegistryValue> Stored(const std::string& name) {
-    const auto key = SqliteHive(dir_.CurrentUserFile().toStdString()).OpenKey(kKey, Access::kRead);
+    const auto key = SqliteHive(dir_.CurrentUserFile()).OpenKey(kKey, Access::kRead);
     return key ? key->ReadValue(name) : std::nullopt;
   }
 
   void Store(const std::string& name, const RegistryValue& value) {
-    SqliteHive(dir_.CurrentUserFile().toStdString()).CreateKey(kKey)->WriteValue(name, value);
+    SqliteHive(dir_.CurrentUserFile()).CreateKey(kKey)->WriteValue(name, value);
   }
 
   ScopedRegistryDir dir_;
@@ -93,7 +90,7 @@ TEST_F(RegistryVariablesTest, FirstRunHoldsDefaultsAndWritesOnlyOnSave) {
     TRegistryString source("RSSsource", "ab");
     EXPECT_EQ(from.FValue, -1);
     EXPECT_EQ(source.FValue, "ab");
-    EXPECT_FALSE(QFile::exists(dir_.CurrentUserFile()));
+    EXPECT_FALSE(std::filesystem::exists(dir_.CurrentUserFile()));
     source.Save();
     EXPECT_EQ(Stored("RSSsource"), (RegistryValue{ValueType::kSz, std::string("a\0b\0\0\0", 6)}));
     EXPECT_FALSE(Stored("FromSatellite"));
@@ -137,13 +134,15 @@ TEST_F(RegistryVariablesTest, LoadsOnlyWhatFitsTheType) {
       {{static_cast<ValueType>(7), std::string("a\0\0\0", 4)}, {}, {}},
   };
   for (const Case& c : cases) {
-    const QByteArray shown = QByteArray::fromStdString(c.stored.data).toHex() + " type " +
-                             QByteArray::number(static_cast<int>(c.stored.type));
+    std::string shown;
+    for (const char byte : c.stored.data)
+      shown += std::to_string(static_cast<unsigned char>(byte)) + ' ';
+    shown += "type " + std::to_string(static_cast<int>(c.stored.type));
     Store("I", c.stored);
     Store("S", c.stored);
-    EXPECT_EQ(TRegistryInteger("I", 42).FValue, c.asInteger.value_or(42)) << shown.data();
+    EXPECT_EQ(TRegistryInteger("I", 42).FValue, c.asInteger.value_or(42)) << shown;
     EXPECT_EQ(TRegistryString("S", "default").FValue, c.asString.value_or(std::string("default")))
-        << shown.data();
+        << shown;
   }
 }
 
@@ -157,26 +156,48 @@ TEST_F(RegistryVariablesTest, AStringWhereANumberBelongsKeepsTheDefaultUntilTheN
 }
 
 // Another program holding the store's write lock for longer than one SQLite call waits (a slow
-// swaptide-reg, a backup) is waited for at start, not taken for an empty store.
+// swaptide-reg, a backup) is waited for at start, not taken for an empty store. The lock is let go
+// only once the wait has been said, so that at least one call has given up on it by then.
 TEST_F(RegistryVariablesTest, AStoreBusyAtStartIsWaitedForAndRead) {
   Store("RSSsource", StringValue("/srv/received"));
+  SetHiveProvider([path = dir_.CurrentUserFile()](RootKey) {
+    return std::make_shared<SqliteHive>(path, std::chrono::milliseconds(20));
+  });
   sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(dir_.CurrentUserFile().toLocal8Bit().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(dir_.CurrentUserFile().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  // Longer than the five seconds one SQLite call waits for a lock.
-  std::thread holder([other] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(6500));
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+
+  int errorPipe[2];
+  ASSERT_EQ(pipe(errorPipe), 0);
+  std::fflush(stderr);
+  const int savedStderr = dup(STDERR_FILENO);
+  dup2(errorPipe[1], STDERR_FILENO);
+  close(errorPipe[1]);
+  std::string errors;
+  std::thread holder([&] {
+    bool held = true;
+    char buffer[256];
+    for (ssize_t got; (got = read(errorPipe[0], buffer, sizeof buffer)) > 0;) {
+      errors.append(buffer, static_cast<std::size_t>(got));
+      if (held && errors.find('\n') != std::string::npos) {
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        held = false;
+      }
+    }
+    if (held) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
   });
 
-  testing::internal::CaptureStderr();
   const TRegistryString source("RSSsource", "default");
-  const std::string errors = testing::internal::GetCapturedStderr();
+  std::fflush(stderr);
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
   holder.join();
+  close(errorPipe[0]);
+  SetHiveProvider({});
   EXPECT_EQ(source.FValue, "/srv/received");
-  EXPECT_EQ(errors, "Waiting up to a minute for the settings store: " +
-                        dir_.CurrentUserFile().toStdString() + ": database is locked\n");
+  EXPECT_EQ(errors, "Waiting up to a minute for the settings store: " + dir_.CurrentUserFile() +
+                        ": database is locked\n");
 }
 
 // A store that failed to read (not one that holds no value) keeps its values: neither Save() nor
@@ -208,11 +229,11 @@ TEST_F(RegistryVariablesTest, AValueThatFailedToReadIsNeverWritten) {
 TEST_F(RegistryVariablesTest, ABatchOfSavesStoresAllOrNothing) {
   for (const bool refused : {false, true}) {
     SCOPED_TRACE(refused ? "refused" : "stored");
-    QFile::remove(dir_.CurrentUserFile());
+    std::filesystem::remove(dir_.CurrentUserFile());
     Store("RSSsource", StringValue("/srv/old"));
     if (refused) {
       sqlite3* db = nullptr;
-      ASSERT_EQ(sqlite3_open(dir_.CurrentUserFile().toLocal8Bit().constData(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_open(dir_.CurrentUserFile().c_str(), &db), SQLITE_OK);
       ASSERT_EQ(sqlite3_exec(db,
                              "CREATE TRIGGER full BEFORE INSERT ON registry_values "
                              "WHEN new.name = 'ToSatellite' "
@@ -238,7 +259,7 @@ TEST_F(RegistryVariablesTest, ABatchOfSavesStoresAllOrNothing) {
     if (refused) {
       EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/old"));
       EXPECT_FALSE(Stored("FromSatellite"));
-      EXPECT_EQ(errors, "Cannot save the settings: " + dir_.CurrentUserFile().toStdString() +
+      EXPECT_EQ(errors, "Cannot save the settings: " + dir_.CurrentUserFile() +
                             ": database or disk is full\n");
     } else {
       EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/new"));
@@ -365,9 +386,8 @@ TEST_F(RegistryVariablesTest, VendorAndHiveFollowTheExecutableName) {
     const ScopedRegistryDir fresh;
     InitRegistryVariables(c.executable);
     SaveAs<TRegistryInteger>("FromSatellite", 2);
-    SqliteHive hive(
-        (c.root == RootKey::kLocalMachine ? fresh.LocalMachineFile() : fresh.CurrentUserFile())
-            .toStdString());
+    SqliteHive hive(c.root == RootKey::kLocalMachine ? fresh.LocalMachineFile()
+                                                     : fresh.CurrentUserFile());
     const auto key = hive.OpenKey(c.key, Access::kRead);
     ASSERT_NE(key, nullptr) << c.executable;
     EXPECT_EQ(key->ReadValue("FromSatellite"), DwordValue(2)) << c.executable;
@@ -376,7 +396,7 @@ TEST_F(RegistryVariablesTest, VendorAndHiveFollowTheExecutableName) {
     EXPECT_EQ(hive.OpenKey(c.key.substr(0, lastSegment), Access::kRead)->SubkeyNames(),
               std::vector<std::string>{c.key.substr(lastSegment + 1)})
         << c.executable;
-    EXPECT_EQ(QDir(fresh.Path()).entryList(QDir::Files).size(), 1) << c.executable;
+    EXPECT_EQ(Names(fresh.Path()).size(), 1u) << c.executable;
   }
 }
 
@@ -388,26 +408,23 @@ TEST_F(RegistryVariablesTest, AnotherExecutableNameKeepsItsOwnValues) {
   EXPECT_EQ(TRegistryInteger("FromSatellite", 0).FValue, 3);
 }
 
-// Every entry below `root` with its kind, size, change time and a digest of its content.
-QStringList Tree(const QString& root) {
-  QStringList entries;
-  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
+// Every entry below `root` with its mode, size, change time and content, appended to `entries`.
+void AddTree(const std::string& root, std::vector<std::string>& entries) {
+  for (const std::string& name : Names(root)) {
+    const std::string path = root + "/" + name;
     struct stat info {};
-    lstat(path.toLocal8Bit().constData(), &info);
-    entries.append(
-        QStringLiteral("%1 %2 %3 %4.%5 %6")
-            .arg(path)
-            .arg(info.st_mode, 0, 8)
-            .arg(info.st_size)
-            .arg(info.st_mtim.tv_sec)
-            .arg(info.st_mtim.tv_nsec)
-            .arg(QString::fromLatin1(
-                QCryptographicHash::hash(Bytes(path), QCryptographicHash::Sha1).toHex())));
+    lstat(path.c_str(), &info);
+    entries.push_back(path + " " + std::to_string(info.st_mode) + " " +
+                      std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) +
+                      "." + std::to_string(info.st_mtim.tv_nsec) + " " +
+                      (S_ISREG(info.st_mode) ? FileBytes(path) : std::string()));
+    if (S_ISDIR(info.st_mode)) AddTree(path, entries);
   }
-  entries.sort();
+}
+
+std::vector<std::string> Tree(const std::string& root) {
+  std::vector<std::string> entries;
+  AddTree(root, entries);
   return entries;
 }
 
@@ -421,64 +438,62 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlon
     bool toolReads;      // swaptide-reg query still sees the stored value
     const char* reason;  // what stderr gives after the store's name; null: nothing is said
   };
-  const auto overwrite = [](const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
+  const auto overwrite = [](const std::string& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    ASSERT_TRUE(file << content);
   };
+  std::string garbage;
+  for (int i = 0; i < 300; ++i) garbage += "not a database\n";
   const Case cases[] = {
       {"garbage in the file",
-       [&](const ScopedRegistryDir& dir) {
-         overwrite(dir.CurrentUserFile(), QByteArray("not a database\n").repeated(300));
-       },
-       false, false, "file is not a database"},
+       [&](const ScopedRegistryDir& dir) { overwrite(dir.CurrentUserFile(), garbage); }, false,
+       false, "file is not a database"},
       {"a corrupted page",
        [&](const ScopedRegistryDir& dir) {
          // The first page, which lists the tables, is left; the tables' own pages are not.
-         QByteArray store = Bytes(dir.CurrentUserFile());
-         for (qsizetype i = 4096; i < store.size(); ++i) store[i] = char(0xa5 ^ (i & 0xff));
+         std::string store = FileBytes(dir.CurrentUserFile());
+         for (std::size_t i = 4096; i < store.size(); ++i) store[i] = char(0xa5 ^ (i & 0xff));
          overwrite(dir.CurrentUserFile(), store);
        },
        false, false, "database disk image is malformed"},
       {"a folder where the file belongs",
        [&](const ScopedRegistryDir& dir) {
-         ASSERT_TRUE(QFile::remove(dir.CurrentUserFile()));
-         ASSERT_TRUE(QDir(dir.Path()).mkdir(QFileInfo(dir.CurrentUserFile()).fileName()));
+         ASSERT_EQ(unlink(dir.CurrentUserFile().c_str()), 0);
+         ASSERT_EQ(mkdir(dir.CurrentUserFile().c_str(), 0777), 0);
          overwrite(dir.CurrentUserFile() + "/inside", "kept");
        },
        false, false, "not a regular file"},
       {"a file the user may only read",
        [](const ScopedRegistryDir& dir) {
-         ASSERT_EQ(chmod(dir.CurrentUserFile().toLocal8Bit().constData(), 0444), 0);
+         ASSERT_EQ(chmod(dir.CurrentUserFile().c_str(), 0444), 0);
        },
        true, true, "may be read but not written (Permission denied)"},
       {"a writable file in a folder the user may not write",
        [](const ScopedRegistryDir& dir) {
-         ASSERT_EQ(chmod(dir.CurrentUserFile().toLocal8Bit().constData(), 0666), 0);
-         ASSERT_EQ(chmod(dir.Path().toLocal8Bit().constData(), 0555), 0);
+         ASSERT_EQ(chmod(dir.CurrentUserFile().c_str(), 0666), 0);
+         ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
        },
        true, true, "may be read but not written (its folder: Permission denied)"},
       {"a plain file where the folder belongs",
        [&](const ScopedRegistryDir& dir) {
          overwrite(dir.Path() + "/plain", "kept");
-         qputenv("SWAPTIDE_REGISTRY_DIR", (dir.Path() + "/plain/swaptide").toLocal8Bit());
+         setenv("SWAPTIDE_REGISTRY_DIR", (dir.Path() + "/plain/swaptide").c_str(), 1);
        },
        false, false, "Not a directory"},
       {"a folder the user may not make",
        [](const ScopedRegistryDir& dir) {
-         ASSERT_TRUE(QDir(dir.Path()).mkdir("locked"));
-         ASSERT_EQ(chmod((dir.Path() + "/locked").toLocal8Bit().constData(), 0555), 0);
-         qputenv("SWAPTIDE_REGISTRY_DIR", (dir.Path() + "/locked/swaptide").toLocal8Bit());
+         ASSERT_EQ(mkdir((dir.Path() + "/locked").c_str(), 0555), 0);
+         setenv("SWAPTIDE_REGISTRY_DIR", (dir.Path() + "/locked/swaptide").c_str(), 1);
        },
        true, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ScopedRegistryDir dir;
-    ASSERT_EQ(chmod(dir.Path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
     SaveAs<TRegistryString>("RSSsource", "/srv/received");
     c.breakStore(dir);
-    const QStringList before = Tree(dir.Path());
+    const std::vector<std::string> before = Tree(dir.Path());
 
     const ChildResult child = InChild(c.asUser, [&] {
       bool toolReads = false;
@@ -497,10 +512,10 @@ TEST_F(RegistryVariablesTest, BrokenStoresGiveDefaultsAreNamedOnceAndAreLeftAlon
       return 0;  // `from` saves itself on the way out
     });
     EXPECT_EQ(child.status, 0);
-    EXPECT_EQ(child.output.toStdString(),
+    EXPECT_EQ(child.output,
               c.reason ? "Cannot read the settings store, so the defaults are used and it is left "
                          "as it is: " +
-                             qgetenv("SWAPTIDE_REGISTRY_DIR").toStdString() +
+                             std::string(std::getenv("SWAPTIDE_REGISTRY_DIR")) +
                              "/HKEY_CURRENT_USER.db: " + c.reason + "\n"
                        : std::string());
     EXPECT_EQ(Tree(dir.Path()), before);

@@ -6,14 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
+#include <string>
 
+#include "hive_sqlite.h"
 #include "registry_data.h"
 #include "registry_variables.h"
-#include "hive_sqlite.h"
 #include "support/scoped_registry_dir.h"
 #include "support/stored_values.h"
 
@@ -26,8 +27,8 @@ class StoreStressTest : public ::testing::Test {
 
   // Read the way swaptide-reg query reads: a read-only open.
   std::optional<RegistryValue> Queried(const std::string& name) {
-    const auto key = SqliteHive(dir_.CurrentUserFile().toStdString())
-                         .OpenKey(kProgramKey, RegistryHive::Access::kRead);
+    const auto key =
+        SqliteHive(dir_.CurrentUserFile()).OpenKey(kProgramKey, RegistryHive::Access::kRead);
     return key ? key->ReadValue(name) : std::nullopt;
   }
 
@@ -69,15 +70,14 @@ TEST_F(StoreStressTest, TwoProcessesSavingOneStoreAtOnceLoseNothing) {
   EXPECT_TRUE(Queried("Shared") == StringValue("A") || Queried("Shared") == StringValue("B"));
 }
 
-QString IntegrityCheck(const QString& path) {
+std::string IntegrityCheck(const std::string& path) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(path.toLocal8Bit().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_stmt* check = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-  QString result =
-      sqlite3_step(check) == SQLITE_ROW
-          ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)))
-          : QString::fromUtf8(sqlite3_errmsg(db));
+  std::string result = sqlite3_step(check) == SQLITE_ROW
+                           ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
+                           : sqlite3_errmsg(db);
   sqlite3_finalize(check);
   sqlite3_close(db);
   return result;
@@ -141,7 +141,7 @@ TEST_F(StoreStressTest, SavesKilledAtRandomMomentsLeaveASoundStoreHoldingAWritte
     // none, one or both of its values.
     for (std::int32_t more = 0; read(reports[0], &more, sizeof more) == sizeof more;) last = more;
     close(reports[0]);
-    killedMidWrite += QFile::exists(dir_.CurrentUserFile() + "-journal");
+    killedMidWrite += std::filesystem::exists(dir_.CurrentUserFile() + "-journal");
 
     // The first reader after a kill finds what the kill left: the program and the tool take
     // turns at being it. (The program's value saves itself back when dropped.)

@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "arrival_watch.h"
+#include "support/directory_watch_contract.h"
 #include "support/pass_inputs.h"
 #include "support/win32_scratch_directory.h"
+#include "wtf8.h"
 
 namespace swaptide {
 namespace {
@@ -30,19 +32,10 @@ class Win32ArrivalWatchTest : public ::testing::Test {
     return reported;
   }
 
-  // A name in the watched directory, and its wide path.
+  // A name in the watched directory.
   static std::string In(const std::string& name) { return "watched\\" + name; }
-  std::wstring WideIn(const std::string& name) const { return scratch_.WidePath(In(name)); }
   void Move(const std::string& from, const std::string& to) const {
     ASSERT_TRUE(MoveFileW(scratch_.WidePath(from).c_str(), scratch_.WidePath(to).c_str()));
-  }
-  void Append(const std::string& name) const {
-    const HANDLE file = CreateFileW(scratch_.WidePath(name).c_str(), FILE_APPEND_DATA, 0, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, "more", 4, &written, nullptr);
-    CloseHandle(file);
   }
 
   const Win32ScratchDirectory scratch_;
@@ -52,86 +45,80 @@ class Win32ArrivalWatchTest : public ::testing::Test {
       {[this] { ++arrivals_; }, [this](const std::string& reason) { losses_.push_back(reason); }}};
 };
 
-struct Change {
-  const char* what;
-  std::function<void(const Win32ArrivalWatchTest&)> before;  // made before the watch starts
-  std::function<void(const Win32ArrivalWatchTest&)> change;
-};
-
-// Runs each case on a fresh directory of its own name.
-class Win32ArrivalCases : public Win32ArrivalWatchTest {
- protected:
-  void Expect(const std::vector<Change>& changes, bool arrives) {
-    for (const Change& change : changes) {
-      SCOPED_TRACE(change.what);
-      arrivals_ = 0;
-      if (change.before) change.before(*this);
-      watch_.Watch(scratch_.Path("watched"), kPrefix);
-      change.change(*this);
-      EXPECT_TRUE(Drain()) << "the system reported nothing";
-      EXPECT_EQ(arrivals_ > 0, arrives);
-      EXPECT_TRUE(losses_.empty());
-      watch_.Stop();
-      RemoveTree(scratch_.WidePath("watched"));
-      scratch_.MakeDirectory("watched");
+// Directories under a scratch directory of the prefix, watched as the message loop does.
+struct Win32WatchRig {
+  DirectoryWatch& Watch() { return watch; }
+  std::string MakeDirectory(const std::string& name) {
+    scratch.MakeDirectory(name);
+    return scratch.Path(name);
+  }
+  std::string MakeFile(const std::string& name) {
+    scratch.WriteFile(name, "data");
+    return scratch.Path(name);
+  }
+  static std::wstring In(const std::string& dir, const std::string& name) {
+    return Utf16FromWtf8(dir + "\\" + name);
+  }
+  void Create(const std::string& dir, const std::string& name) { Write(In(dir, name), CREATE_NEW); }
+  void MakeSubdirectory(const std::string& dir, const std::string& name) {
+    ASSERT_TRUE(CreateDirectoryW(In(dir, name).c_str(), nullptr));
+  }
+  void MoveIn(const std::string& dir, const std::string& name) {
+    scratch.WriteFile(name, "data");
+    ASSERT_TRUE(MoveFileW(scratch.WidePath(name).c_str(), In(dir, name).c_str()));
+  }
+  void MoveOut(const std::string& dir, const std::string& name) {
+    ASSERT_TRUE(MoveFileW(In(dir, name).c_str(), scratch.WidePath(name).c_str()));
+  }
+  void Rewrite(const std::string& dir, const std::string& name) {
+    Write(In(dir, name), OPEN_EXISTING);
+  }
+  void Read(const std::string& dir, const std::string& name) {
+    ASSERT_FALSE(FileBytes(In(dir, name)).empty());
+  }
+  void Rename(const std::string& dir, const std::string& from, const std::string& to) {
+    ASSERT_TRUE(MoveFileW(In(dir, from).c_str(), In(dir, to).c_str()));
+  }
+  void Remove(const std::string& dir, const std::string& name) {
+    ASSERT_TRUE(DeleteFileW(In(dir, name).c_str()));
+  }
+  void TakeAway(const std::string& dir) { RemoveTree(Utf16FromWtf8(dir)); }
+  bool Await(const std::function<bool()>& condition) {
+    for (int tenth = 0; tenth < 50 && !condition(); ++tenth) {
+      if (WaitForSingleObject(watch.Event(), 100) == WAIT_OBJECT_0) watch.Service();
     }
+    return condition();
+  }
+  // Wine completes no read on a directory removed or moved away (measured with Wine 8).
+  static bool ReportsLoss() {
+    return !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+  }
+  // Without a loss to close on, whatever the system reports within a second, until it has been
+  // quiet for 300 ms.
+  void Settle() {
+    for (DWORD wait = 1000; WaitForSingleObject(watch.Event(), wait) == WAIT_OBJECT_0; wait = 300) {
+      watch.Service();
+    }
+  }
+
+  DirectoryWatch::Listener listener;
+  const Win32ScratchDirectory scratch;
+  ArrivalWatch watch{{[this] { listener.arrived(); },
+                      [this](const std::string& reason) { listener.lost(reason); }}};
+
+ private:
+  // Opens the file as `disposition` says, appends to it and closes it.
+  static void Write(const std::wstring& path, DWORD disposition) {
+    const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "data", 4, &written, nullptr);
+    CloseHandle(file);
   }
 };
 
-TEST_F(Win32ArrivalCases, CreatedMovedInOrWrittenUnderThePrefixArrive) {
-  Expect({{"created", nullptr,
-           [](auto& t) { t.scratch_.WriteFile(In(Received("MSG2", "a")), "data"); }},
-          {"created, other letter case", nullptr,
-           [](auto& t) { t.scratch_.WriteFile(In("h-000-msg2__-msg2_rss_a"), "data"); }},
-          {"moved in", [](auto& t) { t.scratch_.WriteFile(Received("MSG2", "a"), "data"); },
-           [](auto& t) { t.Move(Received("MSG2", "a"), In(Received("MSG2", "a"))); }},
-          {"renamed to the prefix", [](auto& t) { t.scratch_.WriteFile(In("partial"), "data"); },
-           [](auto& t) { t.Move(In("partial"), In(Received("MSG2", "a"))); }},
-          {"written", [](auto& t) { t.scratch_.WriteFile(In(Received("MSG2", "a")), "data"); },
-           [](auto& t) { t.Append(In(Received("MSG2", "a"))); }},
-          {"a directory made", nullptr,
-           [](auto& t) { t.scratch_.MakeDirectory(In(Received("MSG2", "a"))); }}},
-         true);
-}
-
-TEST_F(Win32ArrivalCases, OtherNamesRemovalsAndOurOwnRenamesDoNot) {
-  Expect({{"another satellite created", nullptr,
-           [](auto& t) { t.scratch_.WriteFile(In(Received("MSG3", "a")), "data"); }},
-          {"the prefix inside the name", nullptr,
-           [](auto& t) { t.scratch_.WriteFile(In("x" + Received("MSG2", "a")), "data"); }},
-          {"renamed as a pass does",
-           [](auto& t) { t.scratch_.WriteFile(In(Received("MSG2", "a")), "data"); },
-           [](auto& t) { t.Move(In(Received("MSG2", "a")), In(Received("MSG3", "a"))); }},
-          {"renamed within the prefix",
-           [](auto& t) { t.scratch_.WriteFile(In(Received("MSG2", "a")), "data"); },
-           [](auto& t) { t.Move(In(Received("MSG2", "a")), In(Received("MSG2", "b"))); }},
-          {"moved out", [](auto& t) { t.scratch_.WriteFile(In(Received("MSG2", "a")), "data"); },
-           [](auto& t) { t.Move(In(Received("MSG2", "a")), Received("MSG2", "a")); }},
-          {"deleted", [](auto& t) { t.scratch_.WriteFile(In(Received("MSG2", "a")), "data"); },
-           [](auto& t) { ASSERT_TRUE(DeleteFileW(t.WideIn(Received("MSG2", "a")).c_str())); }},
-          {"another written", [](auto& t) { t.scratch_.WriteFile(In("other"), "data"); },
-           [](auto& t) { t.Append(In("other")); }}},
-         false);
-}
-
-TEST_F(Win32ArrivalWatchTest, StopAndANewWatchEndTheEarlierOne) {
-  scratch_.MakeDirectory("other");
-  watch_.Watch(scratch_.Path("watched"), kPrefix);
-  watch_.Stop();
-  scratch_.WriteFile(In(Received("MSG2", "after stop")), "data");
-  EXPECT_FALSE(Drain(1000));
-
-  watch_.Watch(scratch_.Path("watched"), kPrefix);
-  watch_.Watch(scratch_.Path("other"), kPrefix);
-  scratch_.WriteFile(In(Received("MSG2", "old watch")), "data");
-  EXPECT_FALSE(Drain(1000));
-  EXPECT_EQ(arrivals_, 0);
-
-  scratch_.WriteFile("other\\" + Received("MSG2", "new watch"), "data");
-  EXPECT_TRUE(Drain());
-  EXPECT_GT(arrivals_, 0);
-  EXPECT_TRUE(losses_.empty());
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, DirectoryWatchContract, Win32WatchRig);
 
 TEST_F(Win32ArrivalWatchTest, NoDirectoryToWatchThrows) {
   scratch_.WriteFile("file", "data");
@@ -145,23 +132,6 @@ TEST_F(Win32ArrivalWatchTest, NoDirectoryToWatchThrows) {
     }
     EXPECT_EQ(WaitForSingleObject(watch_.Event(), 0), WAIT_TIMEOUT);
   }
-}
-
-TEST_F(Win32ArrivalWatchTest, DirectoryRemovedIsLostOnce) {
-  // Wine completes no read on a directory removed or moved away (measured with Wine 8).
-  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
-    GTEST_SKIP() << "Wine reports no removal of a watched directory";
-  }
-  watch_.Watch(scratch_.Path("watched"), kPrefix);
-  ASSERT_TRUE(RemoveDirectoryW(scratch_.WidePath("watched").c_str()));
-  Drain();
-  ASSERT_EQ(losses_.size(), 1u);
-  EXPECT_NE(losses_[0], "");
-  // The same name made anew is another directory, which needs a watch of its own.
-  scratch_.MakeDirectory("watched");
-  scratch_.WriteFile(In(Received("MSG2", "a")), "data");
-  EXPECT_FALSE(Drain(1000));
-  EXPECT_EQ(losses_.size(), 1u);
 }
 
 // More changes than the buffer holds, made while nobody reads them: the system drops them all.

@@ -1,6 +1,7 @@
 #include "reg_command.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "fold_case.h"
 #include "reg_syntax.h"
@@ -17,21 +18,21 @@ class CommandError : public std::runtime_error {
 constexpr char kNotFound[] = "The system was unable to find the specified registry key or value.";
 
 // Goes ahead when /f was given or the user says yes; refuses when nobody can be asked.
-void AskUnlessForced(const RegRequest& request, const Confirm& confirm, const QString& question) {
+void AskUnlessForced(const RegRequest& request, const Confirm& confirm,
+                     const std::string& question) {
   if (request.force) return;
   if (!confirm) throw CommandError("no terminal to confirm on; give /f to go ahead unasked.");
   if (!confirm(question)) throw CommandError("The operation was cancelled.");
 }
 
-QString ValueLine(const std::string& name, const RegistryValue& value) {
-  return QStringLiteral("    %1    %2    %3\n")
-      .arg(QString::fromStdString(name), TypeName(value.type), ValueText(value));
+std::string ValueLine(const std::string& name, const RegistryValue& value) {
+  return "    " + name + "    " + TypeName(value.type) + "    " + ValueText(value) + '\n';
 }
 
-void Query(const RegRequest& request, RegistryHive& hive, QTextStream& out) {
+void Query(const RegRequest& request, RegistryHive& hive, std::ostream& out) {
   const auto key = hive.OpenKey(request.keyPath, RegistryHive::Access::kRead);
   if (!key) throw CommandError(kNotFound);
-  QString text = u'\n' + request.keyName + u'\n';
+  std::string text = '\n' + request.keyName + '\n';
   if (request.valueName) {
     // Shown as stored, whatever letter case was asked for.
     const std::vector<std::string> names = key->ValueNames();
@@ -49,9 +50,9 @@ void Query(const RegRequest& request, RegistryHive& hive, QTextStream& out) {
       }
     }
     const std::vector<std::string> subkeys = key->SubkeyNames();
-    if (!subkeys.empty()) text += u'\n';
+    if (!subkeys.empty()) text += '\n';
     for (const std::string& subkey : subkeys) {
-      text += request.keyName + u'\\' + QString::fromStdString(subkey) + u'\n';
+      text += request.keyName + '\\' + subkey + '\n';
     }
   }
   out << text << '\n';
@@ -61,8 +62,7 @@ void Add(const RegRequest& request, RegistryHive& hive, const Confirm& confirm) 
   auto key = hive.OpenKey(request.keyPath, RegistryHive::Access::kReadWrite);
   if (key && key->HasValue(*request.valueName)) {
     AskUnlessForced(request, confirm,
-                    QStringLiteral("Value %1 exists, overwrite(Yes/No)? ")
-                        .arg(QString::fromStdString(*request.valueName)));
+                    "Value " + *request.valueName + " exists, overwrite(Yes/No)? ");
   }
   if (!key) key = hive.CreateKey(request.keyPath);
   key->WriteValue(*request.valueName, *request.value);
@@ -73,24 +73,22 @@ void Delete(const RegRequest& request, RegistryHive& hive, const Confirm& confir
     const auto key = hive.OpenKey(request.keyPath, RegistryHive::Access::kReadWrite);
     if (!key || !key->HasValue(*request.valueName)) throw CommandError(kNotFound);
     AskUnlessForced(request, confirm,
-                    QStringLiteral("Delete the registry value %1 (Yes/No)? ")
-                        .arg(QString::fromStdString(*request.valueName)));
+                    "Delete the registry value " + *request.valueName + " (Yes/No)? ");
     if (!key->DeleteValue(*request.valueName)) throw CommandError(kNotFound);
   } else {
     if (!hive.KeyExists(request.keyPath)) throw CommandError(kNotFound);
-    AskUnlessForced(
-        request, confirm,
-        QStringLiteral("Permanently delete the registry key %1 (Yes/No)? ").arg(request.keyName));
+    AskUnlessForced(request, confirm,
+                    "Permanently delete the registry key " + request.keyName + " (Yes/No)? ");
     if (!hive.DeleteKey(request.keyPath)) throw CommandError(kNotFound);
   }
 }
 
 }  // namespace
 
-int RunRegCommand(const QStringList& args, const HiveProvider& hives, const Confirm& confirm,
-                  QTextStream& out, QTextStream& err) {
+int RunRegCommand(const std::vector<std::string>& args, const HiveProvider& hives,
+                  const Confirm& confirm, std::ostream& out, std::ostream& err) {
   // "--help" as Linux commands take it, the same as reg.exe's "/?".
-  if (args == QStringList{QStringLiteral("/?")} || args == QStringList{QStringLiteral("--help")}) {
+  if (args.size() == 1 && (args[0] == "/?" || args[0] == "--help")) {
     out << kRegUsage;
     return 0;
   }

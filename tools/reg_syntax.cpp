@@ -1,5 +1,6 @@
 #include "reg_syntax.h"
 
+#include "fold_case.h"
 #include "reg_value_text.h"
 
 namespace swaptide {
@@ -25,61 +26,80 @@ Exit status: 0 on success, 1 on any error; nothing is written after an error.
 
 namespace {
 
-void ParseKey(const QString& key, RegRequest& request) {
-  const QString hive = key.section(u'\\', 0, 0).toUpper();
-  if (hive == u"HKCU" || hive == u"HKEY_CURRENT_USER") {
+// The parts of `text` between backslashes, empty ones included.
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (const char c : text) {
+    if (c == '\\') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+bool SameIgnoringCase(const std::string& a, const char* b) { return FoldCase(a) == FoldCase(b); }
+
+void ParseKey(const std::string& key, RegRequest& request) {
+  const std::vector<std::string> parts = Split(key);
+  const std::string& hive = parts.front();
+  if (SameIgnoringCase(hive, "HKCU") || SameIgnoringCase(hive, "HKEY_CURRENT_USER")) {
     request.root = RootKey::kCurrentUser;
-  } else if (hive == u"HKLM" || hive == u"HKEY_LOCAL_MACHINE") {
+  } else if (SameIgnoringCase(hive, "HKLM") || SameIgnoringCase(hive, "HKEY_LOCAL_MACHINE")) {
     request.root = RootKey::kLocalMachine;
   } else {
-    throw UsageError("the key must begin with HKCU or HKLM: " + key.toStdString());
+    throw UsageError("the key must begin with HKCU or HKLM: " + key);
   }
-  const QString keyPath = key.section(u'\\', 1).split(u'\\', Qt::SkipEmptyParts).join(u'\\');
-  if (keyPath.isEmpty()) throw UsageError("give a key below the hive: " + key.toStdString());
-  request.keyPath = keyPath.toStdString();
+  std::string keyPath;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (parts[i].empty()) continue;
+    if (!keyPath.empty()) keyPath += '\\';
+    keyPath += parts[i];
+  }
+  if (keyPath.empty()) throw UsageError("give a key below the hive: " + key);
+  request.keyPath = keyPath;
   request.keyName =
-      (request.root == RootKey::kCurrentUser ? QStringLiteral("HKEY_CURRENT_USER\\")
-                                             : QStringLiteral("HKEY_LOCAL_MACHINE\\")) +
+      (request.root == RootKey::kCurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\") +
       keyPath;
 }
 
-RegRequest::Operation OperationNamed(const QString& name) {
-  const QString lower = name.toLower();
-  if (lower == u"query") return RegRequest::Operation::kQuery;
-  if (lower == u"add") return RegRequest::Operation::kAdd;
-  if (lower == u"delete") return RegRequest::Operation::kDelete;
-  throw UsageError("unknown operation: " + name.toStdString());
+RegRequest::Operation OperationNamed(const std::string& name) {
+  if (SameIgnoringCase(name, "query")) return RegRequest::Operation::kQuery;
+  if (SameIgnoringCase(name, "add")) return RegRequest::Operation::kAdd;
+  if (SameIgnoringCase(name, "delete")) return RegRequest::Operation::kDelete;
+  throw UsageError("unknown operation: " + name);
 }
 
 }  // namespace
 
-RegRequest ParseRegArguments(const QStringList& args) {
+RegRequest ParseRegArguments(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("give an operation and a key");
   RegRequest request;
   request.operation = OperationNamed(args[0]);
   ParseKey(args[1], request);
 
-  std::optional<QString> valueName;
-  std::optional<QString> typeName;
-  std::optional<QString> data;
-  for (qsizetype i = 2; i < args.size(); ++i) {
-    const QString option = args[i].toLower();
-    if (option == u"/f") {
+  std::optional<std::string> valueName;
+  std::optional<std::string> typeName;
+  std::optional<std::string> data;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string option = FoldCase(args[i]);
+    if (option == "/f") {
       if (request.force) throw UsageError("/f given twice");
       request.force = true;
       continue;
     }
-    std::optional<QString>* slot = option == u"/v"   ? &valueName
-                                   : option == u"/t" ? &typeName
-                                   : option == u"/d" ? &data
-                                                     : nullptr;
-    if (!slot) throw UsageError("unknown option: " + args[i].toStdString());
-    if (slot->has_value()) throw UsageError(args[i].toStdString() + " given twice");
-    if (i + 1 == args.size()) throw UsageError(args[i].toStdString() + " needs a value");
+    std::optional<std::string>* slot = option == "/v"   ? &valueName
+                                       : option == "/t" ? &typeName
+                                       : option == "/d" ? &data
+                                                        : nullptr;
+    if (!slot) throw UsageError("unknown option: " + args[i]);
+    if (slot->has_value()) throw UsageError(args[i] + " given twice");
+    if (i + 1 == args.size()) throw UsageError(args[i] + " needs a value");
     *slot = args[++i];
   }
 
-  if (valueName) request.valueName = valueName->toStdString();
+  request.valueName = valueName;
   switch (request.operation) {
     case RegRequest::Operation::kQuery:
       if (typeName || data || request.force) throw UsageError("query takes only /v");
@@ -90,7 +110,7 @@ RegRequest ParseRegArguments(const QStringList& args) {
     case RegRequest::Operation::kAdd: {
       if (!request.valueName || !typeName || !data) throw UsageError("add needs /v, /t and /d");
       const std::optional<ValueType> type = TypeFromName(*typeName);
-      if (!type) throw UsageError("unknown type: " + typeName->toStdString());
+      if (!type) throw UsageError("unknown type: " + *typeName);
       request.value = ValueFromText(*type, *data);
       break;
     }

@@ -1,11 +1,10 @@
 #pragma once
 // The command line of swaptide-reg, checked in full before anything is touched.
 
-#include <QString>
-#include <QStringList>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "registry_hive.h"
 
@@ -20,15 +19,15 @@ struct RegRequest {
   enum class Operation { kQuery, kAdd, kDelete };
   Operation operation;
   RootKey root;
-  QString keyName;                       // as printed: long hive name, backslash, path
+  std::string keyName;                   // as printed: long hive name, backslash, path
   std::string keyPath;                   // below the hive, UTF-8 as the store takes it
   std::optional<std::string> valueName;  // /v, UTF-8
   std::optional<RegistryValue> value;    // /t with /d, already converted
   bool force = false;                    // /f
 };
 
-// Throws UsageError naming what is wrong.
-RegRequest ParseRegArguments(const QStringList& args);
+// `args` are UTF-8. Throws UsageError naming what is wrong.
+RegRequest ParseRegArguments(const std::vector<std::string>& args);
 
 extern const char kRegUsage[];
 

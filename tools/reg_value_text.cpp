@@ -1,9 +1,12 @@
 #include "reg_value_text.h"
 
 #include <array>
+#include <cstdint>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
+#include "fold_case.h"
 #include "registry_data.h"
 
 namespace swaptide {
@@ -16,71 +19,106 @@ constexpr std::array<std::pair<ValueType, const char*>, 4> kTypeNames{{
     {ValueType::kDword, "REG_DWORD"},
 }};
 
-// Qt's number parsing also takes signs, spaces and other prefixes; the digits are checked first.
-bool AllOf(const QString& text, QStringView digits) {
-  for (const QChar c : text) {
-    if (!digits.contains(c)) return false;
-  }
-  return true;
+// reg.exe shows a REG_DWORD in small letters and bytes in capitals.
+constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr char kHexCapitals[] = "0123456789ABCDEF";
+
+// The value of a hex digit in either case, or -1.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
-constexpr QStringView kDecimal = u"0123456789";
-constexpr QStringView kHex = u"0123456789abcdefABCDEF";
+// Only digits: no sign, no spaces, no second prefix.
+std::optional<std::uint64_t> NumberFrom(std::string_view digits, int base) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t number = 0;
+  for (const char c : digits) {
+    const int digit = HexDigit(c);
+    if (digit < 0 || digit >= base) return std::nullopt;
+    number = number * base + digit;
+    if (number > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return number;
+}
 
-RegistryValue DwordFromText(const QString& text) {
-  const bool hex = text.startsWith(u"0x", Qt::CaseInsensitive);
-  const QString digits = hex ? text.mid(2) : text;
-  bool ok = !digits.isEmpty() && AllOf(digits, hex ? kHex : kDecimal);
-  const qulonglong number = ok ? digits.toULongLong(&ok, hex ? 16 : 10) : 0;
-  if (!ok || number > 0xFFFFFFFFull) {
+RegistryValue DwordFromText(const std::string& text) {
+  const bool hex = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::optional<std::uint64_t> number =
+      NumberFrom(std::string_view(text).substr(hex ? 2 : 0), hex ? 16 : 10);
+  if (!number) {
     throw std::invalid_argument(
         "REG_DWORD data must be a number from 0 to 4294967295 or 0x0 to 0xffffffff");
   }
-  return DwordValue(static_cast<std::int32_t>(static_cast<std::uint32_t>(number)));
+  return DwordValue(static_cast<std::int32_t>(static_cast<std::uint32_t>(*number)));
 }
 
-RegistryValue BinaryFromText(const QString& text) {
-  if (text.size() % 2 != 0 || !AllOf(text, kHex)) {
+RegistryValue BinaryFromText(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int high = HexDigit(text[i]);
+    const int low = HexDigit(text[i + 1]);
+    if (high < 0 || low < 0) break;
+    bytes.push_back(static_cast<char>(high * 16 + low));
+  }
+  if (text.size() % 2 != 0 || bytes.size() * 2 != text.size()) {
     throw std::invalid_argument("REG_BINARY data must be pairs of hex digits");
   }
-  return {ValueType::kBinary, QByteArray::fromHex(text.toLatin1()).toStdString()};
+  return {ValueType::kBinary, bytes};
+}
+
+std::string Hex(std::uint32_t number) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kHexDigits[number % 16]);
+    number /= 16;
+  } while (number != 0);
+  return digits;
 }
 
 }  // namespace
 
-std::optional<ValueType> TypeFromName(const QString& name) {
+std::optional<ValueType> TypeFromName(const std::string& name) {
   for (const auto& [type, typeName] : kTypeNames) {
-    if (name.compare(QLatin1String(typeName), Qt::CaseInsensitive) == 0) return type;
+    if (FoldCase(name) == FoldCase(typeName)) return type;
   }
   return std::nullopt;
 }
 
-QString TypeName(ValueType type) {
+std::string TypeName(ValueType type) {
   for (const auto& [known, typeName] : kTypeNames) {
-    if (known == type) return QLatin1String(typeName);
+    if (known == type) return typeName;
   }
-  return QStringLiteral("REG_TYPE_%1").arg(static_cast<std::uint32_t>(type));
+  return "REG_TYPE_" + std::to_string(static_cast<std::uint32_t>(type));
 }
 
-RegistryValue ValueFromText(ValueType type, const QString& text) {
+RegistryValue ValueFromText(ValueType type, const std::string& text) {
   switch (type) {
     case ValueType::kDword:
       return DwordFromText(text);
     case ValueType::kBinary:
       return BinaryFromText(text);
     default:
-      return StringValue(text.toStdString(), type);
+      return StringValue(text, type);
   }
 }
 
-QString ValueText(const RegistryValue& value) {
+std::string ValueText(const RegistryValue& value) {
   if (value.type == ValueType::kSz || value.type == ValueType::kExpandSz) {
-    return QString::fromStdString(*StringFrom(value));
+    return *StringFrom(value);
   }
   if (const std::optional<std::int32_t> number = DwordFrom(value)) {
-    return QStringLiteral("0x") + QString::number(static_cast<std::uint32_t>(*number), 16);
+    return "0x" + Hex(static_cast<std::uint32_t>(*number));
   }
-  return QString::fromLatin1(QByteArray::fromStdString(value.data).toHex().toUpper());
+  std::string text;
+  for (const char byte : value.data) {
+    const auto b = static_cast<unsigned char>(byte);
+    text += kHexCapitals[b / 16];
+    text += kHexCapitals[b % 16];
+  }
+  return text;
 }
 
 }  // namespace swaptide

@@ -55,22 +55,59 @@ mkdir -p "$received" "$work/elsewhere"
 # stored NAME: the value as swaptide-reg shows it.
 stored() { "$reg" query "$key" /v "$1" | awk -v name="$1" '$1 == name { print $3 }'; }
 
-# start [ARG...]: starts the program and waits until its window is mapped; sets pid and window.
+# settle COMMAND...: waits up to ten seconds for the command to succeed.
+settle() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# pausing: the program's main thread sleeps, as only in the start-up check's pause (x86-64
+# nanosleep 35, clock_nanosleep 230).
+pausing() { read -r call _ <"/proc/$pid/syscall" 2>/dev/null && [[ $call == 35 || $call == 230 ]]; }
+
+# note_pause: follows the start-up check's pause in pause (none yet, in, over).
+note_pause() {
+  [ "$pause" = none ] && pausing && pause=in
+  [ "$pause" = in ] && ! pausing && pause=over
+  true
+}
+
+# framed: the window manager manages the window, shown or minimised, and has framed it: it then
+# gives the frame's size.
+framed() {
+  window=$(xdotool search --pid "$pid" --name '^(Rename RSS files|Swaptide .*)$' 2>/dev/null |
+    head -1) || true
+  [ -n "$window" ] && xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state' &&
+    xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '
+}
+
+# start [ARG...]: starts the program and waits until its window is framed, watching for the
+# start-up check's pause meanwhile; sets pid and window.
 start() {
   "$swaptide" "$@" >>"$work/program.log" 2>&1 &
   pid=$!
   pids+=("$pid")
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --pid "$pid" --name '^(Rename RSS files|Swaptide .*)$' 2>/dev/null |
-      head -1) || true
-    # Managed by the window manager, shown or minimised.
-    [ -n "$window" ] && xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state' && break
-    sleep 0.1
+  pause=none
+  for _ in $(seq 500); do
+    note_pause
+    framed && return 0
+    sleep 0.02
   done
-  [ -n "$window" ] || fail "no window appeared"
-  # The window manager frames the window and settles it before anyone looks.
-  sleep 1
+  fail "no window was framed"
+}
+
+# after_pause: waits until the start-up check's one-second pause is over: the program answers
+# nothing during it, and a window manager's change of state then meets a stale one.
+after_pause() {
+  for _ in $(seq 500); do
+    note_pause
+    [ "$pause" = over ] && return 0
+    sleep 0.02
+  done
+  fail "the start-up check's pause did not end"
 }
 
 # frame: the top-left corner of the frame the window manager drew around the window.
@@ -90,15 +127,6 @@ close() {
 }
 
 keys() { xdotool windowactivate --sync "$window" key --clearmodifiers --delay 100 "$@"; }
-
-# settle COMMAND...: waits up to ten seconds for the command to succeed.
-settle() {
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 title_says() { xdotool getwindowname "$window" | grep -q "$1"; }
 
@@ -160,6 +188,7 @@ start
 
 # Minimised from maximised: state 1 with the normal placement.
 client_width=$(stored FormClientWidth)
+after_pause
 keys super+Up
 settle eval 'xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED_HORZ' || fail "not maximised"
 keys super+Down

@@ -1,11 +1,15 @@
 #pragma once
-// An arrival watch that reports when a test says so. Like the real ones, it refuses a path that
-// names no directory (here: none of the fake file system's), and reports nothing while stopped.
+// An arrival watch over the fake file system, told by a test what the system reports and
+// sorting it as the real ones do: only the watched directory counts, and of its changes only an
+// entry under the prefix made, moved in or written, or renamed into the prefix from a name
+// outside it. Like the real ones, it refuses a path that names no directory (here: none of the
+// fake file system's), and reports nothing while stopped or after a loss.
 
 #include <optional>
 #include <string>
 
 #include "directory_watch.h"
+#include "file_names.h"
 #include "support/fake_file_system.h"
 
 namespace swaptide {
@@ -34,9 +38,20 @@ class FakeDirectoryWatch : public DirectoryWatch {
   }
   void Stop() override { watching = false; }
 
-  void Arrive() {
-    if (watching) listener_.arrived();
+  // The system reports `name` in `directory` made, moved in, or closed after being written.
+  void Changed(const std::string& directory, const std::string& name) {
+    if (Watches(directory) && HasPrefixIgnoringAsciiCase(name, prefix)) listener_.arrived();
   }
+  // The system reports `from` renamed to `to` within `directory`: an entry already under the
+  // prefix has arrived before.
+  void Renamed(const std::string& directory, const std::string& from, const std::string& to) {
+    if (!HasPrefixIgnoringAsciiCase(from, prefix)) Changed(directory, to);
+  }
+  // The system reports `directory` itself deleted.
+  void Removed(const std::string& directory) {
+    if (Watches(directory)) Lose("the directory was deleted");
+  }
+  // The system ends the watch for `reason`.
   void Lose(const std::string& reason) {
     if (!watching) return;
     watching = false;
@@ -44,6 +59,8 @@ class FakeDirectoryWatch : public DirectoryWatch {
   }
 
  private:
+  bool Watches(const std::string& directory) const { return watching && directory == path; }
+
   const FakeFileSystem& files_;
   const Listener listener_;
 };

@@ -13,8 +13,10 @@ class FakeDirectory : public Directory {
   explicit FakeDirectory(FakeDirectoryContent& content) : content_(content) {}
 
   void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) override {
-    for (std::size_t i = 0; i < content_.entries.size(); ++i) {
+    // An empty directory may fail to be read as well as a full one.
+    for (std::size_t i = 0;; ++i) {
       if (i == content_.listingFailsAfter) throw DirectoryError("Input/output error");
+      if (i == content_.entries.size()) break;
       if (HasPrefixIgnoringAsciiCase(content_.entries[i].name, prefix)) {
         list.push_back(content_.entries[i]);
       }

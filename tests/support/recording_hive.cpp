@@ -47,6 +47,7 @@ class RecordingKey : public RegistryKey {
 
   void WriteValue(const std::string& name, const RegistryValue& value) override {
     if (!writable_ || hive_.failWrites) throw RegistryError("write refused");
+    hive_.RefuseWritesInto(path_);
     if (auto* entry = Entry(name)) {
       entry->second = value;
     } else {
@@ -120,6 +121,12 @@ void RecordingHive::RefuseIfReadOnly() const {
   if (readOnly) throw RegistryError("may be read but not written");
 }
 
+void RecordingHive::RefuseWritesInto(const std::string& path) const {
+  for (const std::string& readOnlyKey : readOnlyKeys) {
+    if (Folded(readOnlyKey) == Folded(path)) throw RegistryError("key may only be read");
+  }
+}
+
 void RecordingHive::Put(const std::string& path, const std::string& name,
                         const RegistryValue& value) {
   auto& values = Create(path).values;
@@ -173,6 +180,7 @@ void RecordingHive::SaveValue(const std::string& path, const std::string& name,
                               const RegistryValue& value) {
   RefuseIfReadOnly();
   if (failWrites) throw RegistryError("write refused");
+  RefuseWritesInto(path);
   Put(path, name, value);
   writes.push_back({path, name, value});
   ++transactions;
@@ -181,6 +189,8 @@ void RecordingHive::SaveValue(const std::string& path, const std::string& name,
 void RecordingHive::SaveValues(const std::vector<ValueSave>& saves) {
   RefuseIfReadOnly();
   if (failWrites) throw RegistryError("write refused");
+  // One transaction: refused whole before anything is written.
+  for (const ValueSave& save : saves) RefuseWritesInto(save.path);
   for (const ValueSave& save : saves) {
     if (save.onlyWhereAbsent && Get(save.path, save.name)) continue;
     Put(save.path, save.name, save.value);

@@ -33,6 +33,9 @@ class RecordingHive : public RegistryHive {
   // The next this many calls of KeyExists and OpenKey throw RegistryBusy, as while another
   // program holds the store.
   int busyReads = 0;
+  // Keys (in any letter case) into which no value may be written, as keys the user may only read:
+  // WriteValue and SaveValue throw, and so does SaveValues, which then writes nothing.
+  std::vector<std::string> readOnlyKeys;
 
   // Sets a value directly, creating its key, without recording it.
   void Put(const std::string& path, const std::string& name, const RegistryValue& value);
@@ -58,6 +61,7 @@ class RecordingHive : public RegistryHive {
   Key& Create(const std::string& path);
   void RefuseIfReadOnly() const;
   void RefuseIfUnreadable();
+  void RefuseWritesInto(const std::string& path) const;
 
   std::vector<Key> keys_;  // in creation order
 };
