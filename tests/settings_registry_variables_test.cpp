@@ -293,7 +293,7 @@ TEST_F(RegistryVariablesTest, AnUnchangedValueIsWrittenAtTheCloseOnlyWhereTheSto
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QFile::remove(dir_.CurrentUserFile());
+    std::filesystem::remove(dir_.CurrentUserFile());
     if (c.atStart) Store("RSSsource", *c.atStart);
     {
       const RegistrySaveBatch closing;
@@ -302,7 +302,7 @@ TEST_F(RegistryVariablesTest, AnUnchangedValueIsWrittenAtTheCloseOnlyWhereTheSto
       if (c.meanwhile) {
         Store("RSSsource", *c.meanwhile);
       } else if (c.atStart) {
-        SqliteHive(dir_.CurrentUserFile().toStdString())
+        SqliteHive(dir_.CurrentUserFile())
             .OpenKey(kKey, Access::kReadWrite)
             ->DeleteValue("RSSsource");
       }
@@ -331,7 +331,7 @@ TEST_F(RegistryVariablesTest, AnUnchangedValueIsWrittenAtTheCloseOnlyWhereTheSto
 // the first time.
 TEST_F(RegistryVariablesTest, AReadOnlyValueIsReadAndNeverWritten) {
   EXPECT_EQ(ReadRegistryString("StatusFile"), "");
-  EXPECT_FALSE(QFile::exists(dir_.CurrentUserFile()));
+  EXPECT_FALSE(std::filesystem::exists(dir_.CurrentUserFile()));
   const std::pair<RegistryValue, std::string> cases[] = {
       {StringValue("/var/lib/node-exporter/swaptide.prom"), "/var/lib/node-exporter/swaptide.prom"},
       {StringValue("%TEMP%\\swaptide.prom", ValueType::kExpandSz), "%TEMP%\\swaptide.prom"},
