@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -40,6 +42,21 @@ constexpr std::int64_t kSettledAfterSeconds = 3600;
 // Where the kernel cannot say whether a writer holds a file (no lease: another user's file, a
 // network mount), a file written this recently is taken as still being written.
 constexpr std::int64_t kQuietSeconds = 5;
+
+// A writer that opens the file in the instant the check holds its lease makes the kernel break
+// the lease with SIGIO, whose default is to end the process: a station must not die of a writer.
+// The check lets the lease go at once whatever it hears, so the signal is ignored, unless the
+// program has a handler of its own.
+void IgnoreLeaseBreaks() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        !(current.sa_flags & SA_SIGINFO)) {
+      signal(SIGIO, SIG_IGN);
+    }
+  });
+}
 
 bool RecentlyWritten(const struct stat& status, std::int64_t now) {
   return status.st_mtim.tv_sec > now - kSettledAfterSeconds;
@@ -155,6 +172,7 @@ class PosixDirectory : public Directory {
     if (fstat(fd, &status) != 0) {
       outcome = RenameOutcome::Refused(Reason(errno));
     } else if (S_ISREG(status.st_mode)) {
+      IgnoreLeaseBreaks();
       if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
         fcntl(fd, F_SETLEASE, F_UNLCK);
       } else if (errno == EAGAIN) {

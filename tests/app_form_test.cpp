@@ -152,21 +152,29 @@ TEST_F(FormRulesTest, ATickRenamesIntoThePaneAndTitleThenWaitsFortyFiveSeconds) 
   EXPECT_TRUE(window.title.ends_with(" UTC - no files found")) << window.title;
 }
 
-TEST_F(FormRulesTest, APassThatThrowsSwitchesScanningOff) {
-  TFormRenameRSSfiles& f =
-      Build({"swaptide"},
-            std::make_unique<ThrowingFileSystem>(std::make_exception_ptr(std::bad_alloc())));
-  f.FormShow();
-  f.ButtonRunStopClick();
+// A failure that escapes a pass ends an unattended program with a failure, since nobody would
+// press Run again; on a screen the program goes on, and Run starts it again.
+TEST_F(FormRulesTest, APassThatThrowsSwitchesScanningOffAndEndsAnUnattendedProgram) {
+  for (const bool unattended : {false, true}) {
+    SCOPED_TRACE(unattended);
+    window = FakeFormWindow();
+    window.unattended = unattended;
+    TFormRenameRSSfiles& f =
+        Build({"swaptide"},
+              std::make_unique<ThrowingFileSystem>(std::make_exception_ptr(std::bad_alloc())));
+    f.FormShow();
+    f.ButtonRunStopClick();
 
-  // The front-end shows what escapes; scanning must not go on saying "Stop" meanwhile.
-  EXPECT_THROW(f.TimerScanTimer(), std::bad_alloc);
-  EXPECT_FALSE(f.FRunning);
-  EXPECT_EQ(window.caption, "Run");
-  EXPECT_FALSE(scanTimer.Enabled());
+    // The front-end shows what escapes; scanning must not go on saying "Stop" meanwhile.
+    EXPECT_THROW(f.TimerScanTimer(), std::bad_alloc);
+    EXPECT_EQ(window.exits, unattended ? std::vector<int>{1} : std::vector<int>{});
+    EXPECT_FALSE(f.FRunning);
+    EXPECT_EQ(window.caption, "Run");
+    EXPECT_FALSE(scanTimer.Enabled());
 
-  f.ButtonRunStopClick();
-  EXPECT_TRUE(scanTimer.Enabled());
+    f.ButtonRunStopClick();
+    EXPECT_TRUE(scanTimer.Enabled());
+  }
 }
 
 TEST_F(FormRulesTest, ACloseThatHasBegunStartsNoPass) {
@@ -489,23 +497,6 @@ TEST_F(FormRulesTest, AnUnreadableDirectoryAtAnUnattendedStartEndsTheProgram) {
   EXPECT_EQ(window.passes, 2);
   EXPECT_TRUE(window.exits.empty());
   EXPECT_TRUE(later.FRunning);
-}
-
-// A failure that escapes a pass ends an unattended program with a failure, since nobody would
-// press Run again; on a screen the program goes on.
-TEST_F(FormRulesTest, APassThatThrowsEndsAnUnattendedProgram) {
-  for (const bool unattended : {false, true}) {
-    SCOPED_TRACE(unattended);
-    window = FakeFormWindow();
-    window.unattended = unattended;
-    TFormRenameRSSfiles& f =
-        Build({"swaptide"},
-              std::make_unique<ThrowingFileSystem>(std::make_exception_ptr(std::bad_alloc())));
-    f.FormShow();
-    f.ButtonRunStopClick();
-    EXPECT_THROW(f.TimerScanTimer(), std::bad_alloc);
-    EXPECT_EQ(window.exits, unattended ? std::vector<int>{1} : std::vector<int>{});
-  }
 }
 
 // The supervisor hears each pass's title, the program at work at every entry of a long pass,

@@ -250,8 +250,7 @@ TEST_F(FormTest, RunRenamesAfterTheShortWaitThenWaitsFortyFiveSeconds) {
   Show();
   QTest::keyClicks(form.LabeledEditSource, dir.path());
   QList<PassReport> reports;
-  QObject::connect(&form, &MainWindow::PassFinished,
-                   [&](const PassReport& r) { reports << r; });
+  QObject::connect(&form, &MainWindow::PassFinished, [&](const PassReport& r) { reports << r; });
 
   QTest::mouseClick(form.ButtonRunStop, Qt::LeftButton);
   EXPECT_TRUE(QFile::exists(dir.filePath(kReceived))) << "the pass must wait for its timer";
@@ -289,8 +288,7 @@ TEST(FormBacklogTest, ABacklogFillsThePaneWholeInPlaceOfTypedNotes) {
   form.MemoActions->setFocus();
   QTest::keyClicks(form.MemoActions, "a note");
   std::optional<PassReport> report;
-  QObject::connect(&form, &MainWindow::PassFinished,
-                   [&](const PassReport& r) { report = r; });
+  QObject::connect(&form, &MainWindow::PassFinished, [&](const PassReport& r) { report = r; });
   form.LabeledEditSource->setText("/received");
   form.Form().ScanAndRename();
 

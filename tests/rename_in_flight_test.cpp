@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -236,6 +237,33 @@ TEST(InFlightTest, EntriesAnotherCopyRenamedSinceTheListingAreGoneNotErrors) {
   EXPECT_EQ(report.renamed, 0);
   EXPECT_EQ(scratch.ReadFile(kTo + "a"), "a");
   EXPECT_EQ(scratch.ReadFile(kTo + "b"), "b");
+}
+
+// A writer that opens a file while a lease on it is held makes the kernel break the lease with
+// SIGIO. Once the check has asked about a writer, such a break must not end the program: the
+// lease here is the test's own, held until the break has begun, as the check's would be if the
+// writer came in the instant between its two calls.
+TEST(InFlightTest, AWriterThatComesWhileTheLeaseIsHeldDoesNotEndTheProgram) {
+  const ScratchDirectory scratch;
+  scratch.WriteFile(kFrom + "fresh", "data");
+  scratch.WriteFile("leased", "data");
+  ASSERT_EQ(Pass(scratch.Root()).renamed, 1);
+
+  const int leased = open(scratch.Path("leased").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(leased, 0);
+  ASSERT_EQ(fcntl(leased, F_SETLEASE, F_RDLCK), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    // Blocks until the lease is let go.
+    _exit(open(scratch.Path("leased").c_str(), O_WRONLY) >= 0 ? 0 : 1);
+  }
+  // The break has begun, and its signal been sent, once the lease reads as going.
+  while (fcntl(leased, F_GETLEASE) == F_RDLCK) sched_yield();
+  EXPECT_EQ(fcntl(leased, F_SETLEASE, F_UNLCK), 0);
+  close(leased);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
