@@ -35,6 +35,10 @@ class FormWindow {
   // window. No box: the passes go on without the watch.
   virtual void ReportWatch(const std::string& message) = 0;
 
+  // The status file for monitors cannot be written (the rules say so once an outage), as for the
+  // watch: one line on standard error, and with the passes' output where nobody sees the window.
+  virtual void ReportStatusFile(const std::string& message) = 0;
+
   // Whether nobody sees the window: no box is answered and no button is pressed, and what the
   // program has to say goes to its output, for a supervisor and its log.
   virtual bool Unattended() const { return false; }

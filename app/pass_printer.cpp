@@ -21,7 +21,17 @@ PassPrinter::~PassPrinter() {
 void PassPrinter::PrintLine(std::string_view line) {
   if (outputLost_) return;
   const bool failed = line.starts_with("Error with: ");
+  if (failed) {
+    // Its line ends with the reason: the same line is the same failure for the same reason.
+    const std::size_t hash = std::hash<std::string_view>()(line);
+    passFailures_.insert(hash);
+    if (standingFailures_.contains(hash)) {
+      passHeldBackLines_ = true;
+      return;
+    }
+  }
   passFailedEntries_ |= failed;
+  passPrintedLines_ = true;
   Print(failed ? LogPriority::kWarning : LogPriority::kInfo, line);
   // One write per line would cost a backlog's pass a system call per file: the flusher writes
   // them out together.
@@ -39,8 +49,13 @@ void PassPrinter::PrintPass(const PassReport& report) {
   const LogPriority priority = report.unreadable    ? LogPriority::kError
                                : passFailedEntries_ ? LogPriority::kWarning
                                                     : LogPriority::kInfo;
+  const bool allHeldBack = passHeldBackLines_ && !passPrintedLines_;
   passFailedEntries_ = false;
-  if (repeatsQuiet || outputLost_) return;
+  passPrintedLines_ = false;
+  passHeldBackLines_ = false;
+  standingFailures_ = std::move(passFailures_);
+  passFailures_.clear();
+  if (repeatsQuiet || allHeldBack || outputLost_) return;
   if (quiet) Print(priority, report.text);
   if (!report.title.empty()) Print(priority, report.title);
   Flush();

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 
 #include "log_priority.h"
 #include "rename_pass.h"
@@ -33,10 +34,13 @@ class PassPrinter {
   // One line of the pass under way, as soon as its rename is done, so that a pass killed midway
   // leaves a record of what it renamed. Lines are buffered, and flushed by a thread of the
   // printer's own kLongestHold after the oldest of them was printed: a rename that hangs in the
-  // system does not hold back the lines before it. A failed entry's line is a warning.
+  // system does not hold back the lines before it. A failed entry's line is a warning, printed
+  // when the failure starts and when its reason changes: a line the pass before printed or held
+  // back word for word is held back.
   void PrintLine(std::string_view line);
 
-  // At the pass's end: its title, after the lines PrintLine gave, and a flush. A pass that found
+  // At the pass's end: its title, after the lines PrintLine gave, and a flush; nothing for a pass
+  // whose every line was held back (failures that stand as they stood). A pass that found
   // nothing, or found the directory unreadable, has no such lines: its text and title are printed
   // only when the text differs from the pass before, so a quiet or a missing directory is
   // reported when it starts and when its reason changes, not every pass. An unreadable directory
@@ -57,6 +61,12 @@ class PassPrinter {
   const bool prioritized_;
   std::string lastQuietText_;  // the last pass's text when it renamed nothing; else empty
   bool passFailedEntries_ = false;
+  // The failed entries' lines of the pass before and of this one, as hashes: a backlog that
+  // fails whole costs a word per entry, not its text.
+  std::unordered_set<std::size_t> standingFailures_;
+  std::unordered_set<std::size_t> passFailures_;
+  bool passPrintedLines_ = false;
+  bool passHeldBackLines_ = false;
   std::atomic<bool> outputLost_{false};
 
   std::mutex mutex_;

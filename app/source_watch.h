@@ -27,6 +27,8 @@ class SourceWatch {
   // The watch has stopped working, for `reason`.
   void Lost(const std::string& reason);
   void Stop();
+  // Whether the watch is set up and working.
+  bool Watching() const { return watching_; }
 
  private:
   void Watch(const std::string& path, const std::string& prefix);

@@ -33,6 +33,8 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       watchArrivals_(FindCmdLineSwitch(arguments_, "watch")),
       arrivals_(controls.TimerArrival, clock),
       sourceWatch_(controls.ArrivalWatch, window),
+      statusFile_(ReadRegistryString("StatusFile"),
+                  [&window](const std::string& line) { window.ReportStatusFile(line); }),
       notices_(notices ? *notices : silentNotices_),
       watchdog_(notices_, std::move(clock)) {
   TimerStartup.SetInterval(kStartupCheckDelayMs);
@@ -52,7 +54,9 @@ void TFormRenameRSSfiles::FormCreate() {
 }
 
 // The stored placement first. The rename pass needs a satellite on both sides, whatever was
-// stored; a default picked here is recorded as if the user had left the list.
+// stored; a default picked here is recorded as if the user had left the list. What the window
+// then holds is what this run starts from: the close writes back only what changed since, and
+// the rest only where the store holds none, so an operator's edit made meanwhile is kept.
 void TFormRenameRSSfiles::FormShow() {
   if (FFormInfo) FFormInfo->Restore();
   if (ComboBoxFrom.ItemIndex() < 0) {
@@ -62,6 +66,12 @@ void TFormRenameRSSfiles::FormShow() {
   if (ComboBoxTo.ItemIndex() < 0) {
     ComboBoxTo.SetItemIndex(DefaultItemIndex(FormControlNamed("ComboBoxTo")));
     ComboBoxTo.DoExit();
+  }
+  if (FFormInfo) FFormInfo->MarkUnchanged();
+  for (TRegistryVariable* value : std::initializer_list<TRegistryVariable*>{
+           LabeledEditSource.FRegValue.get(), ComboBoxFrom.FRegValue.get(),
+           ComboBoxTo.FRegValue.get()}) {
+    if (value) value->MarkUnchanged();
   }
 }
 
@@ -90,6 +100,14 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
       });
   window_.ShowPass(report);
   if (!report.title.empty()) notices_.Status(report.title);
+  // What monitors read of it.
+  passed_ = true;
+  status_.lastPassEnd =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  status_.renamed += report.renamed;
+  status_.errors += report.failed;
+  status_.waiting = report.stillBeingWritten + report.failed;
+  status_.readable = !report.unreadable;
   return report;
 }
 
@@ -175,6 +193,7 @@ void TFormRenameRSSfiles::StopScanning() {
   arrivals_.Cancel();
   if (watchArrivals_) sourceWatch_.Stop();
   window_.SetRunStopCaption("Run");
+  WriteStatus();
 }
 
 void TFormRenameRSSfiles::ScheduledPass() {
@@ -207,6 +226,14 @@ void TFormRenameRSSfiles::ScheduledPass() {
   if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);
   // Without the watch the 45-second pass takes what is left in flight.
   arrivals_.PassEnded(watchArrivals_ && leftInFlight);
+  WriteStatus();
+}
+
+void TFormRenameRSSfiles::WriteStatus() {
+  if (!passed_) return;
+  status_.scanning = FRunning;
+  if (watchArrivals_) status_.watchUp = FRunning && sourceWatch_.Watching();
+  statusFile_.Write(status_);
 }
 
 std::string TFormRenameRSSfiles::StartupLine() const {

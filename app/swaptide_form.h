@@ -21,6 +21,7 @@
 #include "registry_form_info.h"
 #include "service_notices.h"
 #include "source_watch.h"
+#include "status_file.h"
 #include "timer.h"
 #include "watchdog_feed.h"
 
@@ -115,6 +116,8 @@ class TFormRenameRSSfiles {
   std::string WatchedPrefix() const;
   // What an unattended start says it will do: directory, satellites, watch and settings store.
   std::string StartupLine() const;
+  // The status file after a pass, or after scanning has stopped once a pass has run.
+  void WriteStatus();
 
   FormWindow& window_;
   PlacedWindow& placement_;
@@ -135,6 +138,10 @@ class TFormRenameRSSfiles {
   SilentServiceNotices silentNotices_;
   ServiceNotices& notices_;
   WatchdogFeed watchdog_;
+  // Where the StatusFile value names one: what monitors read, after every pass.
+  StatusFile statusFile_;
+  StatusMetrics status_;
+  bool passed_ = false;  // a pass has run
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     QObject::connect(
         &window, &swaptide::MainWindow::PassFinished,
         [&printer](const swaptide::PassReport& report) { printer->PrintPass(report); });
-    QObject::connect(&window, &swaptide::MainWindow::WatchReported,
+    QObject::connect(&window, &swaptide::MainWindow::Warned,
                      [&printer](const std::string& message) {
                        printer->PrintMessage(message, swaptide::LogPriority::kWarning);
                      });

@@ -163,9 +163,9 @@ void MainWindow::AskForDirectory(const std::string& message) {
   }
 }
 
-void MainWindow::ReportWatch(const std::string& message) {
+void MainWindow::Warn(const std::string& message) {
   PrintDiagnostic(LogPriority::kWarning, message);
-  emit WatchReported(message);
+  emit Warned(message);
 }
 
 bool MainWindow::Unattended() const { return IsScreenless(); }

@@ -52,7 +52,8 @@ class MainWindow : public QWidget, public FormWindow {
   bool IsMinimized() const override { return isMinimized(); }
   void Minimize() override { showMinimized(); }
   void AskForDirectory(const std::string& message) override;
-  void ReportWatch(const std::string& message) override;
+  void ReportWatch(const std::string& message) override { Warn(message); }
+  void ReportStatusFile(const std::string& message) override { Warn(message); }
   bool Unattended() const override;
   void SayUnattended(const std::string& line) override { emit Said(line); }
   void Exit(int status) override { QCoreApplication::exit(status); }
@@ -74,8 +75,8 @@ class MainWindow : public QWidget, public FormWindow {
  signals:
   // After each pass, once the log pane and the title show it.
   void PassFinished(const swaptide::PassReport& report);
-  // A message about the arrival watch, once it is on standard error.
-  void WatchReported(const std::string& message);
+  // A warning (about the arrival watch, the status file), once it is on standard error.
+  void Warned(const std::string& message);
   // Each line of a pass as its rename is done, before the pane shows any of them.
   void PassLine(std::string_view line);
   // A line for the output of a window nobody sees.
@@ -88,6 +89,8 @@ class MainWindow : public QWidget, public FormWindow {
  private:
   // Creates `control` as the description has it, at `scale_`.
   QWidget* Create(const FormControl& control);
+  // A line on standard error with a warning's priority, and Warned.
+  void Warn(const std::string& message);
 
   WidgetPlacement placement_{*this};
   // Made before the rules that tell it, and gone after them.

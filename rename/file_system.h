@@ -38,6 +38,8 @@ struct RenameOutcome {
   static RenameOutcome StillBeingWritten() { return {Kind::kStillBeingWritten, {}}; }
   static RenameOutcome Gone() { return {Kind::kGone, {}}; }
   static RenameOutcome Refused(std::string reason) { return {Kind::kRefused, std::move(reason)}; }
+  // The commonest refusal, in the same words on every platform.
+  static RenameOutcome NameTaken() { return Refused("the new name is taken"); }
 
   bool operator==(const RenameOutcome&) const = default;
 };

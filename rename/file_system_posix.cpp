@@ -137,7 +137,10 @@ class PosixDirectory : public Directory {
 
  private:
   RenameOutcome Failed(int error) {
-    return error == ENOENT ? Gone() : RenameOutcome::Refused(Reason(error));
+    if (error == ENOENT) return Gone();
+    // A directory renamed onto a non-empty one: the new name is taken as well.
+    if (error == EEXIST || error == ENOTEMPTY) return RenameOutcome::NameTaken();
+    return RenameOutcome::Refused(Reason(error));
   }
 
   // An entry another program took since the listing is no fault; the directory itself removed
@@ -210,6 +213,7 @@ class PosixDirectory : public Directory {
     // The entry was there a call ago; errno is still the failed call's, which the claim's
     // cleanup keeps.
     const int error = errno;
+    if (error == EEXIST) return RenameOutcome::NameTaken();
     return RenameOutcome::Refused(error != 0 ? Reason(error) : "the new name could not be claimed");
   }
 

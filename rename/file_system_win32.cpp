@@ -85,6 +85,9 @@ class Win32Directory : public Directory {
         return RenameOutcome::StillBeingWritten();
       case ERROR_FILE_NOT_FOUND:
         return RenameOutcome::Gone();
+      case ERROR_ALREADY_EXISTS:
+      case ERROR_FILE_EXISTS:
+        return RenameOutcome::NameTaken();
       default:
         return RenameOutcome::Refused(SystemMessage(error));
     }

@@ -1,5 +1,7 @@
 #include "rename_pass.h"
 
+#include <exception>
+
 #include "display_name.h"
 #include "entry_order.h"
 #include "file_names.h"
@@ -33,8 +35,10 @@ bool RenameEntry(Directory& directory, const std::string& name, const std::strin
   RenameOutcome outcome;
   try {
     outcome = directory.Rename(name, newName);
-  } catch (...) {
+  } catch (const std::exception& error) {
     // Confined to this entry; its line and the title say so.
+    outcome = RenameOutcome::Refused(error.what());
+  } catch (...) {
     outcome = RenameOutcome::Refused({});
   }
   switch (outcome.kind) {
@@ -52,8 +56,14 @@ bool RenameEntry(Directory& directory, const std::string& name, const std::strin
     case RenameOutcome::Kind::kRefused:
       break;
   }
-  // A refused rename is reported like a failed one, not shown as if it had happened.
+  // A refused rename is reported like a failed one, not shown as if it had happened, and says
+  // why.
   AppendRenameLine(report.text, "Error with: ", name, newName);
+  if (!outcome.reason.empty()) {
+    report.text += ": ";
+    AppendDisplayName(report.text, outcome.reason);
+  }
+  ++report.failed;
   return false;
 }
 

@@ -24,6 +24,7 @@ struct PassReport {
   bool unreadable = false;    // the directory could not be opened or listed; the text
                               // is the one line saying why
   int stillBeingWritten = 0;  // entries left for a later pass: a writer holds them open
+  int failed = 0;             // entries whose line begins "Error with: "
 };
 
 // Told each entry's log line (no line break) as soon as its rename has been tried, while the pass

@@ -37,6 +37,10 @@ SWAPTIDE_TEST_PACKAGES+=(xserver-xephyr)
 # The service tests hold the program's renames in the kernel with strace's delay injection.
 SWAPTIDE_TEST_PACKAGES+=(strace)
 
+# The status file's real readers: promtool, node_exporter's text-file collector and the Nagios
+# freshness check (check_file_age).
+SWAPTIDE_TEST_PACKAGES+=(prometheus prometheus-node-exporter monitoring-plugins-basic)
+
 # ensure_packages PKG...: installs the missing ones with apt-get as root, otherwise says how and stops.
 ensure_packages() {
   local missing=() pkg

@@ -178,6 +178,12 @@ void PutValue(SqliteDb& db, std::int64_t keyId, const std::string& name,
       .Step();
 }
 
+bool HoldsValue(SqliteDb& db, std::int64_t keyId, const std::string& name) {
+  SqliteStatement find = db.Prepare("SELECT 1 FROM registry_values WHERE key_id=?1 AND folded=?2");
+  find.BindInt(1, keyId).BindText(2, FoldCase(name));
+  return find.Step();
+}
+
 class SqliteKey : public RegistryKey {
  public:
   SqliteKey(std::string filePath, std::unique_ptr<SqliteDb> db, std::int64_t id,
@@ -301,7 +307,9 @@ void SqliteHive::SaveValues(const std::vector<ValueSave>& saves) {
     auto db = ConnectToWrite(filePath_, busyTimeout_);
     SqliteWriteTransaction transaction(*db);
     for (std::size_t i = 0; i < saves.size(); ++i) {
-      PutValue(*db, MakeKey(*db, normal[i]), saves[i].name, saves[i].value);
+      const std::int64_t keyId = MakeKey(*db, normal[i]);
+      if (saves[i].onlyWhereAbsent && HoldsValue(*db, keyId, saves[i].name)) continue;
+      PutValue(*db, keyId, saves[i].name, saves[i].value);
     }
     transaction.Commit();
   });

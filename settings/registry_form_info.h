@@ -22,6 +22,10 @@ class TRegistryFormInfo {
   // Applies the stored state, then position and client size; the outer size is never applied.
   void Restore();
 
+  // The seven values as they stand count as this run's start: a placement the window still has
+  // at the close is written only where the store holds none (TRegistryVariable::MarkUnchanged).
+  void MarkUnchanged();
+
  private:
   PlacedWindow& FForm;
   std::unique_ptr<TRegistryInteger> FState;

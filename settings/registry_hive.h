@@ -42,6 +42,9 @@ struct ValueSave {
   std::string path;
   std::string name;
   RegistryValue value;
+  // Stored only where the key holds no value of that name (of any type), so that one another
+  // program wrote is kept.
+  bool onlyWhereAbsent = false;
 };
 
 // An open key. Value names are UTF-8 and compare without letter case; each call is complete on
@@ -98,12 +101,16 @@ class RegistryHive {
   virtual bool DeleteKey(const std::string& path) = 0;
 
   // SaveValue for each, in order, as one change where the store has transactions: all happen or
-  // none. Here, for a store without them, each is tried on its own and the first refusal is
-  // thrown once all have been tried.
+  // none, and whether a value is absent is judged within it. Here, for a store without them,
+  // each is tried on its own and the first refusal is thrown once all have been tried.
   virtual void SaveValues(const std::vector<ValueSave>& saves) {
     std::exception_ptr refused;
     for (const ValueSave& save : saves) {
       try {
+        if (save.onlyWhereAbsent) {
+          const std::unique_ptr<RegistryKey> key = OpenKey(save.path, Access::kRead);
+          if (key && key->HasValue(save.name)) continue;
+        }
         SaveValue(save.path, save.name, save.value);
       } catch (const RegistryError&) {
         if (!refused) refused = std::current_exception();

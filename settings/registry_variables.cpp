@@ -16,64 +16,68 @@ RootKey RegistryRoot = RootKey::kCurrentUser;
 
 namespace {
 
-std::string executableBaseName;
-
-HiveProvider& Provider() {
-  static HiveProvider provider = CreateSystemHive;
-  return provider;
-}
-
 // Another program writing the store (swaptide-reg, a backup, a slow disk) is waited for at start
 // rather than taken for an empty store; a minute in all, however many values find it busy.
 constexpr auto kBusyStoreWait = std::chrono::minutes(1);
-std::optional<std::chrono::steady_clock::time_point> busyWaitEnd;
-bool busyWaitOver = false;
-// A stop came during the wait: the values left are not read either.
-bool busyWaitCalledOff = false;
+
+// What the unit keeps between values, made afresh by InitRegistryVariables.
+struct UnitState {
+  std::string executableBaseName;
+  HiveProvider provider = CreateSystemHive;
+  RegistrySaveBatch* activeBatch = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> busyWaitEnd;
+  bool busyWaitOver = false;
+  // A stop came during the wait: the values left are not read either.
+  bool busyWaitCalledOff = false;
+  std::string storeReadFailure;
+};
+
+UnitState& State() {
+  static UnitState state;
+  return state;
+}
 
 // Whether to try a busy store again; says on stderr when the wait starts and when it ends.
 bool KeepWaitingFor(const RegistryBusy& busy) {
+  UnitState& state = State();
   if (StoreWaitCalledOff()) {
-    busyWaitCalledOff = true;
+    state.busyWaitCalledOff = true;
     return false;
   }
   const auto now = std::chrono::steady_clock::now();
-  if (!busyWaitEnd) {
-    busyWaitEnd = now + kBusyStoreWait;
+  if (!state.busyWaitEnd) {
+    state.busyWaitEnd = now + kBusyStoreWait;
     std::fprintf(stderr, "Waiting up to a minute for the settings store: %s\n", busy.what());
   }
-  if (now < *busyWaitEnd) return true;
-  if (!busyWaitOver) {
-    busyWaitOver = true;
+  if (now < *state.busyWaitEnd) return true;
+  if (!state.busyWaitOver) {
+    state.busyWaitOver = true;
     std::fprintf(stderr, "The settings store stayed busy; what it holds is kept, not read: %s\n",
                  busy.what());
   }
   return false;
 }
 
-RegistrySaveBatch* activeBatch = nullptr;
-
-std::string storeReadFailure;
-
 // Said once: every value finds the same store unreadable. A store that stayed busy has been said
 // already.
 void NoteReadFailure(const char* why, bool said) {
-  if (!storeReadFailure.empty()) return;
-  storeReadFailure = why;
+  std::string& failure = State().storeReadFailure;
+  if (!failure.empty()) return;
+  failure = why;
   if (!said) std::fprintf(stderr, "%s\n", StoreReadFailureLine().c_str());
 }
 
 }  // namespace
 
-RegistrySaveBatch::RegistrySaveBatch() : outer_(activeBatch) { activeBatch = this; }
+RegistrySaveBatch::RegistrySaveBatch() : outer_(State().activeBatch) { State().activeBatch = this; }
 
 RegistrySaveBatch::~RegistrySaveBatch() {
-  activeBatch = outer_;
+  State().activeBatch = outer_;
   std::map<RootKey, std::vector<ValueSave>> byRoot;
   for (auto& [root, save] : saves_) byRoot[root].push_back(std::move(save));
   for (const auto& [root, saves] : byRoot) {
     try {
-      Provider()(root)->SaveValues(saves);
+      State().provider(root)->SaveValues(saves);
     } catch (const std::exception& error) {
       // The program shows no registry error; a service's log still learns of it.
       std::fprintf(stderr, "Cannot save the settings: %s\n", error.what());
@@ -98,31 +102,32 @@ void InitRegistryVariables(const std::string& executablePath) {
     RegistryVendor = "Merrowdale";
     RegistryRoot = RootKey::kCurrentUser;
   }
-  executableBaseName = fileName.substr(0, fileName.rfind('.'));
-  storeReadFailure.clear();
-  busyWaitCalledOff = false;
+  State() = UnitState{};
+  State().executableBaseName = fileName.substr(0, fileName.rfind('.'));
 }
 
 void SetHiveProvider(HiveProvider provider) {
-  Provider() = provider ? std::move(provider) : HiveProvider(CreateSystemHive);
+  State().provider = provider ? std::move(provider) : HiveProvider(CreateSystemHive);
 }
 
-const std::string& StoreReadFailure() { return storeReadFailure; }
+const std::string& StoreReadFailure() { return State().storeReadFailure; }
 
 std::string StoreReadFailureLine() {
   return "Cannot read the settings store, so the defaults are used and it is left as it is: " +
-         storeReadFailure;
+         State().storeReadFailure;
 }
 
-std::string ProgramKeyPath() { return "\\Software\\" + RegistryVendor + '\\' + executableBaseName; }
+std::string ProgramKeyPath() {
+  return "\\Software\\" + RegistryVendor + '\\' + State().executableBaseName;
+}
 
 TRegistryVariable::TRegistryVariable(const std::string& name)
     : FName(name), FKeyPath(ProgramKeyPath()), FRootKey(RegistryRoot) {}
 
 std::optional<RegistryValue> TRegistryVariable::Load() {
-  while (!busyWaitCalledOff) {
+  while (!State().busyWaitCalledOff) {
     try {
-      const std::shared_ptr<RegistryHive> hive = Provider()(FRootKey);
+      const std::shared_ptr<RegistryHive> hive = State().provider(FRootKey);
       const std::string path = FKeyPath.substr(1);
       if (!hive->KeyExists(path)) return std::nullopt;
       // Read-write on purpose: a key the user may only read yields the defaults.
@@ -142,19 +147,47 @@ std::optional<RegistryValue> TRegistryVariable::Load() {
   return std::nullopt;
 }
 
-void TRegistryVariable::Write(const RegistryValue& value) const {
+void TRegistryVariable::MarkUnchanged() { unchanged_ = Encoded(); }
+
+void TRegistryVariable::SaveOnDestruction() {
+  const RegistryValue value = Encoded();
+  Write(value, unchanged_ == value);
+}
+
+void TRegistryVariable::Write(const RegistryValue& value, bool onlyWhereAbsent) const {
   if (loadFailed_) return;
-  if (activeBatch) {
-    activeBatch->saves_.push_back({FRootKey, {FKeyPath.substr(1), FName, value}});
+  ValueSave save{FKeyPath.substr(1), FName, value, onlyWhereAbsent};
+  if (RegistrySaveBatch* batch = State().activeBatch) {
+    batch->saves_.push_back({FRootKey, std::move(save)});
     return;
   }
   try {
-    Provider()(FRootKey)->SaveValue(FKeyPath.substr(1), FName, value);
+    State().provider(FRootKey)->SaveValues({save});
   } catch (...) {
     // A single save, such as the directory's when the pointer leaves its field, is lost
     // without a word; the close's batch says so.
   }
 }
+
+namespace {
+
+// A string loaded like the others, with nothing to write.
+class ReadOnlyString : public TRegistryVariable {
+ public:
+  explicit ReadOnlyString(const std::string& name) : TRegistryVariable(name) {}
+  std::string Read() {
+    const std::optional<RegistryValue> stored = Load();
+    return stored ? StringFrom(*stored).value_or(std::string()) : std::string();
+  }
+  void Save() override {}
+
+ protected:
+  RegistryValue Encoded() const override { return StringValue({}); }
+};
+
+}  // namespace
+
+std::string ReadRegistryString(const std::string& name) { return ReadOnlyString(name).Read(); }
 
 TRegistryInteger::TRegistryInteger(const std::string& name, std::int32_t defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
@@ -166,9 +199,11 @@ TRegistryInteger::TRegistryInteger(const std::string& name, std::int32_t default
   }
 }
 
-TRegistryInteger::~TRegistryInteger() { Save(); }
+TRegistryInteger::~TRegistryInteger() { SaveOnDestruction(); }
 
-void TRegistryInteger::Save() { Write(DwordValue(FValue)); }
+void TRegistryInteger::Save() { Write(Encoded()); }
+
+RegistryValue TRegistryInteger::Encoded() const { return DwordValue(FValue); }
 
 TRegistryString::TRegistryString(const std::string& name, const std::string& defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
@@ -180,8 +215,10 @@ TRegistryString::TRegistryString(const std::string& name, const std::string& def
   }
 }
 
-TRegistryString::~TRegistryString() { Save(); }
+TRegistryString::~TRegistryString() { SaveOnDestruction(); }
 
-void TRegistryString::Save() { Write(StringValue(FValue)); }
+void TRegistryString::Save() { Write(Encoded()); }
+
+RegistryValue TRegistryString::Encoded() const { return StringValue(FValue); }
 
 }  // namespace swaptide

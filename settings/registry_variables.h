@@ -1,9 +1,10 @@
 #pragma once
 // Typed values kept under the program's registry key: loaded when made, written by Save() and
-// when destroyed. Registry failures are silent but for three, each said on stderr: a store another
-// program holds is waited for, a store that cannot be read is named with the reason, once, and a
-// batch of saves that fails says so. A value whose load failed keeps its default and is never
-// written: what the store holds survives.
+// when destroyed (once marked unchanged, and still so, only where the store holds none).
+// Registry failures are silent but for three, each said on stderr: a store another program holds
+// is waited for, a store that cannot be read is named with the reason, once, and a batch of saves
+// that fails says so. A value whose load failed keeps its default and is never written: what the
+// store holds survives.
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,8 @@ extern std::string RegistryVendor;
 extern RootKey RegistryRoot;
 
 // Takes the name the program was started as (a path will do): its file name picks vendor and
-// hive, its base name ends the key path.
+// hive, its base name ends the key path. Starts the unit afresh: the platform's hive, no batch,
+// no wait for a busy store spent, no read failure.
 void InitRegistryVariables(const std::string& executablePath);
 
 // The key every value lives under, below its hive: "\Software\<vendor>\<base name>".
@@ -35,6 +37,10 @@ std::string StoreReadFailureLine();
 // Where the values find their hive; tests install their own. An empty provider restores the
 // platform's hive.
 void SetHiveProvider(HiveProvider provider);
+
+// The string value `name` under the program's key, for a value the program reads at start and
+// never writes (StatusFile, which an operator sets); empty when there is none or it is no string.
+std::string ReadRegistryString(const std::string& name);
 
 // While one exists, the values' saves are held back and written together when it ends, in one
 // transaction of the store: all or none, and one sync. A failure is said in one line on stderr,
@@ -63,6 +69,11 @@ class TRegistryVariable {
   // Nothing when the load failed.
   virtual void Save() = 0;
 
+  // Takes the current value as the one this run started from. While it stays so, destroying the
+  // variable writes it only where the store holds no value of its name: an edit that another
+  // program (swaptide-reg, a second copy) made meanwhile is kept.
+  void MarkUnchanged();
+
   // Whether the store held a value of the variable's type when it was made.
   bool Loaded() const { return loaded_; }
 
@@ -70,7 +81,11 @@ class TRegistryVariable {
   // The stored value, if the key opens for reading and writing and holds one. A store that
   // another program holds is waited for, at most a minute in all for the whole program.
   std::optional<RegistryValue> Load();
-  void Write(const RegistryValue& value) const;
+  void Write(const RegistryValue& value, bool onlyWhereAbsent = false) const;
+  // What destroying the variable writes: as Save(), or only where absent while unchanged.
+  void SaveOnDestruction();
+  // The current value as the store holds it.
+  virtual RegistryValue Encoded() const = 0;
 
   std::string FName;
   std::string FKeyPath;  // "\Software\<vendor>\<base name>"
@@ -81,6 +96,7 @@ class TRegistryVariable {
   // The store failed to read (as opposed to holding no value): writing the default back would
   // destroy what it holds.
   bool loadFailed_ = false;
+  std::optional<RegistryValue> unchanged_;
 };
 
 class TRegistryInteger : public TRegistryVariable {
@@ -90,6 +106,9 @@ class TRegistryInteger : public TRegistryVariable {
   void Save() override;
 
   std::int32_t FValue;
+
+ protected:
+  RegistryValue Encoded() const override;
 };
 
 class TRegistryString : public TRegistryVariable {
@@ -99,6 +118,9 @@ class TRegistryString : public TRegistryVariable {
   void Save() override;
 
   std::string FValue;  // UTF-8
+
+ protected:
+  RegistryValue Encoded() const override;
 };
 
 }  // namespace swaptide

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
+#include "registry_data.h"
 #include "registry_variables.h"
 #include "support/fake_directory_watch.h"
 #include "support/fake_file_system.h"
 #include "support/fake_form.h"
+#include "support/file_bytes.h"
 #include "support/recording_hive.h"
 #include "swaptide_form.h"
 
@@ -338,6 +341,26 @@ TEST_F(ArrivalRulesTest, APassThatCannotReadTheWatchedDirectoryCountsTheWatchLos
   f.TimerScanTimer();
   EXPECT_TRUE(watch.watching);
   EXPECT_EQ(window.watchMessages.size(), 1u);
+}
+
+// With the switch the status file says whether the watch works, as the pass left it.
+TEST_F(ArrivalRulesTest, TheStatusFileSaysWhetherTheWatchIsUp) {
+  const std::filesystem::path status =
+      std::filesystem::temp_directory_path() /
+      ("swaptide-watch-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".prom");
+  auto hive = std::make_shared<RecordingHive>();
+  hive->Put("Software\\Merrowdale\\swaptide", "StatusFile", StringValue(status.string()));
+  SetHiveProvider([hive](RootKey) { return hive; });
+  TFormRenameRSSfiles& f = Build();
+  f.TimerScanTimer();
+  EXPECT_NE(FileBytes(status).find("\nswaptide_watch_up 1\n"), std::string::npos);
+  files.directories.erase(kSource);
+  f.TimerScanTimer();
+  EXPECT_NE(FileBytes(status).find("\nswaptide_watch_up 0\n"), std::string::npos);
+  f.ButtonRunStopClick();
+  EXPECT_NE(FileBytes(status).find("\nswaptide_watch_up 0\n"), std::string::npos);
+  std::filesystem::remove(status);
 }
 
 TEST_F(ArrivalRulesTest, TheWatchFollowsTheDirectoryTextAtOnceAndTheFromSatelliteAfterAPass) {

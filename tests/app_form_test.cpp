@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "support/fake_directory_watch.h"
 #include "support/fake_file_system.h"
 #include "support/fake_form.h"
+#include "support/file_bytes.h"
 #include "support/recording_hive.h"
 #include "support/recording_notices.h"
 #include "support/throwing_file_system.h"
@@ -270,6 +272,38 @@ TEST_F(FormRulesTest, ClosingWritesThePlacementThenTheControlsInReverseOrderOfCr
   EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue(kSource));
 }
 
+// With every value stored, the close writes only what this run changed, in the usual order and
+// in one transaction, and leaves alone what someone else changed meanwhile.
+TEST_F(FormRulesTest, ClosingWritesWhatThisRunChangedAndKeepsTheRest) {
+  // The placement the fake window has.
+  const std::pair<const char*, std::int32_t> placement[] = {
+      {"FormState", 0},    {"FormLeft", 10},         {"FormTop", 10},          {"FormWidth", 892},
+      {"FormHeight", 527}, {"FormClientWidth", 884}, {"FormClientHeight", 497}};
+  for (const auto& [name, value] : placement) hive->Put(kKey, name, DwordValue(value));
+  hive->Put(kKey, "RSSsource", StringValue(kSource));
+  hive->Put(kKey, "FromSatellite", DwordValue(1));
+  hive->Put(kKey, "ToSatellite", DwordValue(2));
+  TFormRenameRSSfiles& f = Build();
+  f.FormShow();
+  // Meanwhile another program: the directory, and To, which the user then changes too.
+  hive->Put(kKey, "RSSsource", StringValue("/srv/elsewhere"));
+  hive->Put(kKey, "ToSatellite", DwordValue(0));
+  window.normal.top = 200;
+  window.normal.width = 600;
+  to.index = 3;
+  f.ComboBoxToMouseLeave();
+  f.Close();
+
+  std::vector<std::string> names;
+  for (const RecordingHive::Write& write : hive->writes) names.push_back(write.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"FormTop", "FormWidth", "FormClientWidth", "ToSatellite"}));
+  EXPECT_EQ(hive->transactions, 1);
+  EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue("/srv/elsewhere"));
+  EXPECT_EQ(StoredInteger("ToSatellite"), 3);
+  EXPECT_EQ(StoredInteger("FormTop"), 200);
+}
+
 TEST_F(FormRulesTest, OnlyTheMouseLeavingTheDirectoryFieldWritesBeforeTheClose) {
   TFormRenameRSSfiles& f = Build();
   f.FormShow();
@@ -284,6 +318,97 @@ TEST_F(FormRulesTest, OnlyTheMouseLeavingTheDirectoryFieldWritesBeforeTheClose) 
 
   f.Close();
   EXPECT_EQ(StoredInteger("FromSatellite"), 3);
+}
+
+// A folder of its own under the system's temporary one, removed with what it holds.
+struct TemporaryFolder {
+  TemporaryFolder()
+      : path(std::filesystem::temp_directory_path() /
+             ("swaptide-status-" +
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~TemporaryFolder() { std::filesystem::remove_all(path); }
+  std::filesystem::path path;
+};
+
+// Whether `text` holds the sample line "<name> <value>".
+bool HasSample(const std::string& text, const std::string& name, const std::string& value) {
+  return ("\n" + text).find("\n" + name + " " + value + "\n") != std::string::npos;
+}
+
+// Where the StatusFile value names a file, each pass replaces it with the counts since the start
+// and the state it leaves; stopping says scanning is off.
+TEST_F(FormRulesTest, EveryPassWritesTheStatusFileWithItsCounts) {
+  const TemporaryFolder folder;
+  const std::filesystem::path status = folder.path / "swaptide.prom";
+  hive->Put(kKey, "StatusFile", StringValue(status.string()));
+  TFormRenameRSSfiles& f = Build();
+  scanTimer.onTick = [&f] { f.TimerScanTimer(); };
+  f.FormShow();
+  auto& entries = files->directories[kSource].entries;
+  // Its new name is taken: refused at every pass.
+  entries.push_back({"H-000-MSG2__-MSG2_RSS_taken", 90});
+  entries.push_back({"H-000-MSG3__-MSG3_RSS_taken", 90});
+  entries.push_back({"H-000-MSG2__-MSG2_RSS_arriving", 120});
+  files->directories[kSource].beingWritten.insert("H-000-MSG2__-MSG2_RSS_arriving");
+  edit.text = kSource;
+  f.ButtonRunStopClick();
+  EXPECT_FALSE(std::filesystem::exists(status)) << "written after a pass, not before";
+
+  const double before =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  scanTimer.Advance(300);
+  std::string text = FileBytes(status);
+  EXPECT_TRUE(HasSample(text, "swaptide_files_renamed_total", "1")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_rename_errors_total", "1")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_files_waiting", "2")) << "refused, still being written";
+  EXPECT_TRUE(HasSample(text, "swaptide_directory_readable", "1")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_scanning", "1")) << text;
+  EXPECT_EQ(text.find("swaptide_watch_up"), std::string::npos) << "only with the watch switch";
+  const std::string stamp = "\nswaptide_last_pass_timestamp_seconds ";
+  ASSERT_NE(text.find(stamp), std::string::npos) << text;
+  const double ended = std::stod(text.substr(text.find(stamp) + stamp.size()));
+  EXPECT_GE(ended, before - 0.001);
+  EXPECT_LE(ended, before + 60);
+
+  entries.push_back({"H-000-MSG2__-MSG2_RSS_20240405_0830.nat", 110});
+  files->directories[kSource].beingWritten.clear();
+  scanTimer.Advance(45000);
+  text = FileBytes(status);
+  EXPECT_TRUE(HasSample(text, "swaptide_files_renamed_total", "3")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_rename_errors_total", "2")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_files_waiting", "1")) << text;
+
+  files->directories.erase(kSource);
+  scanTimer.Advance(45000);
+  text = FileBytes(status);
+  EXPECT_TRUE(HasSample(text, "swaptide_directory_readable", "0")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_files_waiting", "0")) << text;
+  EXPECT_TRUE(HasSample(text, "swaptide_rename_errors_total", "2")) << text;
+
+  f.ButtonRunStopClick();
+  EXPECT_TRUE(HasSample(FileBytes(status), "swaptide_scanning", "0"));
+  EXPECT_TRUE(window.statusFileMessages.empty());
+}
+
+// A status file that cannot be written is said once, and the passes go on.
+TEST_F(FormRulesTest, AStatusFileThatCannotBeWrittenIsSaidOnceAndThePassesGoOn) {
+  const TemporaryFolder folder;
+  const std::filesystem::path status = folder.path / "missing" / "swaptide.prom";
+  hive->Put(kKey, "StatusFile", StringValue(status.string()));
+  TFormRenameRSSfiles& f = Build();
+  scanTimer.onTick = [&f] { f.TimerScanTimer(); };
+  f.FormShow();
+  edit.text = kSource;
+  f.ButtonRunStopClick();
+  scanTimer.Advance(300 + 45000);
+  EXPECT_EQ(window.passes, 2);
+  ASSERT_EQ(window.statusFileMessages.size(), 1u);
+  EXPECT_TRUE(window.statusFileMessages[0].starts_with("Cannot write the status file " +
+                                                       status.string() + ": "))
+      << window.statusFileMessages[0];
+  EXPECT_TRUE(scanTimer.Enabled());
 }
 
 }  // namespace

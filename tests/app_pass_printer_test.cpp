@@ -134,6 +134,35 @@ TEST(PassPrinter, ReportsAQuietOrUnreadableDirectoryOnceUntilItChanges) {
   }
 }
 
+// A failure is printed when it starts and when its reason changes, not at every pass; a pass with
+// nothing else to say prints nothing, not even its title.
+TEST(PassPrinter, ReportsAStandingFailureOnceUntilItsReasonChanges) {
+  Output output;
+  PassPrinter printer(output.Stream());
+  const std::string taken = "Error with: c => d: the new name is taken";
+  const std::string denied = "Error with: c => d: Permission denied";
+  const struct {
+    PassReport report;
+    std::string printed;  // what the pass adds to the output
+  } passes[] = {
+      {Found("a => b\n" + taken), "a => b\n" + taken + "\nt\n"},
+      {Found(taken), ""},
+      {Found(taken), ""},
+      {Found(denied), denied + "\nt\n"},
+      {Found("e => f\n" + denied), "e => f\nt\n"},
+      {Found("c => d"), "c => d\nt\n"},
+      {Found(denied), denied + "\nt\n"},
+      {Quiet(), "No files found\nt\n"},
+      {Found(denied), denied + "\nt\n"},
+  };
+  int i = 0;
+  for (const auto& pass : passes) {
+    const std::string before = output.Written();
+    PrintAsThePassGoes(printer, pass.report);
+    EXPECT_EQ(output.Written(), before + pass.printed) << "pass " << i++;
+  }
+}
+
 // Standard output whose reader has gone: said once on standard error, then left alone.
 TEST(PassPrinter, AClosedOutputIsReportedOnceAndNotWrittenAgain) {
   int ends[2];

@@ -25,6 +25,9 @@ swaptide_test(rename_claim_journal_test SOURCES rename_claim_journal_test.cpp
 # What the screenless program prints, into real files and pipes.
 swaptide_test(app_pass_printer_test SOURCES app_pass_printer_test.cpp
   LIBS swaptide_app GTest::gtest_main)
+# The status file for monitors, read by promtool, node_exporter and check_file_age.
+swaptide_test(app_status_file_test SOURCES app_status_file_test.cpp
+  LIBS swaptide_app Qt6::Core GTest::gtest_main)
 
 # The Qt front-end: what it shows and forwards, on the offscreen platform.
 swaptide_test(qt_window_timer_test SOURCES qt_window_timer_test.cpp

@@ -261,7 +261,7 @@ class WatchedWindowTest : public ::testing::Test {
   ScratchDirectory scratch;
   MainWindow window{CreateSystemFileSystem(), QStringList{"swaptide", "-watch"}};
   QSignalSpy passes{&window, &MainWindow::PassFinished};
-  QSignalSpy watchMessages{&window, &MainWindow::WatchReported};
+  QSignalSpy watchMessages{&window, &MainWindow::Warned};
 };
 
 struct OwnRenamesCase {

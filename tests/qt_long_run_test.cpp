@@ -207,7 +207,8 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
         case Kind::kBlocked:
           ++blocked;
           expected[file.name] = Content(file.name);
-          expectedLines.push_back("Error with: " + file.name + " => " + Renamed(file.name));
+          expectedLines.push_back("Error with: " + file.name + " => " + Renamed(file.name) +
+                                  ": the new name is taken");
           break;
         case Kind::kBlocker:
         case Kind::kOther:

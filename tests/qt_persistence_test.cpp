@@ -88,7 +88,43 @@ TEST_F(PersistenceTest, StoredSettingsAreAppliedAsTheWindowLoads) {
   EXPECT_EQ(form->ComboBoxTo->currentText(), "MSG3");
   form.reset();
   EXPECT_EQ(StoredNumber("FromSatellite"), 3);
-  EXPECT_EQ(StoredNumber("ToSatellite"), 2) << "the default shown is recorded";
+  EXPECT_EQ(StoredNumber("ToSatellite"), 7) << "the default shown is no change of the user's";
+}
+
+// Values set in the store while the window is open (swaptide-reg on a running station) survive
+// its close, unless the window changed them itself: the user picked another item, the window
+// moved. What the store lacks is written, as at a first start.
+TEST_F(PersistenceTest, AnEditMadeInTheStoreWhileTheWindowIsOpenSurvivesTheClose) {
+  Put("RSSsource", StringValue("/srv/received"));
+  Put("ToSatellite", DwordValue(2));
+  Put("FromSatellite", DwordValue(1));
+  auto form = NewWindow();
+  Show(*form);
+  const QRect frame = form->frameGeometry();
+  // From an operator, meanwhile: two values the window holds, one it took a default for.
+  Put("RSSsource", StringValue("/srv/elsewhere"));
+  Put("ToSatellite", DwordValue(3));
+  Put("FormLeft", DwordValue(frame.left() + 40));
+  // And an edit the user then overrides in the window.
+  Put("FromSatellite", DwordValue(0));
+  form->ComboBoxFrom->setCurrentIndex(2);
+  form->ComboBoxFrom->DoExit();
+  form.reset();
+
+  EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/elsewhere"));
+  EXPECT_EQ(StoredNumber("ToSatellite"), 3);
+  EXPECT_EQ(StoredNumber("FormLeft"), frame.left() + 40);
+  EXPECT_EQ(StoredNumber("FromSatellite"), 2);
+  EXPECT_EQ(StoredNumber("FormTop"), frame.top()) << "absent, so written";
+
+  // The window moved: its placement is this run's change, written over the operator's.
+  form = NewWindow();
+  Show(*form);
+  Put("FormLeft", DwordValue(5));
+  form->move(frame.left() + 70, frame.top());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().left() == frame.left() + 70; }));
+  form.reset();
+  EXPECT_EQ(StoredNumber("FormLeft"), frame.left() + 70);
 }
 
 TEST_F(PersistenceTest, ClosingWritesThePlacementThenTheControlsInReverseOrderOfCreation) {

@@ -98,13 +98,7 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   program.start(SWAPTIDE_BINARY, {"-start", "-min"});
   ASSERT_TRUE(program.waitForStarted(10000));
   QByteArray printed;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        printed += program.readAllStandardOutput();
-        return printed.contains("files renamed");
-      },
-      15000))
-      << printed.toStdString();
+  ASSERT_TRUE(OutputReaches(program, printed, "files renamed")) << printed.toStdString();
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG1__-MSG1_RSS_x")));
   // First what it scans, then the pass.
@@ -129,6 +123,123 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   EXPECT_TRUE(stored.contains(QRegularExpression("ToSatellite +REG_DWORD +0x2\\b")));
   EXPECT_TRUE(stored.contains(QRegularExpression("FormState +REG_DWORD +0x1\\b")))
       << stored.toStdString();
+}
+
+// An operator changes the directory and the To satellite with swaptide-reg while the service
+// runs, then restarts it: the restart scans with the new settings, the stop having kept them.
+TEST(Process, SettingsChangedWithSwaptideRegWhileRunningSurviveARestart) {
+  QTemporaryDir home;
+  QTemporaryDir first;
+  QTemporaryDir second;
+  for (const QTemporaryDir* dir : {&first, &second}) {
+    ASSERT_TRUE(Drop(*dir, "H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
+  }
+  const QString key = kStationKey;
+  SetSource(home, first.path());
+
+  // Runs the program scanning until its first pass has printed its title, then stops it as
+  // systemctl does; `between` runs while it is up.
+  const auto runOnePass = [&](const std::function<void()>& between) {
+    QProcess program;
+    ASSERT_TRUE(StartStation(program, home, {"-start", "-min"}));
+    QByteArray printed;
+    ASSERT_TRUE(OutputReaches(program, printed, "files renamed")) << printed.toStdString();
+    between();
+    ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+  };
+  runOnePass([&] {
+    RunReg(home, {"add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", second.path(), "/f"});
+    RunReg(home, {"add", key, "/v", "ToSatellite", "/t", "REG_DWORD", "/d", "3", "/f"});
+  });
+  const QString stored = RunReg(home, {"query", key});
+  EXPECT_TRUE(stored.contains(
+      QRegularExpression("RSSsource +REG_SZ +" + QRegularExpression::escape(second.path()))))
+      << stored.toStdString();
+  EXPECT_TRUE(stored.contains(QRegularExpression("ToSatellite +REG_DWORD +0x3\\b")))
+      << stored.toStdString();
+  EXPECT_TRUE(stored.contains(QRegularExpression("FormState +REG_DWORD +0x1\\b")))
+      << "what the run changed is written: " << stored.toStdString();
+
+  runOnePass([] {});
+  EXPECT_TRUE(QFile::exists(first.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
+  EXPECT_TRUE(QFile::exists(second.filePath("H-000-MSG4__-MSG4_RSS_20240405_0815.nat")));
+}
+
+// The StatusFile value set with swaptide-reg: a watching station writes the file after each pass;
+// one it cannot write is said once on standard error and among the passes, which go on.
+TEST(Process, AStationWritesItsStatusFileOrSaysOnceThatItCannot) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable" : "in a missing folder");
+    QTemporaryDir home;
+    QTemporaryDir received;
+    const QString status = home.filePath(writable ? "swaptide.prom" : "missing/swaptide.prom");
+    const QString key = kStationKey;
+    RunReg(home, {"add", key, "/v", "StatusFile", "/t", "REG_SZ", "/d", status, "/f"});
+    SetSource(home, received.path());
+    QProcess program;
+    ASSERT_TRUE(StartStation(program, home, {"-start", "-watch"}));
+    QByteArray printed;
+    ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ")) << printed.toStdString();
+    // A file dropped in brings the second pass within a second.
+    ASSERT_TRUE(Drop(received, "H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
+    ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ", 2)) << printed.toStdString();
+    ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    printed += program.readAllStandardOutput();
+
+    const QString said =
+        "Cannot write the status file " + status + ": No such file or directory; passes go on\n";
+    if (writable) {
+      QFile file(status);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray metrics = file.readAll();
+      EXPECT_TRUE(metrics.contains("\nswaptide_files_renamed_total 1\n")) << metrics.toStdString();
+      EXPECT_TRUE(metrics.contains("\nswaptide_watch_up 1\n")) << metrics.toStdString();
+      EXPECT_FALSE(errors.contains("status file")) << errors.toStdString();
+    } else {
+      EXPECT_EQ(errors.count(said), 1) << errors.toStdString();
+      EXPECT_EQ(QString::fromUtf8(printed).count(said), 1) << printed.toStdString();
+      EXPECT_TRUE(printed.contains(" UTC - 1 files renamed\n")) << printed.toStdString();
+    }
+    const QString stored = RunReg(home, {"query", key, "/v", "StatusFile"});
+    EXPECT_TRUE(stored.contains(
+        QRegularExpression("StatusFile +REG_SZ +" + QRegularExpression::escape(status))))
+        << "never written: " << stored.toStdString();
+  }
+}
+
+// A file whose new name is taken is said once, with the reason, not at every pass; the passes
+// that rename something still print their lines and titles.
+TEST(Process, AStandingFailureIsSaidOnceWithItsReason) {
+  QTemporaryDir home;
+  QTemporaryDir received;
+  for (const char* name : {"H-000-MSG2__-MSG2_RSS_taken", "H-000-MSG3__-MSG3_RSS_taken"}) {
+    ASSERT_TRUE(Drop(received, name));
+  }
+  SetSource(home, received.path());
+  QProcess program;
+  ASSERT_TRUE(StartStation(program, home, {"-start", "-watch"}));
+  QByteArray printed;
+  ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ")) << printed.toStdString();
+  // Each file dropped in brings a pass within a second, which finds the taken one again.
+  for (const char* name : {"H-000-MSG2__-MSG2_RSS_1", "H-000-MSG2__-MSG2_RSS_2"}) {
+    ASSERT_TRUE(Drop(received, name));
+    ASSERT_TRUE(
+        OutputReaches(program, printed, " => H-000-MSG3__-MSG3_RSS_" + QByteArray(name).right(1)))
+        << printed.toStdString();
+  }
+  ASSERT_TRUE(OutputReaches(program, printed, "1 files renamed\n", 2)) << printed.toStdString();
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(Ends(program));
+  EXPECT_EQ(printed.count("Error with: H-000-MSG2__-MSG2_RSS_taken => H-000-MSG3__-MSG3_RSS_taken: "
+                          "the new name is taken\n"),
+            1)
+      << printed.toStdString();
+  EXPECT_EQ(printed.count("Error with: "), 1) << printed.toStdString();
+  EXPECT_EQ(printed.count("Swaptide  "), 3) << "every pass printed something";
 }
 
 // The wait between passes is 45 s to within a quarter of a second: each pass renames a file that

@@ -342,8 +342,9 @@ TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {
   ASSERT_EQ(lines.size(), 4) << printed.toStdString();
   EXPECT_TRUE(lines[0].startsWith("<6>Directory ")) << lines[0].toStdString();
   EXPECT_EQ(lines[1], ("<6>" + Received("MSG2", 0) + " => " + Received("MSG3", 0)).toUtf8());
-  EXPECT_EQ(lines[2],
-            ("<4>Error with: " + Received("MSG2", 1) + " => " + Received("MSG3", 1)).toUtf8());
+  EXPECT_EQ(lines[2], ("<4>Error with: " + Received("MSG2", 1) + " => " + Received("MSG3", 1) +
+                       ": the new name is taken")
+                          .toUtf8());
   EXPECT_TRUE(lines[3].startsWith("<4>Swaptide  ") && lines[3].endsWith(" UTC - 1 files renamed"))
       << lines[3].toStdString();
   EXPECT_FALSE(program.readAllStandardError().contains("<"));

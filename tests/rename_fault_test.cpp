@@ -88,8 +88,10 @@ TEST(RenameFaultTest, DirectoryRemovedIsAnErrorForEachEntry) {
       ASSERT_EQ(rmdir(scratch.Path("received").c_str()), 0);
     });
 
-    EXPECT_EQ(LinesOf(report), (std::vector<std::string>{"Error with: " + kA + " => " + kNewA,
-                                                         "Error with: " + kB + " => " + kNewB}));
+    const std::string removed = ": the directory was removed";
+    EXPECT_EQ(LinesOf(report),
+              (std::vector<std::string>{"Error with: " + kA + " => " + kNewA + removed,
+                                        "Error with: " + kB + " => " + kNewB + removed}));
     EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - error");
     for (const std::string& name : {kA, kB}) EXPECT_EQ(scratch.ReadFile("kept/" + name), name);
     EXPECT_FALSE(scratch.Exists("received"));

@@ -175,7 +175,8 @@ TEST_P(RenameMountTest, PassRenamesFilesADirectoryAndANonAsciiNameKeepingEveryBy
   for (const std::string& name : {file, other, directory, foreign}) {
     lines.push_back(kFrom + name + " => " + kTo + name);
   }
-  lines.push_back("Error with: " + kFrom + taken + " => " + kTo + taken);
+  lines.push_back("Error with: " + kFrom + taken + " => " + kTo + taken +
+                  ": the new name is taken");
   EXPECT_EQ(LinesOf(report), lines);
   EXPECT_EQ(report.renamed, 4);
   EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - 4 files renamed");

@@ -37,7 +37,7 @@ TEST_F(FakeRenamePassTest, ThrowingRenameIsConfinedToItsEntry) {
   const PassReport report = Run();
 
   EXPECT_EQ(LinesOf(report),
-            Lines({"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a",
+            Lines({"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a: rename failed",
                    "H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b"}));
   EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:08 UTC - 1 files renamed");
   EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG2", "a"), Received("MSG3", "b")}));
@@ -68,10 +68,10 @@ TEST_F(FakeRenamePassTest, EntriesInFlightOrGoneAreNoErrorsAndAreNotCounted) {
   received_.takenAfterListing = {Received("MSG2", "b")};
 
   const PassReport quiet = Run();
-  EXPECT_EQ(LinesOf(quiet),
-            Lines({"Still being written: H-000-MSG2__-MSG2_RSS_a",
-                   "Gone since the listing: H-000-MSG2__-MSG2_RSS_b",
-                   "Error with: H-000-MSG2__-MSG2_RSS_c => H-000-MSG3__-MSG3_RSS_c"}));
+  EXPECT_EQ(LinesOf(quiet), Lines({"Still being written: H-000-MSG2__-MSG2_RSS_a",
+                                   "Gone since the listing: H-000-MSG2__-MSG2_RSS_b",
+                                   "Error with: H-000-MSG2__-MSG2_RSS_c => "
+                                   "H-000-MSG3__-MSG3_RSS_c: the new name is taken"}));
   EXPECT_EQ(quiet.title, "Swaptide  Mar-05 08:15:07 UTC - error");
   EXPECT_EQ(quiet.renamed, 0);
   EXPECT_EQ(quiet.stillBeingWritten, 1);

@@ -133,7 +133,9 @@ TEST_F(RenamePassTest, EachLineIsToldAsItsRenameIsDone) {
     EXPECT_EQ(heard[i].names, expected[i]) << heard[i].line;
   }
   EXPECT_EQ(lines, LinesOf(report));
-  EXPECT_EQ(lines[1], "Error with: H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b");
+  EXPECT_EQ(
+      lines[1],
+      "Error with: H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b: the new name is taken");
 
   // A pass with no entry's line has nothing to tell.
   const PassReport quiet =
@@ -241,7 +243,8 @@ TEST_F(RenamePassTest, RefusedRenameIsAnErrorAndLosesNothing) {
 
     const PassReport report = Run(Root(), "MSG2", "MSG3");
 
-    Lines lines{"Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a"};
+    Lines lines{
+        "Error with: H-000-MSG2__-MSG2_RSS_a => H-000-MSG3__-MSG3_RSS_a: the new name is taken"};
     if (c.laterSuccess) lines.push_back("H-000-MSG2__-MSG2_RSS_b => H-000-MSG3__-MSG3_RSS_b");
     EXPECT_EQ(LinesOf(report), lines);
     EXPECT_EQ(report.title, c.title);

@@ -94,14 +94,15 @@ TEST_F(Win32RenamePassTest, RenamesOldestFirstInPlaceAndReportsEachEntry) {
 
   const PassReport report = Run(scratch_.Root());
 
-  EXPECT_EQ(report.text,
-            Received("MSG2", "") + " => " + Received("MSG3", "") + "\n" +
-                Received("MSG2", "directory") + " => " + Received("MSG3", "directory") + "\n" +
-                Received("MSG2", "A") + " => " + Received("MSG3", "A") + "\n" +
-                Received("MSG2", "b") + " => " + Received("MSG3", "b") + "\n" +
-                Received("MSG2", "new") + " => " + Received("MSG3", "new") + "\n" +
-                "h-000-msg2__-msg2_rss_lower => h-000-msg2__-msg2_rss_lower\n" +
-                "Error with: " + Received("MSG2", "taken") + " => " + Received("MSG3", "taken"));
+  EXPECT_EQ(report.text, Received("MSG2", "") + " => " + Received("MSG3", "") + "\n" +
+                             Received("MSG2", "directory") + " => " +
+                             Received("MSG3", "directory") + "\n" + Received("MSG2", "A") + " => " +
+                             Received("MSG3", "A") + "\n" + Received("MSG2", "b") + " => " +
+                             Received("MSG3", "b") + "\n" + Received("MSG2", "new") + " => " +
+                             Received("MSG3", "new") + "\n" +
+                             "h-000-msg2__-msg2_rss_lower => h-000-msg2__-msg2_rss_lower\n" +
+                             "Error with: " + Received("MSG2", "taken") + " => " +
+                             Received("MSG3", "taken") + ": the new name is taken");
   EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - 6 files renamed");
   EXPECT_EQ(report.renamed, 6);
   EXPECT_EQ(scratch_.WideNames(),

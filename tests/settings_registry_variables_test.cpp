@@ -270,6 +270,103 @@ TEST_F(RegistryVariablesTest, ABatchOfSavesStoresAllOrNothing) {
   }
 }
 
+// A value marked unchanged and still so is written by the close only where the store holds
+// none: what another program stored meanwhile is kept. One that changed is written as ever.
+TEST_F(RegistryVariablesTest, AnUnchangedValueIsWrittenAtTheCloseOnlyWhereTheStoreHoldsNone) {
+  const RegistryValue kOurs = StringValue("/srv/ours");
+  const RegistryValue kTheirs = StringValue("/srv/theirs");
+  struct Case {
+    const char* what;
+    std::optional<RegistryValue> atStart;
+    std::optional<RegistryValue> meanwhile;  // nullopt: removed, or never there
+    std::optional<std::string> changedTo;    // what this run set after the mark
+    RegistryValue atEnd;
+  };
+  const Case cases[] = {
+      {"edited meanwhile", kOurs, kTheirs, {}, kTheirs},
+      {"absent at start, set meanwhile", {}, kTheirs, {}, kTheirs},
+      {"absent at start and at the close", {}, {}, {}, kOurs},
+      {"removed meanwhile", kOurs, {}, {}, kOurs},
+      {"edited meanwhile, changed here", kOurs, kTheirs, "/srv/new", StringValue("/srv/new")},
+      {"edited meanwhile, changed here and back", kOurs, kTheirs, "/srv/ours", kTheirs},
+      {"another type stored meanwhile", kOurs, DwordValue(3), {}, DwordValue(3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.CurrentUserFile());
+    if (c.atStart) Store("RSSsource", *c.atStart);
+    {
+      const RegistrySaveBatch closing;
+      TRegistryString source("RSSsource", "/srv/ours");
+      source.MarkUnchanged();
+      if (c.meanwhile) {
+        Store("RSSsource", *c.meanwhile);
+      } else if (c.atStart) {
+        SqliteHive(dir_.CurrentUserFile())
+            .OpenKey(kKey, Access::kReadWrite)
+            ->DeleteValue("RSSsource");
+      }
+      if (c.changedTo) source.FValue = *c.changedTo;
+    }
+    EXPECT_EQ(Stored("RSSsource"), c.atEnd);
+  }
+  // Outside a batch as well, and an explicit Save() writes whatever the store holds.
+  Store("FromSatellite", DwordValue(1));
+  {
+    TRegistryInteger from("FromSatellite", 0);
+    from.MarkUnchanged();
+    Store("FromSatellite", DwordValue(3));
+  }
+  EXPECT_EQ(Stored("FromSatellite"), DwordValue(3));
+  {
+    TRegistryInteger from("FromSatellite", 0);
+    from.MarkUnchanged();
+    Store("FromSatellite", DwordValue(2));
+    from.Save();
+  }
+  EXPECT_EQ(Stored("FromSatellite"), DwordValue(3));
+}
+
+// A value the program only reads (StatusFile): a string or nothing, and never written, not even
+// the first time.
+TEST_F(RegistryVariablesTest, AReadOnlyValueIsReadAndNeverWritten) {
+  EXPECT_EQ(ReadRegistryString("StatusFile"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_.CurrentUserFile()));
+  const std::pair<RegistryValue, std::string> cases[] = {
+      {StringValue("/var/lib/node-exporter/swaptide.prom"), "/var/lib/node-exporter/swaptide.prom"},
+      {StringValue("%TEMP%\\swaptide.prom", ValueType::kExpandSz), "%TEMP%\\swaptide.prom"},
+      {DwordValue(1), ""},
+  };
+  for (const auto& [stored, read] : cases) {
+    Store("StatusFile", stored);
+    EXPECT_EQ(ReadRegistryString("StatusFile"), read);
+    EXPECT_EQ(Stored("StatusFile"), stored);
+  }
+}
+
+// InitRegistryVariables starts the unit afresh: a second start in one process waits for a busy
+// store as the first did, however the first wait went.
+TEST_F(RegistryVariablesTest, EachStartWaitsForABusyStoreAfresh) {
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    InitRegistryVariables("/usr/bin/swaptide");
+    auto hive = std::make_shared<RecordingHive>();
+    hive->Put(kKey, "RSSsource", StringValue("/srv/received"));
+    hive->busyReads = 2;
+    SetHiveProvider([hive](RootKey) { return hive; });
+    testing::internal::CaptureStderr();
+    const TRegistryString source("RSSsource", "default");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Waiting up to a minute for the settings store: database is locked\n");
+    EXPECT_EQ(source.FValue, "/srv/received");
+    EXPECT_EQ(StoreReadFailure(), "");
+  }
+  InitRegistryVariables("/usr/bin/swaptide");
+  // The platform's hive again, not the last test's.
+  SaveAs<TRegistryInteger>("FromSatellite", 2);
+  EXPECT_EQ(Stored("FromSatellite"), DwordValue(2));
+}
+
 TEST_F(RegistryVariablesTest, VendorAndHiveFollowTheExecutableName) {
   struct Case {
     const char* executable;

@@ -158,6 +158,35 @@ TEST_F(Win32FormTest, APassRenamesTheFilesAndReportsItInTheTitle) {
   EXPECT_EQ(std::count(pane.begin(), pane.end(), L'\n'), 2) << pane;
 }
 
+// The status file the StatusFile value names is replaced after the pass, over the one before; a
+// refused entry's line in the pane says why.
+TEST_F(Win32FormTest, APassReplacesTheStatusFileAndARefusalSaysWhy) {
+  scratch_.WriteFile(kMatching + "201", "x");
+  scratch_.WriteFile("H-000-MSG2__-MSG2_RSS_taken", "x");
+  scratch_.WriteFile("H-000-MSG3__-MSG3_RSS_taken", "y");
+  const Win32ScratchDirectory monitored;
+  monitored.WriteFile("swaptide.prom", "from before\n");
+  key_.SetString(L"StatusFile", Utf16FromWtf8(monitored.Path("swaptide.prom")));
+  MainWindow& form = Open();
+  TypeDirectory(form, scratch_.Root());
+  Click(form.ButtonRunStop);
+  ASSERT_TRUE(PumpUntil(form, [&] { return Title(form).starts_with(L"Swaptide  "); }));
+  const std::string status = monitored.ReadFile("swaptide.prom");
+  for (const char* line :
+       {"# TYPE swaptide_files_renamed_total counter\n", "\nswaptide_files_renamed_total 1\n",
+        "\nswaptide_rename_errors_total 1\n", "\nswaptide_files_waiting 1\n",
+        "\nswaptide_scanning 1\n", "\nswaptide_directory_readable 1\n"}) {
+    EXPECT_NE(status.find(line), std::string::npos) << line << status;
+  }
+  const std::wstring pane = WindowText(form.MemoActions);
+  EXPECT_NE(pane.find(L"Error with: H-000-MSG2__-MSG2_RSS_taken => H-000-MSG3__-MSG3_RSS_taken: "
+                      L"the new name is taken"),
+            pane.npos)
+      << pane;
+  EXPECT_EQ(monitored.WideNames(), std::set<std::wstring>{L"swaptide.prom"});
+  EXPECT_EQ(key_.String(L"StatusFile"), Utf16FromWtf8(monitored.Path("swaptide.prom")));
+}
+
 TEST_F(Win32FormTest, WhateverAHandlerThrowsIsShownAndTheProgramGoesOn) {
   const struct {
     const char* name;
@@ -218,6 +247,25 @@ TEST_F(Win32FormTest, StoredValuesComeBack) {
   EXPECT_EQ(form.LabeledEditSource->Text(), "D:\\Received\\RSS");
   EXPECT_EQ(form.ComboBoxFrom->Text(), "MSG4");
   EXPECT_EQ(form.ComboBoxTo->Text(), "MSG3");
+}
+
+// Values set in the registry while the window is open (reg.exe on a running station) survive its
+// close; what the registry lacks is written, and what the user changed in the window too.
+TEST_F(Win32FormTest, AnEditMadeInTheRegistryWhileTheWindowIsOpenSurvivesTheClose) {
+  key_.SetString(L"RSSsource", L"D:\\Received\\RSS");
+  key_.SetDword(L"ToSatellite", 2);
+  key_.SetDword(L"FromSatellite", 1);
+  MainWindow& form = Open();
+  key_.SetString(L"RSSsource", L"E:\\RSS");
+  key_.SetDword(L"ToSatellite", 3);
+  key_.SetDword(L"FromSatellite", 0);
+  SendMessageW(form.ComboBoxFrom->Handle(), CB_SETCURSEL, 2, 0);
+  SendMessageW(form.ComboBoxFrom->Handle(), WM_MOUSELEAVE, 0, 0);
+  Close();
+  EXPECT_EQ(key_.String(L"RSSsource"), L"E:\\RSS");
+  EXPECT_EQ(key_.Dword(L"ToSatellite"), 3u);
+  EXPECT_EQ(key_.Dword(L"FromSatellite"), 2u) << "the user's pick is this run's change";
+  EXPECT_EQ(key_.Dword(L"FormClientWidth"), 884u) << "absent, so written";
 }
 
 TEST_F(Win32FormTest, TheMouseLeavingAControlReachesItsHandler) {

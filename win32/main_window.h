@@ -51,6 +51,8 @@ class MainWindow : public FormWindow {
   void Minimize() override;
   void AskForDirectory(const std::string& message) override;
   void ReportWatch(const std::string& message) override;
+  // Like the watch's, a line on standard error.
+  void ReportStatusFile(const std::string& message) override { ReportWatch(message); }
   bool CloseRequested() const override { return closing_; }
 
   // Controls in order of creation, which is also the tab order; each label comes just before the

@@ -32,7 +32,7 @@ class FakeDirectory : public Directory {
     if (source == content_.entries.end()) return RenameOutcome::Gone();
     if (content_.beingWritten.contains(from)) return RenameOutcome::StillBeingWritten();
     if (from == to) return RenameOutcome::Renamed();
-    if (Find(to) != content_.entries.end()) return RenameOutcome::Refused("File exists");
+    if (Find(to) != content_.entries.end()) return RenameOutcome::NameTaken();
     source->name = to;
     return RenameOutcome::Renamed();
   }

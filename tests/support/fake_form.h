@@ -70,6 +70,7 @@ class FakeFormWindow : public FormWindow, public FakePlacedWindow {
   int minimizeCalls = 0;
   std::vector<std::string> messages;
   std::vector<std::string> watchMessages;
+  std::vector<std::string> statusFileMessages;
   std::vector<std::string> passLines;  // each with what the pane showed when it came
   bool closeRequested = false;
   bool unattended = false;
@@ -92,6 +93,9 @@ class FakeFormWindow : public FormWindow, public FakePlacedWindow {
   }
   void AskForDirectory(const std::string& message) override { messages.push_back(message); }
   void ReportWatch(const std::string& message) override { watchMessages.push_back(message); }
+  void ReportStatusFile(const std::string& message) override {
+    statusFileMessages.push_back(message);
+  }
   bool Unattended() const override { return unattended; }
   void SayUnattended(const std::string& line) override { said.push_back(line); }
   void Exit(int status) override { exits.push_back(status); }

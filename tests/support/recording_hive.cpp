@@ -150,13 +150,21 @@ std::optional<RegistryValue> RecordingHive::Get(const std::string& path,
   return std::nullopt;
 }
 
-bool RecordingHive::KeyExists(const std::string& path) {
+void RecordingHive::RefuseIfUnreadable() {
   if (failReads) throw RegistryError("read refused");
+  if (busyReads > 0) {
+    --busyReads;
+    throw RegistryBusy("database is locked");
+  }
+}
+
+bool RecordingHive::KeyExists(const std::string& path) {
+  RefuseIfUnreadable();
   return Find(path) != nullptr;
 }
 
 std::unique_ptr<RegistryKey> RecordingHive::OpenKey(const std::string& path, Access access) {
-  if (failReads) throw RegistryError("read refused");
+  RefuseIfUnreadable();
   if (access == Access::kReadWrite) RefuseIfReadOnly();
   if (!Find(path)) return nullptr;
   return std::make_unique<RecordingKey>(*this, path, access == Access::kReadWrite);
@@ -184,6 +192,7 @@ void RecordingHive::SaveValues(const std::vector<ValueSave>& saves) {
   // One transaction: refused whole before anything is written.
   for (const ValueSave& save : saves) RefuseWritesInto(save.path);
   for (const ValueSave& save : saves) {
+    if (save.onlyWhereAbsent && Get(save.path, save.name)) continue;
     Put(save.path, save.name, save.value);
     writes.push_back({save.path, save.name, save.value});
   }

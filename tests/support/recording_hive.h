@@ -19,7 +19,8 @@ class RecordingHive : public RegistryHive {
     RegistryValue value;
   };
 
-  // Every WriteValue and SaveValue that succeeded, and each value of a SaveValues, oldest first.
+  // Every WriteValue and SaveValue that succeeded, and each value a SaveValues stored, oldest
+  // first.
   std::vector<Write> writes;
   // How many changes reached the store: one for each WriteValue, SaveValue and SaveValues.
   int transactions = 0;
@@ -29,6 +30,9 @@ class RecordingHive : public RegistryHive {
   bool failWrites = false;
   // KeyExists and OpenKey throw, as for a store that cannot be read.
   bool failReads = false;
+  // The next this many calls of KeyExists and OpenKey throw RegistryBusy, as while another
+  // program holds the store.
+  int busyReads = 0;
   // Keys (in any letter case) into which no value may be written, as keys the user may only read:
   // WriteValue and SaveValue throw, and so does SaveValues, which then writes nothing.
   std::vector<std::string> readOnlyKeys;
@@ -56,6 +60,7 @@ class RecordingHive : public RegistryHive {
   Key* Find(const std::string& path);
   Key& Create(const std::string& path);
   void RefuseIfReadOnly() const;
+  void RefuseIfUnreadable();
   void RefuseWritesInto(const std::string& path) const;
 
   std::vector<Key> keys_;  // in creation order

@@ -173,11 +173,34 @@ TYPED_TEST_P(RegistryHiveContract, ABatchIsAllOrNothingWhereTheStoreHasTransacti
   }
 }
 
+// A value saved only where absent is stored only where its key holds no value of that name, of
+// whatever type; in the same batch the others are stored as ever.
+TYPED_TEST_P(RegistryHiveContract, AValueSavedOnlyWhereAbsentKeepsOneStoredOfAnyType) {
+  RegistryHive& hive = this->hive;
+  const std::string key = this->Path("Kept");
+  hive.SaveValues({{key, "ToSatellite", DwordValue(3)}, {key, "FromSatellite", StringValue("2")}});
+  hive.SaveValues({{key, "ToSatellite", DwordValue(2), true},
+                   {key, "fromsatellite", DwordValue(1), true},
+                   {key, "RSSsource", StringValue("/srv/received"), true},
+                   {this->Path("Made"), "FormState", DwordValue(0), true},
+                   {key, "FormLeft", DwordValue(10)}});
+  const auto kept = hive.OpenKey(key, RegistryHive::Access::kRead);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->ReadValue("ToSatellite"), DwordValue(3));
+  EXPECT_EQ(kept->ReadValue("FromSatellite"), StringValue("2"));
+  EXPECT_EQ(kept->ReadValue("RSSsource"), StringValue("/srv/received"));
+  EXPECT_EQ(kept->ReadValue("FormLeft"), DwordValue(10));
+  const auto made = hive.OpenKey(this->Path("Made"), RegistryHive::Access::kRead);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->ReadValue("FormState"), DwordValue(0));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(RegistryHiveContract,
                             KeysAndNamesIgnoreLetterCaseAndKeepTheirFirstSpelling,
                             EveryTypeAndByteComesBackAsWritten,
                             AValueOfAnotherTypeReplacesTheOneStored,
                             AMissingKeyOrValueIsNoFailureAndReadsMakeNothing,
-                            ABatchIsAllOrNothingWhereTheStoreHasTransactions);
+                            ABatchIsAllOrNothingWhereTheStoreHasTransactions,
+                            AValueSavedOnlyWhereAbsentKeepsOneStoredOfAnyType);
 
 }  // namespace swaptide

@@ -66,10 +66,39 @@ inline QString RunReg(const QTemporaryDir& home, const QStringList& arguments) {
   return QString::fromUtf8(reg.readAllStandardOutput());
 }
 
+// The built program's key, as swaptide-reg names it.
+inline const QString kStationKey = "HKCU\\Software\\Merrowdale\\swaptide";
+
 // Stores `directory` as the one the program scans.
 inline void SetSource(const QTemporaryDir& home, const QString& directory) {
-  RunReg(home, {"add", "HKCU\\Software\\Merrowdale\\swaptide", "/v", "RSSsource", "/t", "REG_SZ",
-                "/d", directory, "/f"});
+  RunReg(home, {"add", kStationKey, "/v", "RSSsource", "/t", "REG_SZ", "/d", directory, "/f"});
+}
+
+// Starts the built program as a station whose settings live in `home`.
+inline bool StartStation(QProcess& program, const QTemporaryDir& home,
+                         const QStringList& arguments) {
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start(SWAPTIDE_BINARY, arguments);
+  return program.waitForStarted(10000);
+}
+
+// Reads `program`'s standard output into `printed` until it holds `text` `times` times, fifteen
+// seconds at most.
+inline bool OutputReaches(QProcess& program, QByteArray& printed, const QByteArray& text,
+                          int times = 1) {
+  return QTest::qWaitFor(
+      [&] {
+        printed += program.readAllStandardOutput();
+        return printed.count(text) >= times;
+      },
+      15000);
+}
+
+// An empty file named `name` in `directory`, as a receiver drops one; false when it cannot be
+// made.
+inline bool Drop(const QTemporaryDir& directory, const QString& name) {
+  QFile file(directory.filePath(name));
+  return file.open(QIODevice::WriteOnly);
 }
 
 // A received file's name: for `satellite`, numbered `i`.

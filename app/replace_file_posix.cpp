@@ -1,0 +1,65 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "replace_file.h"
+
+namespace swaptide {
+namespace {
+
+[[noreturn]] void Fail() { throw ReplaceFileError(std::strerror(errno)); }
+
+// False, with errno set, when a write fails.
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(std::size_t(written));
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void ReplaceFileContent(const std::string& path, std::string_view content) {
+  // Random, and not ending in .prom, so that neither a second copy nor a collector takes it.
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) Fail();
+  // Leaves nothing behind and says why, with the reason the failing call gave.
+  const auto abandon = [&](bool open) {
+    const int error = errno;
+    if (open) ::close(fd);
+    ::unlink(temporary.c_str());
+    errno = error;
+    Fail();
+  };
+  // mkstemp makes it 0600; a monitor often runs as another user.
+  if (::fchmod(fd, 0644) != 0) abandon(true);
+  if (!WriteAll(fd, content)) abandon(true);
+  if (::fsync(fd) != 0) abandon(true);
+  if (::close(fd) != 0) abandon(false);
+  if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(false);
+  // The rename lasts only once the folder holding it is synced.
+  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) Fail();
+  const int synced = ::fsync(folder);
+  const int error = errno;
+  ::close(folder);
+  errno = error;
+  if (synced != 0) Fail();
+}
+
+}  // namespace swaptide
