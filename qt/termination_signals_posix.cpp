@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,13 +18,16 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // [0] is written by the handler, [1] is watched by the event loop.
 int g_pipe[2] = {-1, -1};
 
-// Set by the handler at once, before the event loop gets round to the byte in the pipe.
-volatile sig_atomic_t g_received = 0;
+// Set by the handler at once, before the event loop gets round to the byte in the pipe. Atomic,
+// not just volatile: the handler may run on any of the program's threads while the user-interface
+// thread reads it. Lock-free, so safe to set from a handler.
+std::atomic<int> g_received = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Only async-signal-safe calls here: one byte into the socket wakes the event loop.
 void OnSignal(int) {
   const int savedErrno = errno;
-  g_received = 1;
+  g_received.store(1);
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(g_pipe[0], &byte, 1);
   errno = savedErrno;
@@ -39,7 +43,7 @@ void SetHandler(void (*handler)(int)) {
 
 }  // namespace
 
-bool TerminationRequested() { return g_received != 0; }
+bool TerminationRequested() { return g_received.load() != 0; }
 
 void CatchTerminationSignals() {
   if (g_pipe[0] >= 0) return;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -56,6 +57,22 @@ void IgnoreLeaseBreaks() {
       signal(SIGIO, SIG_IGN);
     }
   });
+}
+
+// NFS and SMB refuse a lease with EAGAIN also where the server granted no delegation or oplock,
+// so there a refusal says nothing of a writer, and the file's times must tell.
+bool LeaseRefusalMeansAWriter(int fd) {
+  struct statfs fileSystem;
+  if (fstatfs(fd, &fileSystem) != 0) return true;
+  switch (fileSystem.f_type) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+      return false;
+    default:
+      return true;
+  }
 }
 
 bool RecentlyWritten(const struct stat& status, std::int64_t now) {
@@ -175,10 +192,11 @@ class PosixDirectory : public Directory {
       IgnoreLeaseBreaks();
       if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
         fcntl(fd, F_SETLEASE, F_UNLCK);
-      } else if (errno == EAGAIN) {
+      } else if (errno == EAGAIN && LeaseRefusalMeansAWriter(fd)) {
         outcome = RenameOutcome::StillBeingWritten();
       } else {
-        // No lease to be had here (not the owner, a file system that gives none).
+        // No lease to be had here (not the owner, a file system that gives none, a network
+        // file system whose server granted none).
         outcome = StillChanging(status);
       }
     }
@@ -207,12 +225,23 @@ class PosixDirectory : public Directory {
         unlinkat(fd_, to, 0);  // the old name stays: back to how it was found
         return Failed(error);
       }
-      if (!LinksUnsupported(errno)) return Failed(errno);
+      const int error = errno;
+      // A crash between the link and the unlink of an earlier move left both names on the one
+      // file: dropping the old name finishes that move, and loses nothing.
+      struct stat target;
+      if (error == EEXIST && fstatat(fd_, to, &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+          SameEntry(status, target) && target.st_nlink > 1) {
+        return unlinkat(fd_, from, 0) == 0 ? RenameOutcome::Renamed() : Failed(errno);
+      }
+      if (!LinksUnsupported(error)) return Failed(error);
     }
     if (MoveOntoClaim(from, to, directory)) return RenameOutcome::Renamed();
     // The entry was there a call ago; errno is still the failed call's, which the claim's
     // cleanup keeps.
     const int error = errno;
+    // The source may have been taken by another program meanwhile: then it is gone, whatever
+    // call failed last (the journal's, where it could not be written).
+    if (fstatat(fd_, from, &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return Gone();
     if (error == EEXIST) return RenameOutcome::NameTaken();
     return RenameOutcome::Refused(error != 0 ? Reason(error) : "the new name could not be claimed");
   }

@@ -358,6 +358,43 @@ TEST_F(PosixFileSystemTest, FailedRenameRemovesTheClaimOnlyWhileItIsTheEmptyOneM
   EXPECT_EQ(ReadFile("dir written/written"), "theirs");
 }
 
+// Another program takes the source once the new name is claimed: the rename onto the claim finds
+// it gone.
+int SourceTakenBeforeTheRename(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                               unsigned int flags) {
+  if (flags & RENAME_NOREPLACE) {
+    return RefuseFlag<EINVAL>(oldDirFd, oldName, newDirFd, newName, flags);
+  }
+  EXPECT_EQ(renameat(oldDirFd, oldName, oldDirFd, "taken"), 0);
+  return ::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
+}
+
+TEST_F(PosixFileSystemTest, ASourceTakenWhileItsNameIsClaimedIsGoneAndTheClaimCleared) {
+  WriteFile("file", "content");
+  const std::unique_ptr<Directory> directory =
+      PosixFileSystem(&SourceTakenBeforeTheRename, &RefuseLinks<EPERM>).OpenDirectory(Root());
+  EXPECT_EQ(directory->Rename("file", "new").kind, RenameOutcome::Kind::kGone);
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"taken"}));
+}
+
+// A crash between the link and the unlink leaves the file under both names; the next rename
+// finishes the move instead of finding the new name taken for ever.
+TEST_F(PosixFileSystemTest, AMoveByLinkCutShortIsFinishedByTheNextRename) {
+  WriteFile("file", "content");
+  ASSERT_EQ(link(Path("file").c_str(), Path("new").c_str()), 0);
+  WriteFile("other", "theirs");
+  ASSERT_EQ(link(Path("other").c_str(), Path("elsewhere").c_str()), 0);
+  const std::unique_ptr<Directory> directory =
+      PosixFileSystem(&RefuseFlag<EINVAL>, ::linkat).OpenDirectory(Root());
+
+  EXPECT_EQ(directory->Rename("file", "new").kind, RenameOutcome::Kind::kRenamed);
+  // A file of two names is no leftover where the new name holds another one.
+  EXPECT_EQ(directory->Rename("other", "new").kind, RenameOutcome::Kind::kRefused);
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"new", "other", "elsewhere"}));
+  EXPECT_EQ(ReadFile("new"), "content");
+  EXPECT_EQ(ReadFile("other"), "theirs");
+}
+
 // Whether the flag or links work is asked anew at every rename, not settled once per directory.
 bool gRefusing = false;
 int FlagUntilRefusing(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
