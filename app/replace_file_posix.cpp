@@ -1,11 +1,12 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "replace_file.h"
+#include "sync_folder.h"
 
 namespace swaptide {
 namespace {
@@ -53,13 +54,7 @@ void ReplaceFileContent(const std::string& path, std::string_view content) {
   if (::close(fd) != 0) abandon(false);
   if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(false);
   // The rename lasts only once the folder holding it is synced.
-  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) Fail();
-  const int synced = ::fsync(folder);
-  const int error = errno;
-  ::close(folder);
-  errno = error;
-  if (synced != 0) Fail();
+  if (!SyncFolder(FolderOf(path))) Fail();
 }
 
 }  // namespace swaptide

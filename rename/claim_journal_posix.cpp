@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "claim_journal.h"
+#include "sync_folder.h"
 
 namespace swaptide {
 namespace {
@@ -96,15 +97,6 @@ bool Lock(int fd) {
     if (errno != EINTR) return false;
   }
   return true;
-}
-
-// fsync of the folder `path`, so that an entry just made in it survives a power cut.
-bool SyncFolder(const std::string& path) {
-  const int fd = open(path.empty() ? "/" : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  close(fd);
-  return synced;
 }
 
 // Makes every missing folder on the way to `path` (0700), each one's making on disk.
