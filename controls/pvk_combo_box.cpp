@@ -17,6 +17,12 @@ void TpvkComboBox::DoExit() {
   if (FRegValue) FRegValue->FValue = ItemIndex();
 }
 
+void TpvkComboBox::Reload() {
+  if (FRegValue) FRegValue->Forget();
+  FRegValue.reset();
+  Loaded();
+}
+
 void TpvkComboBox::Release() { FRegValue.reset(); }
 
 }  // namespace swaptide

@@ -28,6 +28,9 @@ class TpvkComboBox {
   // an item, so that a pick made with the keyboard survives a close while the list has the focus.
   void DoExit();
 
+  // Reads the stored index again in place of the kept one, which goes unwritten; the selection
+  // stays as it is where nothing is stored.
+  void Reload();
   // Writes the kept index and lets it go: the first thing destroying the list does, which the
   // window runs early to order its writes.
   void Release();

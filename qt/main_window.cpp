@@ -146,6 +146,10 @@ MainWindow::~MainWindow() {
   ShowingExceptions([this] { form_->Close(); });
 }
 
+void MainWindow::Reload() {
+  ShowingExceptions([this] { form_->Reload(); });
+}
+
 void MainWindow::SetRunStopCaption(const std::string& caption) {
   ButtonRunStop->setText(QString::fromStdString(caption));
 }
@@ -164,7 +168,8 @@ void MainWindow::AskForDirectory(const std::string& message) {
 }
 
 void MainWindow::Warn(const std::string& message) {
-  PrintDiagnostic(LogPriority::kWarning, message);
+  // Where nobody sees the window the passes' output says it too: once where both are one stream.
+  if (!IsScreenless() || !StandardStreamsShared()) PrintDiagnostic(LogPriority::kWarning, message);
   emit Warned(message);
 }
 

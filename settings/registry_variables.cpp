@@ -155,7 +155,7 @@ void TRegistryVariable::SaveOnDestruction() {
 }
 
 void TRegistryVariable::Write(const RegistryValue& value, bool onlyWhereAbsent) const {
-  if (loadFailed_) return;
+  if (loadFailed_ || forgotten_) return;
   ValueSave save{FKeyPath.substr(1), FName, value, onlyWhereAbsent};
   if (RegistrySaveBatch* batch = State().activeBatch) {
     batch->saves_.push_back({FRootKey, std::move(save)});

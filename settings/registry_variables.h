@@ -74,6 +74,10 @@ class TRegistryVariable {
   // program (swaptide-reg, a second copy) made meanwhile is kept.
   void MarkUnchanged();
 
+  // Writes nothing from here on, destroyed or saved: what the store holds now is to be read
+  // again in its place.
+  void Forget() { forgotten_ = true; }
+
   // Whether the store held a value of the variable's type when it was made.
   bool Loaded() const { return loaded_; }
 
@@ -96,6 +100,7 @@ class TRegistryVariable {
   // The store failed to read (as opposed to holding no value): writing the default back would
   // destroy what it holds.
   bool loadFailed_ = false;
+  bool forgotten_ = false;
   std::optional<RegistryValue> unchanged_;
 };
 
