@@ -49,8 +49,8 @@ void PassPrinter::PrintPass(const PassReport& report) {
   const bool quiet = report.foundNothing || report.unreadable;
   const bool repeatsQuiet = quiet && report.text == lastQuietText_;
   lastQuietText_ = quiet ? report.text : std::string();
-  const LogPriority priority = report.unreadable || passFailedEntries_ ? LogPriority::kWarning
-                                                                       : LogPriority::kInfo;
+  const LogPriority priority =
+      report.unreadable || passFailedEntries_ ? LogPriority::kWarning : LogPriority::kInfo;
   const bool allHeldBack = passHeldBackLines_ && !passPrintedLines_;
   passFailedEntries_ = false;
   passPrintedLines_ = false;

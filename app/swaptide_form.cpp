@@ -112,7 +112,11 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
     notices_.Status(report.text);
   } else if (!report.title.empty()) {
     notices_.Status(report.title);
+  } else if (statusUnreadable_) {
+    // The directory is read again but nothing was renamed: the old reason must not stand.
+    notices_.Status(std::string_view(report.text).substr(0, report.text.find('\n')));
   }
+  statusUnreadable_ = report.unreadable;
   // What monitors read of it.
   status_.lastPassEnd =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -208,7 +212,9 @@ void TFormRenameRSSfiles::ArrivalWatchArrived() { arrivals_.Arrived(); }
 void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) { sourceWatch_.Lost(reason); }
 
 void TFormRenameRSSfiles::LabeledEditSourceChange() {
-  if (FRunning && watchArrivals_ && !reloading_) sourceWatch_.Follow(LabeledEditSource.Text(), WatchedPrefix());
+  if (FRunning && watchArrivals_ && !reloading_) {
+    sourceWatch_.Follow(LabeledEditSource.Text(), WatchedPrefix());
+  }
 }
 
 void TFormRenameRSSfiles::TimerStartupTimer() {

@@ -151,6 +151,7 @@ class TFormRenameRSSfiles {
   // stop.
   StatusFile statusFile_;
   StatusMetrics status_;
+  bool statusUnreadable_ = false;  // the supervisor's status says the directory cannot be read
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

@@ -502,10 +502,17 @@ TEST_F(FormRulesTest, AnUnreadableDirectoryAtAnUnattendedStartIsWaitedFor) {
       << notices.told.back();
   EXPECT_TRUE(HasSample(FileBytes(status), "swaptide_directory_readable", "0"));
 
+  // Read again, its one file still being written: the status no longer says it cannot be read.
   files->directories[kSource].listingFailsAfter = std::numeric_limits<std::size_t>::max();
+  files->directories[kSource].beingWritten.insert("H-000-MSG2__-MSG2_RSS_20240405_0815.nat");
   f.TimerScanTimer();
-  EXPECT_EQ(window.pane, "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
-                         "H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  EXPECT_EQ(notices.told.back(),
+            "STATUS=Still being written: H-000-MSG2__-MSG2_RSS_20240405_0815.nat");
+  files->directories[kSource].beingWritten.clear();
+  f.TimerScanTimer();
+  EXPECT_EQ(window.pane,
+            "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
+            "H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
   EXPECT_TRUE(HasSample(FileBytes(status), "swaptide_directory_readable", "1"));
 }
 
@@ -526,10 +533,11 @@ TEST_F(FormRulesTest, EveryWayOutLeavesTheStatusFileSayingItDoesNotScan) {
     hive->Put(kKey, "StatusFile", StringValue(status.string()));
     window = FakeFormWindow();
     window.unattended = true;
-    TFormRenameRSSfiles& f = Build(
-        WithProgram({"-start", "-watch"}),
-        c.passThrows ? std::make_unique<ThrowingFileSystem>(std::make_exception_ptr(std::bad_alloc()))
-                     : nullptr);
+    TFormRenameRSSfiles& f =
+        Build(WithProgram({"-start", "-watch"}),
+              c.passThrows
+                  ? std::make_unique<ThrowingFileSystem>(std::make_exception_ptr(std::bad_alloc()))
+                  : nullptr);
     f.FormShow();
     edit.text = c.source;
     f.TimerStartupTimer();

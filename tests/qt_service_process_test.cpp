@@ -501,9 +501,9 @@ TEST(ServiceProcess, AHangupReadsTheSettingsAgainAndGoesOn) {
   SetSource(home, second.path());
   supervisor.notices.clear();
   ASSERT_EQ(kill(pid_t(program.processId()), SIGHUP), 0);
-  const QByteArray changed = "Settings read again: directory " + second.path().toUtf8() +
-                             " (was " + first.path().toUtf8() + "), status file " +
-                             status.toUtf8() + " (was none)\n";
+  const QByteArray changed = "Settings read again: directory " + second.path().toUtf8() + " (was " +
+                             first.path().toUtf8() + "), status file " + status.toUtf8() +
+                             " (was none)\n";
   ASSERT_TRUE(OutputReaches(program, printed, changed)) << printed.toStdString();
   // Long before the 45-second pass.
   ASSERT_TRUE(OutputReaches(program, printed, " UTC - 1 files renamed\n", 2))
@@ -608,7 +608,8 @@ TEST(ServiceProcess, ADirectoryNotThereYetIsWaitedForAndRenamedInWhenItAppears) 
   // The share comes up: its tree appears at once, a received file in it.
   QTemporaryDir staging;
   ASSERT_TRUE(QDir().mkpath(staging.filePath("late/rss")));
-  ASSERT_TRUE(QFile(staging.filePath("late/rss/" + Received("MSG2", 1))).open(QIODevice::WriteOnly));
+  ASSERT_TRUE(
+      QFile(staging.filePath("late/rss/" + Received("MSG2", 1))).open(QIODevice::WriteOnly));
   ASSERT_EQ(rename(QFile::encodeName(staging.filePath("late")).constData(),
                    QFile::encodeName(mounts.filePath("late")).constData()),
             0);

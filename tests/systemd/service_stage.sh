@@ -24,11 +24,13 @@ machine="swaptide-$(basename "$work" | tr -dc 'a-zA-Z0-9' | tail -c 12)-$$"
 nspawn=
 leader=
 cleanup() {
-  if [ -n "$nspawn" ] && kill -0 "$nspawn" 2>/dev/null; then
-    # systemd in the container takes SIGTERM for a clean power-off.
+  if [ -n "$nspawn" ]; then
+    # systemd in the container takes SIGTERM for a clean power-off; half a minute at most.
     kill -TERM "$nspawn" 2>/dev/null || true
-    for _ in $(seq 300); do kill -0 "$nspawn" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$nspawn" 2>/dev/null || true
+    (sleep 30 && kill -KILL "$nspawn" 2>/dev/null) &
+    local killer=$!
+    wait "$nspawn" 2>/dev/null || true
+    kill "$killer" 2>/dev/null || true
   fi
   for mount in $(awk -v r="$root" 'index($2, r) == 1 {print $2}' /proc/mounts | sort -r); do
     umount -l "$mount" 2>/dev/null || true
@@ -57,9 +59,18 @@ unit=swaptide@station.service
 property() { inside systemctl show -P "$1" "$unit"; }
 # The journal's newest entry, to read what comes after it.
 cursor() { inside journalctl -n 1 -o export | sed -n 's/^__CURSOR=//p'; }
-# The unit's records after `cursor`, one message a line.
-records_since() { inside journalctl --no-pager -q -u "$unit" -o cat --after-cursor="$1" "${@:2}"; }
-journal_has() { records_since "$1" | grep -qF -- "$2"; }
+# The unit's records after `cursor`, one message a line; with a syslog priority, only those of
+# that priority or a graver one (journalctl's own -p finds nothing after a cursor here).
+records_since() {
+  inside journalctl --no-pager -q -u "$unit" -o json --after-cursor="$1" |
+    python3 -c 'import json, sys
+most = int(sys.argv[1])
+for record in map(json.loads, sys.stdin):
+    if int(record.get("PRIORITY", 6)) <= most and isinstance(record.get("MESSAGE"), str):
+        print(record["MESSAGE"])' "${2:-7}"
+}
+# Pipes end in a grep that reads all its input: one that stops early fails the pipe (pipefail).
+journal_has() { records_since "$1" | grep -F -- "$2" >/dev/null; }
 reg() { as_station swaptide-reg add 'HKCU\Software\Merrowdale\swaptide' /v "$1" /t REG_SZ /d "$2" /f; }
 drop() { as_station touch "$1/H-000-MSG2__-MSG2_RSS_$2"; }
 renamed() { inside test -e "$1/H-000-MSG3__-MSG3_RSS_$2"; }
@@ -76,6 +87,8 @@ keyring=$(awk '/^Signed-By:/ {print $2; exit}' "$sources")
 debootstrap --variant=minbase --keyring="$keyring" \
   --include=systemd,systemd-sysv,dbus,libsystemd0,procps bookworm "$root" "$uri" >"$work/debootstrap.log" 2>&1 ||
   { tail -20 "$work/debootstrap.log" >&2; fail "debootstrap"; }
+# The archive as this machine names it, once.
+rm -f "$root/etc/apt/sources.list"
 cp "$sources" "$root/etc/apt/sources.list.d/"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 echo "$machine" >"$root/etc/hostname"
@@ -116,10 +129,10 @@ wait_for 20 sh -c "[ -n \"\$(nsenter -t $leader -a systemctl show -P StatusText 
   fail "no status line"
 drop /srv/received 1
 wait_for 20 renamed /srv/received 1 || fail "a file dropped in was not renamed"
-wait_for 10 sh -c "nsenter -t $leader -a systemctl show -P StatusText $unit | grep -q ' UTC - 1 files renamed'" ||
+wait_for 10 sh -c "nsenter -t $leader -a systemctl show -P StatusText $unit | grep ' UTC - 1 files renamed' >/dev/null" ||
   fail "the status line is not the pass's title: $(property StatusText)"
 wait_for 10 metric 'swaptide_scanning 1' || fail "the status file does not say it scans"
-records_since "$mark" | grep -q '^Directory /srv/received, from MSG2 to MSG3, arrivals watched' ||
+records_since "$mark" | grep '^Directory /srv/received, from MSG2 to MSG3, arrivals watched' >/dev/null ||
   fail "no start-up line"
 
 # node_exporter serves the status file, on the loopback interface and a port nobody holds.
@@ -129,7 +142,7 @@ inside setsid prometheus-node-exporter --web.listen-address="127.0.0.1:$port" \
 served() { python3 -c "import urllib.request, sys
 sys.stdout.write(urllib.request.urlopen('http://127.0.0.1:$port/metrics', timeout=5).read().decode())" 2>/dev/null; }
 wait_for 20 served || fail "node_exporter does not answer"
-served | grep -qx 'swaptide_files_renamed_total 1' || fail "node_exporter does not serve the status file"
+served | grep -x 'swaptide_files_renamed_total 1' >/dev/null || fail "node_exporter does not serve the status file"
 
 # systemctl reload and a SIGHUP: the settings read again in the same process, a pass at once.
 pid=$(property MainPID)
@@ -140,7 +153,7 @@ inside systemctl reload "$unit" || fail "systemctl reload"
 wait_for 10 renamed /srv/other 2 || fail "the reload's pass did not come"
 journal_has "$mark" "Settings read again: directory /srv/other (was /srv/received)" ||
   fail "the reload did not say what changed"
-inside systemctl kill -s HUP "$unit"
+inside systemctl kill --kill-who=main -s HUP "$unit"
 wait_for 10 journal_has "$mark" "Settings read again: nothing changed" || fail "SIGHUP did not reload"
 [ "$(property ActiveState)" = active ] && [ "$(property MainPID)" = "$pid" ] ||
   fail "a reload or SIGHUP ended the process"
@@ -155,7 +168,7 @@ drop /srv/other 3
 wait_for 10 renamed /srv/other 3 || fail "no pass after the failure"
 count=$(records_since "$mark" | grep -cxF -- "$said" || true)
 [ "$count" = 1 ] || fail "the status file's failure is $count records"
-records_since "$mark" -p warning | grep -qxF -- "$said" || fail "the failure is not a warning"
+records_since "$mark" 4 | grep -xF -- "$said" >/dev/null || fail "the failure is not a warning"
 reg StatusFile /var/lib/swaptide-metrics/swaptide.prom
 inside systemctl reload "$unit"
 
@@ -167,7 +180,7 @@ mark=$(cursor)
 inside systemctl reload "$unit"
 missing="Cannot read /srv/late/rss: No such file or directory; its files are renamed as soon as it can be read"
 wait_for 10 journal_has "$mark" "$missing" || fail "the missing directory was not said"
-wait_for 10 sh -c "nsenter -t $leader -a systemctl show -P StatusText $unit | grep -q '^Cannot read /srv/late/rss: '" ||
+wait_for 10 sh -c "nsenter -t $leader -a systemctl show -P StatusText $unit | grep '^Cannot read /srv/late/rss: ' >/dev/null" ||
   fail "the status line does not name the missing directory: $(property StatusText)"
 wait_for 10 metric 'swaptide_directory_readable 0' || fail "the status file says it can read it"
 inside install -d -o station -g station /srv/late /srv/late/rss
@@ -175,15 +188,15 @@ drop /srv/late/rss 4
 wait_for 15 renamed /srv/late/rss 4 || fail "the directory's file was not renamed when it came"
 [ "$(property ActiveState)" = active ] && [ "$(property NRestarts)" = "$restarts" ] ||
   fail "the missing directory restarted the service"
-[ "$(records_since "$mark" -p warning | grep -cxF -- "$missing" || true)" = 1 ] ||
+[ "$(records_since "$mark" 4 | grep -cxF -- "$missing" || true)" = 1 ] ||
   fail "the missing directory was said more than once"
-records_since "$mark" -p err | grep . && fail "error lines for a directory that is set"
+records_since "$mark" 3 | grep . && fail "error lines for a directory that is set"
 
 # A stop in the middle of a pass: it ends at the next entry, and the status file says it stopped.
 inside systemctl stop "$unit"
 inside sh -c 'cd /srv/late/rss && seq -f "H-000-MSG2__-MSG2_RSS_many%06g" 60000 | xargs runuser -u station -- touch'
 inside systemctl start "$unit"
-wait_for 30 sh -c "nsenter -t $leader -a sh -c 'ls -f /srv/late/rss | grep -q MSG3__-MSG3_RSS_many'" ||
+wait_for 30 sh -c "nsenter -t $leader -a sh -c 'ls -f /srv/late/rss | grep MSG3__-MSG3_RSS_many >/dev/null'" ||
   fail "the backlog's pass did not start"
 inside systemctl stop "$unit"
 left=$(inside sh -c 'ls -f /srv/late/rss | grep -c MSG2__-MSG2_RSS_many' || true)
