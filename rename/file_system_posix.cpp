@@ -21,6 +21,19 @@
 #include "file_names.h"
 
 namespace swaptide {
+
+// The check lets its lease go at once whatever it hears, so a break's signal has nothing to tell.
+void IgnoreLeaseBreaks() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        !(current.sa_flags & SA_SIGINFO)) {
+      signal(SIGIO, SIG_IGN);
+    }
+  });
+}
+
 namespace {
 
 // The offset in force now, not at each file's date: one offset shifts every key of a pass.
@@ -43,21 +56,6 @@ constexpr std::int64_t kSettledAfterSeconds = 3600;
 // Where the kernel cannot say whether a writer holds a file (no lease: another user's file, a
 // network mount), a file written this recently is taken as still being written.
 constexpr std::int64_t kQuietSeconds = 5;
-
-// A writer that opens the file in the instant the check holds its lease makes the kernel break
-// the lease with SIGIO, whose default is to end the process: a station must not die of a writer.
-// The check lets the lease go at once whatever it hears, so the signal is ignored, unless the
-// program has a handler of its own.
-void IgnoreLeaseBreaks() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction current {};
-    if (sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
-        !(current.sa_flags & SA_SIGINFO)) {
-      signal(SIGIO, SIG_IGN);
-    }
-  });
-}
 
 // NFS and SMB refuse a lease with EAGAIN also where the server granted no delegation or oplock,
 // so there a refusal says nothing of a writer, and the file's times must tell.

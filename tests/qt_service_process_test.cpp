@@ -384,6 +384,26 @@ TEST(ServiceProcess, WithoutADisplayItStartsScreenlessAndQuiet) {
   EXPECT_EQ(errors, "Ignoring the unknown argument -strat\n");
 }
 
+// A stray SIGIO, or a lease break before any writer check has run, must not end the station:
+// with scanning off no check ever runs, and the program still takes the signal and stops when
+// told.
+TEST(ServiceProcess, SigioFromTheStartDoesNotEndTheProgram) {
+  QTemporaryDir home;
+  QTemporaryDir received;
+  SetSource(home, received.path());
+  QProcess program;
+  program.setStandardOutputFile(QProcess::nullDevice());
+  ASSERT_TRUE(StartStation(program, home, {}));
+  const qint64 pid = program.processId();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CatchesTerminationSignals(pid); }, 10000));
+  ASSERT_EQ(kill(pid_t(pid), SIGIO), 0);
+  // A SIGIO that ends the program does so whichever of the two is taken first.
+  ASSERT_EQ(kill(pid_t(pid), SIGTERM), 0);
+  ASSERT_TRUE(Ends(program));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
 // A store that is there but cannot be what it should (a config folder that is a file, a store
 // linked to a device) is named as unreadable with its reason and the repair hint, not taken for
 // a missing one whose swaptide-reg command would fail on the same store.
