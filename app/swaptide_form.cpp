@@ -136,7 +136,17 @@ void TFormRenameRSSfiles::TimerArrivalTimer() {
 
 void TFormRenameRSSfiles::ArrivalWatchArrived() { arrivals_.Arrived(); }
 
-void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) { sourceWatch_.Lost(reason); }
+// Monitors learn of it now, not at the next pass.
+void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) {
+  sourceWatch_.Lost(reason);
+  WriteStatus();
+}
+
+// What the mount brought came unannounced: a pass looks, as soon as it would for an arrival.
+void TFormRenameRSSfiles::ArrivalWatchRemounted(const std::string& reason) {
+  sourceWatch_.Remounted(reason);
+  arrivals_.Arrived();
+}
 
 void TFormRenameRSSfiles::LabeledEditSourceChange() {
   if (FRunning && watchArrivals_) sourceWatch_.Follow(LabeledEditSource.Text(), WatchedPrefix());

@@ -92,9 +92,11 @@ class TFormRenameRSSfiles {
   void TimerScanTimer();
   void TimerStartupTimer();
   void TimerArrivalTimer();
-  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working.
+  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working; it
+  // moved to the directory a mount put under the path.
   void ArrivalWatchArrived();
   void ArrivalWatchLost(const std::string& reason);
+  void ArrivalWatchRemounted(const std::string& reason);
   // From the event loop, every WatchdogPeriod() when that is not zero: the program is at work.
   void WatchdogTick() { watchdog_.Feed(); }
   std::chrono::milliseconds WatchdogPeriod() const { return watchdog_.Period(); }
