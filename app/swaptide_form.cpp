@@ -33,10 +33,10 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       watchArrivals_(FindCmdLineSwitch(arguments_, "watch")),
       arrivals_(controls.TimerArrival, clock),
       sourceWatch_(controls.ArrivalWatch, window),
-      statusFile_(ReadRegistryString("StatusFile"),
-                  [&window](const std::string& line) { window.ReportStatusFile(line); }),
       notices_(notices ? *notices : silentNotices_),
-      watchdog_(notices_, std::move(clock)) {
+      watchdog_(notices_, std::move(clock)),
+      statusFile_(ReadRegistryString("StatusFile"),
+                  [&window](const std::string& line) { window.ReportStatusFile(line); }) {
   TimerStartup.SetInterval(kStartupCheckDelayMs);
   TimerStartup.SetEnabled(true);
 }
@@ -171,6 +171,7 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
     notices_.Ready();
     return;
   }
+  SayWriterCheck();
   if (start) {
     ButtonRunStopClick();
     firstUnattendedPass_ = unattended;
@@ -212,6 +213,10 @@ void TFormRenameRSSfiles::ScheduledPass() {
   TimerScan.SetEnabled(false);
   TimerScan.SetInterval(kPassPeriodMs);
   arrivals_.PassStarting();
+  if (LabeledEditSource.Text() != writerCheckSaidFor_ &&
+      fileSystem_->IsDirectory(LabeledEditSource.Text())) {
+    SayWriterCheck();
+  }
   bool readable = false;
   bool leftInFlight = false;
   try {
@@ -257,6 +262,14 @@ std::string TFormRenameRSSfiles::StartupLine() const {
   line += watchArrivals_ ? ", arrivals watched" : ", arrivals not watched";
   line += ", settings in " + HiveLocation(RegistryRoot);
   return line;
+}
+
+void TFormRenameRSSfiles::SayWriterCheck() {
+  writerCheckSaidFor_ = LabeledEditSource.Text();
+  std::string line = "Writer check for ";
+  AppendDisplayName(line, writerCheckSaidFor_);
+  line += ": " + fileSystem_->WriterCheck(writerCheckSaidFor_);
+  window_.SayUnattended(line);
 }
 
 // Our own renames leave this prefix behind them, so they never count as arrivals.

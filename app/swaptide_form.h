@@ -120,6 +120,9 @@ class TFormRenameRSSfiles {
   std::string StartupLine() const;
   // The status file after a pass, or after scanning has stopped once a pass has run.
   void WriteStatus();
+  // Where nobody sees the window: which writer check is in force for the directory the text
+  // names, said once for each directory scanned.
+  void SayWriterCheck();
 
   FormWindow& window_;
   PlacedWindow& placement_;
@@ -143,7 +146,8 @@ class TFormRenameRSSfiles {
   // Where the StatusFile value names one: what monitors read, after every pass.
   StatusFile statusFile_;
   StatusMetrics status_;
-  bool passed_ = false;  // a pass has run
+  bool passed_ = false;             // a pass has run
+  std::string writerCheckSaidFor_;  // the directory the writer check was last said for
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

@@ -74,6 +74,10 @@ class FileSystem {
 
   // Whether `path` names an existing directory (a link to one counts).
   virtual bool IsDirectory(const std::string& path) = 0;
+
+  // How Rename tells that a file in the directory `path` is still being written, in words for
+  // the people who run the program that follow "Writer check for <path>: ".
+  virtual std::string WriterCheck(const std::string& path) = 0;
 };
 
 // The file system of the platform this build is for.

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -19,6 +18,7 @@
 #include "claim_journal.h"
 #include "dos_time_key.h"
 #include "file_names.h"
+#include "lease_check.h"
 
 namespace swaptide {
 
@@ -61,16 +61,7 @@ constexpr std::int64_t kQuietSeconds = 5;
 // so there a refusal says nothing of a writer, and the file's times must tell.
 bool LeaseRefusalMeansAWriter(int fd) {
   struct statfs fileSystem;
-  if (fstatfs(fd, &fileSystem) != 0) return true;
-  switch (fileSystem.f_type) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case CIFS_SUPER_MAGIC:
-    case SMB2_SUPER_MAGIC:
-      return false;
-    default:
-      return true;
-  }
+  return fstatfs(fd, &fileSystem) != 0 || !NetworkFileSystem(fileSystem.f_type);
 }
 
 bool RecentlyWritten(const struct stat& status, std::int64_t now) {
@@ -380,6 +371,10 @@ std::unique_ptr<Directory> PosixFileSystem::OpenDirectory(const std::string& pat
 bool PosixFileSystem::IsDirectory(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string PosixFileSystem::WriterCheck(const std::string& path) {
+  return DescribeLeaseCheck(LeaseFactsFor(path));
 }
 
 std::unique_ptr<FileSystem> CreateSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }

@@ -37,6 +37,7 @@ class PosixFileSystem : public FileSystem {
   // Clears, before anything else, what a crash left of an earlier claim (ClaimJournal::Settle).
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
+  std::string WriterCheck(const std::string& path) override;
 
  private:
   RenameAtFunction renameAt_;

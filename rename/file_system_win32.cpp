@@ -120,6 +120,10 @@ class Win32FileSystem : public FileSystem {
     const DWORD attributes = GetFileAttributesW(Utf16FromWtf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
+
+  std::string WriterCheck(const std::string&) override {
+    return "the system, which says whether any program has a file open for writing";
+  }
 };
 
 }  // namespace

@@ -43,6 +43,7 @@ class LentFileSystem : public FileSystem {
     return owner_.OpenDirectory(path);
   }
   bool IsDirectory(const std::string& path) override { return owner_.IsDirectory(path); }
+  std::string WriterCheck(const std::string& path) override { return owner_.WriterCheck(path); }
 
  private:
   FileSystem& owner_;

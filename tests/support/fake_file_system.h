@@ -27,9 +27,11 @@ struct FakeDirectoryContent {
 class FakeFileSystem : public FileSystem {
  public:
   std::map<std::string, FakeDirectoryContent> directories;  // by path
+  std::string writerCheck = "the fake's own";                // for every directory
 
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
   bool IsDirectory(const std::string& path) override { return directories.contains(path); }
+  std::string WriterCheck(const std::string&) override { return writerCheck; }
 };
 
 }  // namespace swaptide
