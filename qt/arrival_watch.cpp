@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <fstream>
+#include <limits>
 #include <system_error>
+#include <unordered_map>
 
 #include "file_names.h"
 
@@ -26,6 +29,36 @@ std::optional<std::string> LostReason(std::uint32_t mask) {
   if (mask & IN_MOVE_SELF) return "the directory was moved or renamed";
   if (mask & IN_IGNORED) return "the system ended the watch";
   return std::nullopt;
+}
+
+// The number /proc/self/mountinfo gives the mount the directory `path` leads to is on; 0 where
+// the system cannot say.
+std::uint64_t MountOf(const std::string& path) {
+  struct statx status;
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &status) != 0) return 0;
+  return (status.stx_mask & STATX_MNT_ID) ? status.stx_mnt_id : 0;
+}
+
+// Each mount's parent, by their numbers.
+std::unordered_map<std::uint64_t, std::uint64_t> MountParents() {
+  std::unordered_map<std::uint64_t, std::uint64_t> parents;
+  std::ifstream table("/proc/self/mountinfo");
+  for (std::uint64_t mount, parent; table >> mount >> parent;) {
+    parents[mount] = parent;
+    table.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return parents;
+}
+
+// What became of the mounts between the directory the watch was on and the one it is on now.
+std::string RemountReason(std::uint64_t before, std::uint64_t now) {
+  const auto parents = MountParents();
+  const auto parent = parents.find(now);
+  if (before != 0 && parent != parents.end() && parent->second == before) {
+    return "a file system was mounted on it";
+  }
+  if (before != 0 && !parents.contains(before)) return "its file system was unmounted";
+  return "the file systems mounted there changed";
 }
 
 }  // namespace
@@ -86,6 +119,7 @@ void ArrivalWatch::Watch(const std::string& path, std::string_view prefix) {
   const bool known = stat(path.c_str(), &status) == 0;
   device_ = known ? status.st_dev : 0;
   inode_ = known ? status.st_ino : 0;
+  mount_ = MountOf(path);
 }
 
 void ArrivalWatch::Stop() {
@@ -189,14 +223,16 @@ void ArrivalWatch::FollowMounts(bool unmounted) {
     const std::lock_guard lock(mutex_);
     prefix = prefix_;
   }
+  const std::uint64_t before = mount_;
   try {
     Watch(std::string(path_), prefix);
   } catch (const WatchError& error) {
     listener_.lost(error.what());
     return;
   }
-  listener_.remounted(unmounted ? "its file system was unmounted"
-                                : "a file system was mounted on it");
+  // Read from the table, not from the watch's own events, which may come before or after the
+  // table's change, or not at all where the file system stays mounted elsewhere.
+  listener_.remounted(RemountReason(before, mount_));
 }
 
 }  // namespace swaptide

@@ -47,12 +47,13 @@ struct CountingWatch {
                       [this](const std::string& reason) { remounts.push_back(reason); }}};
 };
 
-// A tmpfs mounted on `path` for the length of a test, or until Unmount; nothing when this system
-// does not let the test mount.
+// A tmpfs mounted on `path` for the length of a test, or until Unmount, or with `bind` what stands
+// at that path bound there as well; nothing when this system does not let the test mount.
 class ScopedTmpfs {
  public:
-  explicit ScopedTmpfs(std::string path) : path_(std::move(path)) {
-    mounted_ = mount("swaptide-test", path_.c_str(), "tmpfs", 0, "mode=0700") == 0;
+  explicit ScopedTmpfs(std::string path, const std::string& bind = {}) : path_(std::move(path)) {
+    mounted_ = bind.empty() ? mount("swaptide-test", path_.c_str(), "tmpfs", 0, "mode=0700") == 0
+                            : mount(bind.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
   }
   ~ScopedTmpfs() { Unmount(); }
   bool Mounted() const { return mounted_; }
@@ -285,6 +286,26 @@ TEST(ArrivalWatch, AMountOnTheDirectoryOrAnUnmountFromItIsFollowedAtOnce) {
     }
   }
   EXPECT_EQ(counting.remounts.size(), 4u);
+  EXPECT_TRUE(counting.losses.empty());
+}
+
+// A file system that stays mounted elsewhere gives its watch no word of the unmount: the mount
+// table still tells.
+TEST(ArrivalWatch, AnUnmountIsFollowedWhereTheFileSystemStaysMountedElsewhere) {
+  ScratchDirectory scratch;
+  ASSERT_EQ(mkdir(scratch.Path("in").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(scratch.Path("bound").c_str(), 0700), 0);
+  ScopedTmpfs share(scratch.Path("in"));
+  if (!share.Mounted()) GTEST_SKIP() << "this system does not let the test mount";
+  const ScopedTmpfs bound(scratch.Path("bound"), scratch.Path("in"));
+  ASSERT_TRUE(bound.Mounted());
+  CountingWatch counting;
+  counting.watch.Watch(scratch.Path("in"), kPrefix);
+  ASSERT_TRUE(share.Unmount());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !counting.remounts.empty(); }, 5000));
+  EXPECT_EQ(counting.remounts, std::vector<std::string>{"its file system was unmounted"});
+  Touch(scratch.Path("in/" + kReceived));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
   EXPECT_TRUE(counting.losses.empty());
 }
 

@@ -339,14 +339,15 @@ TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {
   ASSERT_TRUE(Ends(program));
 
   const QList<QByteArray> lines = printed.trimmed().split('\n');
-  ASSERT_EQ(lines.size(), 4) << printed.toStdString();
+  ASSERT_EQ(lines.size(), 5) << printed.toStdString();
   EXPECT_TRUE(lines[0].startsWith("<6>Directory ")) << lines[0].toStdString();
-  EXPECT_EQ(lines[1], ("<6>" + Received("MSG2", 0) + " => " + Received("MSG3", 0)).toUtf8());
-  EXPECT_EQ(lines[2], ("<4>Error with: " + Received("MSG2", 1) + " => " + Received("MSG3", 1) +
+  EXPECT_TRUE(lines[1].startsWith("<6>Writer check for ")) << lines[1].toStdString();
+  EXPECT_EQ(lines[2], ("<6>" + Received("MSG2", 0) + " => " + Received("MSG3", 0)).toUtf8());
+  EXPECT_EQ(lines[3], ("<4>Error with: " + Received("MSG2", 1) + " => " + Received("MSG3", 1) +
                        ": the new name is taken")
                           .toUtf8());
-  EXPECT_TRUE(lines[3].startsWith("<4>Swaptide  ") && lines[3].endsWith(" UTC - 1 files renamed"))
-      << lines[3].toStdString();
+  EXPECT_TRUE(lines[4].startsWith("<4>Swaptide  ") && lines[4].endsWith(" UTC - 1 files renamed"))
+      << lines[4].toStdString();
   EXPECT_FALSE(program.readAllStandardError().contains("<"));
 }
 
