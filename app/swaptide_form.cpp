@@ -106,7 +106,7 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   status_.renamed += report.renamed;
   status_.errors += report.failed;
-  status_.waiting = report.stillBeingWritten + report.failed;
+  status_.waiting = report.stillBeingWritten + report.inUse + report.failed;
   status_.readable = !report.unreadable;
   return report;
 }
@@ -222,7 +222,8 @@ void TFormRenameRSSfiles::ScheduledPass() {
   try {
     const PassReport report = ScanAndRename();
     readable = !report.unreadable;
-    leftInFlight = report.stillBeingWritten > 0;
+    // A program that holds a file open without writing it is looked at as often as a writer.
+    leftInFlight = report.stillBeingWritten + report.inUse > 0;
   } catch (...) {
     // No further pass will run, so the button must not go on saying "Stop".
     StopScanning();
