@@ -4,12 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "lease_check.h"
+#include "support/as_user.h"
 #include "support/scratch_directory.h"
 
 namespace swaptide {
@@ -64,27 +65,10 @@ bool GetsLease(const std::string& path) {
 
 // In a process of the user nobody, with no capability left: what is said for `directory`, and
 // whether the kernel gives that process a lease on `file`, as "said|yes" or "said|no".
-std::string AsNobody(const std::string& directory, const std::string& file) {
-  int pipe[2];
-  if (::pipe2(pipe, O_CLOEXEC) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe[0]);
-    if (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) {
-      _exit(1);
-    }
-    const std::string answer =
-        DescribeLeaseCheck(LeaseFactsFor(directory)) + "|" + (GetsLease(file) ? "yes" : "no");
-    _exit(write(pipe[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0 : 1);
-  }
-  close(pipe[1]);
-  std::string answer;
-  char buffer[512];
-  for (ssize_t n; (n = read(pipe[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
-  close(pipe[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : "the child failed";
+std::optional<std::string> AsNobody(const std::string& directory, const std::string& file) {
+  return AsUser(kNobody, [&] {
+    return DescribeLeaseCheck(LeaseFactsFor(directory)) + "|" + (GetsLease(file) ? "yes" : "no");
+  });
 }
 
 TEST(LeaseCheckTest, WhatIsSaidIsWhatTheKernelGives) {
