@@ -13,12 +13,6 @@ TRegistryFormInfo::TRegistryFormInfo(PlacedWindow& form) : FForm(form) {
   FClientHeight = std::make_unique<TRegistryInteger>("FormClientHeight", now.clientHeight);
 }
 
-void TRegistryFormInfo::MarkUnchanged() {
-  for (auto* value : {&FState, &FLeft, &FTop, &FWidth, &FHeight, &FClientWidth, &FClientHeight}) {
-    (*value)->MarkUnchanged();
-  }
-}
-
 TRegistryFormInfo::~TRegistryFormInfo() {
   const WindowPlacement now = FForm.Placement();
   FState->FValue = now.state;

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's state, position and size, kept under the program's registry key: created
 // in the window's create handler, Restore() in its show handler, destroyed in its destroy
-// handler, which writes the seven values.
+// handler, which writes the seven values by the store's rule (TRegistryVariable): a placement
+// the window still has as it was read is written only where the store holds none.
 
 #include <memory>
 
@@ -21,10 +22,6 @@ class TRegistryFormInfo {
 
   // Applies the stored state, then position and client size; the outer size is never applied.
   void Restore();
-
-  // The seven values as they stand count as this run's start: a placement the window still has
-  // at the close is written only where the store holds none (TRegistryVariable::MarkUnchanged).
-  void MarkUnchanged();
 
  private:
   PlacedWindow& FForm;

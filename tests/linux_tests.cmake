@@ -57,6 +57,9 @@ swaptide_test(settings_hive_sqlite_test SOURCES settings_hive_sqlite_test.cpp
   LIBS swaptide_settings SQLite::SQLite3 GTest::gtest_main)
 swaptide_test(settings_registry_variables_test SOURCES settings_registry_variables_test.cpp
   LIBS swaptide_test_support SQLite::SQLite3 GTest::gtest_main)
+# When the controls write, on the real store.
+swaptide_test(controls_store_rule_sqlite_test SOURCES controls_store_rule_sqlite_test.cpp
+  LIBS swaptide_controls swaptide_test_support GTest::gtest_main)
 swaptide_test(settings_store_stress_test SOURCES settings_store_stress_test.cpp
   LIBS swaptide_settings SQLite::SQLite3 GTest::gtest_main)
 swaptide_test(tools_swaptide_reg_test SOURCES tools_swaptide_reg_test.cpp

@@ -88,7 +88,7 @@ TEST_F(PersistenceTest, StoredSettingsAreAppliedAsTheWindowLoads) {
   EXPECT_EQ(form->ComboBoxTo->currentText(), "MSG3");
   form.reset();
   EXPECT_EQ(StoredNumber("FromSatellite"), 3);
-  EXPECT_EQ(StoredNumber("ToSatellite"), 7) << "the default shown is no change of the user's";
+  EXPECT_EQ(StoredNumber("ToSatellite"), 2) << "7 is no item: the default shown replaces it";
 }
 
 // Values set in the store while the window is open (swaptide-reg on a running station) survive
