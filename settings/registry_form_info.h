@@ -5,6 +5,7 @@
 // the window still has as it was read is written only where the store holds none.
 
 #include <memory>
+#include <optional>
 
 #include "placed_window.h"
 #include "registry_variables.h"
@@ -21,6 +22,8 @@ class TRegistryFormInfo {
   TRegistryFormInfo& operator=(const TRegistryFormInfo&) = delete;
 
   // Applies the stored state, then position and client size; the outer size is never applied.
+  // A stored client size the window does not take (one below its smallest, raised) stays stored
+  // while the window keeps the size it took instead.
   void Restore();
 
  private:
@@ -32,6 +35,9 @@ class TRegistryFormInfo {
   std::unique_ptr<TRegistryInteger> FHeight;
   std::unique_ptr<TRegistryInteger> FClientWidth;
   std::unique_ptr<TRegistryInteger> FClientHeight;
+  // The client size the window took in place of the stored one, where it took another.
+  std::optional<int> takenClientWidth_;
+  std::optional<int> takenClientHeight_;
 };
 
 }  // namespace swaptide
