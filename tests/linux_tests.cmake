@@ -114,6 +114,11 @@ swaptide_test(qt_pvk_labeled_edit_widget_test SOURCES qt_pvk_labeled_edit_widget
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_persistence_test SOURCES qt_persistence_test.cpp
   LIBS swaptide_qt swaptide_test_support swaptide_widget_test_main Qt6::Test)
+# The placement in screen pixels with the screen scaled by 1.5.
+add_test(NAME qt_persistence_test_scaled COMMAND qt_persistence_test
+  --gtest_filter=PersistenceTest.ThePlacementIsStoredInScreenPixelsAtAnyScale)
+set_tests_properties(qt_persistence_test_scaled PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1.5")
 
 # The pass on real NTFS and exFAT mounts, which refuse the no-replace flag (exFAT hard links too).
 swaptide_test(rename_mount_test SOURCES rename_mount_test.cpp support/image_mount.cpp
