@@ -156,7 +156,7 @@ void MainWindow::SetRunStopCaption(const std::string& caption) {
 }
 
 void MainWindow::ShowPass(const PassReport& report) {
-  ReplacePlainText(*MemoActions, report.text);
+  if (fillPane_) ReplacePlainText(*MemoActions, report.text);
   if (!report.title.empty()) setWindowTitle(QString::fromStdString(report.title));
   emit PassFinished(report);
 }

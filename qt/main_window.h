@@ -63,6 +63,11 @@ class MainWindow : public QWidget, public FormWindow {
   void Exit(int status) override { QCoreApplication::exit(status); }
   bool CloseRequested() const override;
 
+  // Nobody can see this window (the program runs without a screen, its passes printed): the pane
+  // is no longer filled, since building a document nobody reads costs a backlog's pass a tenth of
+  // its time. The pane keeps what it holds.
+  void LeavePaneUnfilled() { fillPane_ = false; }
+
   // The controls, in order of creation: each label just before the control it names.
   QLabel* LabelActions = nullptr;
   QPlainTextEdit* MemoActions = nullptr;
@@ -104,6 +109,7 @@ class MainWindow : public QWidget, public FormWindow {
   bool shownOnce_ = false;
   // What CloseDown() found, once it has run.
   std::optional<bool> closedDown_;
+  bool fillPane_ = true;
   // The layout stretched to this screen's font.
   LayoutScale scale_{kDesignTextHeight};
   // Each control beside its description, for the resizes.
