@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
   // rename is done; under systemd each line carries its priority for the journal.
   std::optional<swaptide::PassPrinter> printer;
   if (swaptide::IsScreenless()) {
+    // Nothing is built for the screen that nobody sees.
+    window.LeavePaneUnfilled();
+    swaptide::StopCaretBlinking();
     printer.emplace(stdout, swaptide::IsJournalStream(stdout));
     QObject::connect(&window, &swaptide::MainWindow::PassLine,
                      [&printer](std::string_view line) { printer->PrintLine(line); });
@@ -89,5 +92,8 @@ int main(int argc, char** argv) {
   }
 
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  // A close that could not save the settings fails, unless the program failed already.
+  if (!window.CloseDown() && status == 0) return swaptide::TFormRenameRSSfiles::kExitNotSaved;
+  return status;
 }

@@ -142,9 +142,14 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
   ShowingExceptions([&form] { form.FormCreate(); });
 }
 
-MainWindow::~MainWindow() {
+MainWindow::~MainWindow() { CloseDown(); }
+
+bool MainWindow::CloseDown() {
+  if (closedDown_) return *closedDown_;
   hide();
-  ShowingExceptions([this] { form_->Close(); });
+  closedDown_ = false;
+  ShowingExceptions([this] { closedDown_ = form_->Close(); });
+  return *closedDown_;
 }
 
 void MainWindow::SetRunStopCaption(const std::string& caption) {
@@ -152,7 +157,7 @@ void MainWindow::SetRunStopCaption(const std::string& caption) {
 }
 
 void MainWindow::ShowPass(const PassReport& report) {
-  ReplacePlainText(*MemoActions, report.text);
+  if (fillPane_) ReplacePlainText(*MemoActions, report.text);
   if (!report.title.empty()) setWindowTitle(QString::fromStdString(report.title));
   emit PassFinished(report);
 }
