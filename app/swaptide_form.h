@@ -58,6 +58,8 @@ class TFormRenameRSSfiles {
   // pass.
   static constexpr int kExitNoDirectory = 6;
   static constexpr int kExitPassFailed = 1;
+  // The close could not save the settings.
+  static constexpr int kExitNotSaved = 1;
 
   // Starts the start-up check's countdown: it counts from the moment the window is built. Passes
   // run on `fileSystem`; the switches are read from `arguments`, the program name first. `clock`
@@ -82,9 +84,10 @@ class TFormRenameRSSfiles {
   void FormDestroy();
 
   // What destroying the window writes, in order: FormDestroy (the placement), then the controls'
-  // values in reverse order of creation. The front-end hides the window first and destroys the
-  // controls after.
-  void Close();
+  // values in reverse order of creation, a busy store waited for. False when they could not all
+  // be saved, which stderr has been told: the program then ends with kExitNotSaved. The
+  // front-end hides the window first and destroys the controls after.
+  bool Close();
 
   // The settings read again from the store (SIGHUP, a service's parameters changed): the
   // directory, both satellites and the status file follow what it holds now, what the controls
@@ -99,9 +102,11 @@ class TFormRenameRSSfiles {
   void TimerScanTimer();
   void TimerStartupTimer();
   void TimerArrivalTimer();
-  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working.
+  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working; it
+  // moved to the directory a mount put under the path.
   void ArrivalWatchArrived();
   void ArrivalWatchLost(const std::string& reason);
+  void ArrivalWatchRemounted(const std::string& reason);
   // From the event loop, every WatchdogPeriod() when that is not zero: the program is at work.
   void WatchdogTick() { watchdog_.Feed(); }
   std::chrono::milliseconds WatchdogPeriod() const { return watchdog_.Period(); }
@@ -116,7 +121,7 @@ class TFormRenameRSSfiles {
   bool FRunning = false;  // scanning is on
 
  private:
-  // A satellite on both sides, whatever was stored, and the values as the run's starting point.
+  // A satellite on both sides, whatever was stored: a default picked as the program's choice.
   void TakeStartingValues();
   void StartScanning();
   void StopScanning();
@@ -127,6 +132,9 @@ class TFormRenameRSSfiles {
   std::string StartupLine() const;
   // The status file after a pass, and once scanning has stopped.
   void WriteStatus();
+  // Where nobody sees the window: which writer check is in force for the directory the text
+  // names, said once for each directory scanned.
+  void SayWriterCheck();
 
   FormWindow& window_;
   PlacedWindow& placement_;
@@ -151,7 +159,8 @@ class TFormRenameRSSfiles {
   // stop.
   StatusFile statusFile_;
   StatusMetrics status_;
-  bool statusUnreadable_ = false;  // the supervisor's status says the directory cannot be read
+  bool statusUnreadable_ = false;   // the supervisor's status says the directory cannot be read
+  std::string writerCheckSaidFor_;  // the directory the writer check was last said for
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_line_switches.h"
+#include "file_system_posix.h"
 #include "information_request.h"
 #include "log_priority.h"
 #include "main_window.h"
@@ -26,6 +27,7 @@
 int main(int argc, char** argv) {
   // A stop that comes while the program starts gets the normal close too.
   swaptide::CatchTerminationSignals();
+  swaptide::IgnoreLeaseBreaks();
   // A backlog's log and the pane's document grow to tens of megabytes. Mapped on their own, such
   // a buffer grows by moving its pages rather than by a copy into fresh ones, and goes back to the
   // system when freed; smaller ones, the pane's slices among them, are reused within the heap,
@@ -72,6 +74,9 @@ int main(int argc, char** argv) {
   // Without a screen the passes are reported on standard output instead, each line as its
   // rename is done; under systemd each line carries its priority for the journal.
   if (swaptide::IsScreenless()) {
+    // Nothing is built for the screen that nobody sees.
+    window.LeavePaneUnfilled();
+    swaptide::StopCaretBlinking();
     printer.emplace(stdout, swaptide::IsJournalStream(stdout));
     QObject::connect(&window, &swaptide::MainWindow::PassLine,
                      [&printer](std::string_view line) { printer->PrintLine(line); });
@@ -92,5 +97,8 @@ int main(int argc, char** argv) {
   }
 
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  // A close that could not save the settings fails, unless the program failed already.
+  if (!window.CloseDown() && status == 0) return swaptide::TFormRenameRSSfiles::kExitNotSaved;
+  return status;
 }

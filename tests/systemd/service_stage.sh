@@ -137,8 +137,9 @@ records_since "$mark" | grep '^Directory /srv/received, from MSG2 to MSG3, arriv
 
 # node_exporter serves the status file, on the loopback interface and a port nobody holds.
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-inside setsid prometheus-node-exporter --web.listen-address="127.0.0.1:$port" \
-  --collector.textfile.directory=/var/lib/swaptide-metrics </dev/null >/dev/null 2>&1 &
+# A unit of the container's own: a process left under nsenter would hold up its power-off.
+inside systemd-run --quiet --unit=metrics-exporter prometheus-node-exporter \
+  --web.listen-address="127.0.0.1:$port" --collector.textfile.directory=/var/lib/swaptide-metrics
 served() { python3 -c "import urllib.request, sys
 sys.stdout.write(urllib.request.urlopen('http://127.0.0.1:$port/metrics', timeout=5).read().decode())" 2>/dev/null; }
 wait_for 20 served || fail "node_exporter does not answer"
