@@ -86,7 +86,7 @@ sources=/etc/apt/sources.list.d/debian.sources
 uri=$(awk '/^URIs:/ {print $2; exit}' "$sources")
 keyring=$(awk '/^Signed-By:/ {print $2; exit}' "$sources")
 debootstrap --variant=minbase --keyring="$keyring" \
-  --include=systemd,systemd-sysv,dbus,libsystemd0,procps bookworm "$root" "$uri" >"$work/debootstrap.log" 2>&1 ||
+  --include=systemd,systemd-sysv,dbus,libsystemd0,libpam-systemd,procps bookworm "$root" "$uri" >"$work/debootstrap.log" 2>&1 ||
   { tail -20 "$work/debootstrap.log" >&2; fail "debootstrap"; }
 # The archive as this machine names it, once.
 rm -f "$root/etc/apt/sources.list"
@@ -283,10 +283,22 @@ wait_for 20 sh -c "[ \$(nsenter -t $leader -a systemctl show -P ActiveState $uni
 rm -r "$root/etc/systemd/system/swaptide@.service.d"
 inside systemctl daemon-reload
 
-# Removal with the service running leaves no copy running, and nothing enabled.
+# The user unit too, in the account's own service manager, kept running while nobody is logged in.
+inside loginctl enable-linger station
+uid=$(inside id -u station)
+wait_for 30 inside test -S "/run/user/$uid/systemd/private" || fail "no user manager for station"
+as_station env XDG_RUNTIME_DIR="/run/user/$uid" systemctl --user enable --now swaptide.service \
+  2>/dev/null || fail "the user unit does not start"
+wait_for 20 sh -c "[ \$(nsenter -t $leader -a pgrep -c -x swaptide) -eq 2 ]" ||
+  fail "the user unit's program does not run beside the system unit's"
+
+# Removal with both running leaves no copy running, and no system instance enabled; the user
+# unit's link in the account's home is named.
 inside env DEBIAN_FRONTEND=noninteractive apt-get -y -qq remove swaptide >"$work/remove.log" 2>&1 ||
   { cat "$work/remove.log" >&2; fail "apt-get remove"; }
 inside pgrep -x swaptide && fail "a copy still runs after the removal"
+grep -F "the user unit stays enabled for station" "$work/remove.log" >/dev/null ||
+  fail "the removal does not name the user unit left enabled: $(cat "$work/remove.log")"
 inside sh -c 'ls /etc/systemd/system/*/swaptide@* 2>/dev/null' && fail "an instance is still enabled"
 [ "$(property LoadState)" = not-found ] || fail "systemd still knows the unit: $(property LoadState)"
 
