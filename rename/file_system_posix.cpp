@@ -4,19 +4,22 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <map>
 #include <random>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "claim_journal.h"
 #include "dos_time_key.h"
@@ -80,6 +83,8 @@ bool LeaseRefusalMeansAWriter(int fd) {
 bool RecentlyWritten(const struct stat& status, std::int64_t now) {
   return status.st_mtim.tv_sec > now - kSettledAfterSeconds;
 }
+
+constexpr long kFuseMagic = 0x65735546;
 
 bool FlagUnsupported(int error) {
   return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
@@ -214,30 +219,79 @@ class PosixDirectory : public Directory {
 
   // After a call failed with `error`: an entry no longer there was taken, by another copy or
   // another program, and is no fault.
-  RenameOutcome AfterFailure(const char* from, const char* to, int error) {
+  // `byLink` where the call was the link of a move by link.
+  RenameOutcome AfterFailure(const char* from, const char* to, int error, bool byLink = false) {
     struct stat source;
     const int looked = Look(from, source);
     if (looked == ENOENT || error == ENOENT) return Gone();
     // A directory renamed onto a non-empty one: the new name is taken as well.
     if (error == EEXIST || error == ENOTEMPTY) {
-      return looked == 0 ? AfterNameTaken(from, to, source) : RenameOutcome::NameTaken();
+      return looked == 0 ? AfterNameTaken(from, to, source, byLink) : RenameOutcome::NameTaken();
     }
     return RenameOutcome::Refused(Reason(error));
   }
 
-  // The new name stands while `source` is still under the old one.
-  RenameOutcome AfterNameTaken(const char* from, const char* to, const struct stat& source) {
+  // The new name stands while `source` is still under the old one. One file under both names is
+  // a move by link that a crash cut short, or that another copy is making: dropping the old name
+  // finishes it, and the file keeps the new one.
+  RenameOutcome AfterNameTaken(const char* from, const char* to, const struct stat& source,
+                               bool byLink) {
     struct stat target;
-    if (Look(to, target) != 0 || !SameEntry(source, target)) return RenameOutcome::NameTaken();
-    // One name, found under both spellings where letter case is ignored; or the old name was
-    // dropped by another copy since it was looked at.
-    if (target.st_nlink < 2) {
-      struct stat now;
-      return Look(from, now) == ENOENT ? Gone() : RenameOutcome::NameTaken();
+    if (Look(to, target) != 0) return TakenUnlessGone(from);
+    if (SameEntry(source, target)) {
+      // One name, found under both spellings where letter case is ignored; or the old name was
+      // dropped by another copy since it was looked at.
+      if (target.st_nlink < 2) {
+        struct stat now;
+        return Look(from, now) == ENOENT ? Gone() : RenameOutcome::NameTaken();
+      }
+      return DropOldName(from, to, target, false);
     }
-    // One file under both names: a move by link that a crash cut short, or that another copy is
-    // making. Dropping the old name finishes it; the file keeps the new one.
-    return DropOldName(from, to, target, false);
+    // Where a FUSE file system numbers each name apart and counts one link (sshfs), a file under
+    // both names shows as two entries: there the same bytes under both tell it, and dropping the
+    // old name then loses nothing either. Elsewhere two such entries are two files.
+    if (byLink && NumbersNamesApart(source, target) && SameBytes(from, to, source, target)) {
+      return DropOldName(from, to, target, false);
+    }
+    return TakenUnlessGone(from);
+  }
+
+  // Another copy that moves the entry while it is looked at takes the old name with it.
+  RenameOutcome TakenUnlessGone(const char* from) {
+    struct stat now;
+    return Look(from, now) == ENOENT ? Gone() : RenameOutcome::NameTaken();
+  }
+
+  bool NumbersNamesApart(const struct stat& source, const struct stat& target) {
+    struct statfs fileSystem;
+    return source.st_nlink == 1 && target.st_nlink == 1 &&
+           calls_.statFs(fd_, &fileSystem) == 0 && fileSystem.f_type == kFuseMagic;
+  }
+
+  // Whether `from` and `to`, two names that differ beyond letter case, hold regular files of the
+  // same size, time and bytes.
+  bool SameBytes(const char* from, const char* to, const struct stat& source,
+                 const struct stat& target) {
+    if (!S_ISREG(source.st_mode) || !S_ISREG(target.st_mode) ||
+        source.st_size != target.st_size || !SameTime(source.st_mtim, target.st_mtim) ||
+        strcasecmp(from, to) == 0) {
+      return false;
+    }
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    const int first = openat(fd_, from, flags), second = openat(fd_, to, flags);
+    bool same = first >= 0 && second >= 0;
+    static constexpr std::size_t kChunk = 1 << 16;
+    std::vector<char> a(same ? kChunk : 0), b(same ? kChunk : 0);
+    for (off_t at = 0; same;) {
+      const ssize_t got = pread(first, a.data(), kChunk, at);
+      same = got >= 0 && pread(second, b.data(), kChunk, at) == got &&
+             std::memcmp(a.data(), b.data(), std::size_t(got)) == 0;
+      if (got <= 0) break;
+      at += got;
+    }
+    if (first >= 0) close(first);
+    if (second >= 0) close(second);
+    return same;
   }
 
   // `file` stands under both names; the old one goes. Never the new one because the old one is
@@ -336,7 +390,7 @@ class PosixDirectory : public Directory {
     // linkat fails on an existing target; a symlink is linked itself, not followed.
     if (calls_.linkAt(fd_, from, fd_, to, 0) == 0) return DropOldName(from, to, source, true);
     const int error = errno;
-    if (!LinksUnsupported(error)) return AfterFailure(from, to, error);
+    if (!LinksUnsupported(error)) return AfterFailure(from, to, error, true);
     return MoveOntoFreeName(from, to, source);
   }
 
@@ -350,10 +404,17 @@ class PosixDirectory : public Directory {
   RenameOutcome MoveOntoFreeName(const char* from, const char* to, const struct stat& source) {
     struct stat target;
     const int looked = Look(to, target);
-    if (looked == 0) return AfterNameTaken(from, to, source);
+    if (looked == 0) return AfterNameTaken(from, to, source, false);
     if (looked != ENOENT) return AfterFailure(from, to, looked);
     if (calls_.renameAt(fd_, from, fd_, to, 0) == 0) return RenameOutcome::Renamed();
-    return AfterFailure(from, to, errno);
+    const int error = errno;
+    // An SMB share refuses to rename a file another program holds open without sharing its
+    // deletion (another copy renaming it, too): left for a later pass, as a writer's file is.
+    if (error == EBUSY && S_ISREG(source.st_mode)) {
+      struct stat now;
+      return Look(from, now) == ENOENT ? Gone() : RenameOutcome::StillBeingWritten();
+    }
+    return AfterFailure(from, to, error);
   }
 
   // A plain rename replaces an empty directory it lands on, so a directory is moved onto an

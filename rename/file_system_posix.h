@@ -3,6 +3,7 @@
 // replaces an existing entry.
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,7 +18,8 @@ namespace swaptide {
 
 // The calls a rename is made of, and the clock its writer check reads: the system's, unless a
 // test passes ones that fail as a file system without RENAME_NOREPLACE or without hard links
-// does, that let another program act between two of them, or a clock of its own.
+// does, that number entries as sshfs does, that let another program act between two of them, or
+// a clock of its own.
 struct RenameCalls {
   int (*renameAt)(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
                   unsigned int flags) = ::renameat2;
@@ -26,10 +28,13 @@ struct RenameCalls {
   int (*unlinkAt)(int dirFd, const char* name, int flags) = ::unlinkat;
   int (*statAt)(int dirFd, const char* name, struct stat* status, int flags) = ::fstatat;
   std::time_t (*clock)(std::time_t* now) = ::time;
+  int (*statFs)(int fd, struct statfs* fileSystem) = ::fstatfs;
 };
 
 using RenameAtFunction = decltype(RenameCalls::renameAt);
 using LinkAtFunction = decltype(RenameCalls::linkAt);
+using StatAtFunction = decltype(RenameCalls::statAt);
+using StatFsFunction = decltype(RenameCalls::statFs);
 
 // What the writer check remembers between passes of the files stamped in the future.
 class FutureStamps;

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "file_system_posix.h"
@@ -65,23 +66,41 @@ int InjectedUnlinkAt(int dirFd, const char* name, int flags) {
   gInjection.BeforeCall();
   return ::unlinkat(dirFd, name, flags);
 }
+template <StatAtFunction statAt>
 int InjectedStatAt(int dirFd, const char* name, struct stat* status, int flags) {
   gInjection.BeforeCall();
-  return ::fstatat(dirFd, name, status, flags);
+  return statAt(dirFd, name, status, flags);
 }
 
-// What a file system offers a rename: the no-replace flag; hard links without it (NTFS, an SFTP
-// share); neither (exFAT, an SMB share).
-template <RenameAtFunction renameAt, LinkAtFunction linkAt>
+// As sshfs numbers entries: by name, each with one link, so that a file's two names look like two
+// files.
+int NumberedByName(int dirFd, const char* name, struct stat* status, int flags) {
+  if (::fstatat(dirFd, name, status, flags) != 0) return -1;
+  status->st_ino = ino_t(std::hash<std::string_view>()(name));
+  status->st_nlink = 1;
+  return 0;
+}
+
+int OnFuse(int fd, struct statfs* fileSystem) {
+  if (::fstatfs(fd, fileSystem) != 0) return -1;
+  fileSystem->f_type = 0x65735546;
+  return 0;
+}
+
+// What a file system offers a rename: the no-replace flag; hard links without it (NTFS; an SFTP
+// share, which numbers names apart); neither (exFAT, an SMB share).
+template <RenameAtFunction renameAt, LinkAtFunction linkAt, StatAtFunction statAt = ::fstatat,
+          StatFsFunction statFs = ::fstatfs>
 struct Offering {
-  static RenameCalls Plain() { return {renameAt, linkAt}; }
+  static RenameCalls Plain() { return {renameAt, linkAt, ::unlinkat, statAt, ::time, statFs}; }
   static RenameCalls Injected() {
     return {&InjectedRenameAt<renameAt>, &InjectedLinkAt<linkAt>, &InjectedUnlinkAt,
-            &InjectedStatAt};
+            &InjectedStatAt<statAt>, ::time, statFs};
   }
 };
 using TheFlag = Offering<::renameat2, ::linkat>;
 using LinksOnly = Offering<&RefuseFlag<EINVAL>, ::linkat>;
+using LinksNumberedByName = Offering<&RefuseFlag<EINVAL>, ::linkat, &NumberedByName, &OnFuse>;
 using Neither = Offering<&RefuseFlag<EINVAL>, &RefuseLinks<EPERM>>;
 
 // A scratch directory; its other kinds of entry are links and a FIFO; root gives up its rights
@@ -101,7 +120,9 @@ struct PosixFileSystemRig {
   }
   bool Ran() const { return gInjection.ran; }
   std::string Path(const std::string& name) const { return scratch.Path(name); }
-  void MakeFile(const std::string& name) { scratch.WriteFile(name, "x"); }
+  // Each file's bytes its own: where names are numbered apart, as on sshfs, the same bytes under
+  // two names are taken for one file under both.
+  void MakeFile(const std::string& name) { scratch.WriteFile(name, name); }
   void MakeDirectory(const std::string& name) {
     ASSERT_EQ(mkdir(Path(name).c_str(), 0755), 0) << name;
   }
@@ -138,7 +159,7 @@ struct PosixFileSystemRig {
 };
 
 using Rigs = ::testing::Types<PosixFileSystemRig<TheFlag>, PosixFileSystemRig<LinksOnly>,
-                              PosixFileSystemRig<Neither>>;
+                              PosixFileSystemRig<LinksNumberedByName>, PosixFileSystemRig<Neither>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Posix, FileSystemContract, Rigs);
 
 class PosixFileSystemTest : public ::testing::Test, protected ScratchDirectory {
@@ -493,6 +514,55 @@ TEST_F(PosixFileSystemTest, RenameOntoTheSameNameSucceedsWithoutASystemCall) {
   EXPECT_EQ(directory->Rename("a", "a").kind, RenameOutcome::Kind::kRenamed);
   EXPECT_EQ(directory->Rename("a", "b").kind, RenameOutcome::Kind::kRefused);
   EXPECT_EQ(ReadFile("a"), "content");
+}
+
+// A crash between the link and the unlink on a file system that numbers names apart: the same
+// bytes under both names say it is one file, and the move is finished; another file under the
+// new name, even of the same size and time, is no leftover.
+TEST_F(PosixFileSystemTest, AMoveByLinkCutShortIsFinishedWhereNamesAreNumberedApart) {
+  WriteFile("file", "content");
+  ASSERT_EQ(link(Path("file").c_str(), Path("new").c_str()), 0);
+  WriteFile("other", "CONTENT");
+  WriteFile("taken", "content");
+  SetMtime("other", 1700000000);
+  SetMtime("taken", 1700000000);
+  const std::unique_ptr<Directory> directory =
+      PosixFileSystem({&RefuseFlag<EINVAL>, ::linkat, ::unlinkat, &NumberedByName, ::time, &OnFuse})
+          .OpenDirectory(Root());
+
+  EXPECT_EQ(directory->Rename("file", "new").kind, RenameOutcome::Kind::kRenamed);
+  EXPECT_EQ(directory->Rename("other", "taken"), RenameOutcome::NameTaken());
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"new", "other", "taken"}));
+  EXPECT_EQ(ReadFile("new"), "content");
+}
+
+// An SMB share refuses to rename a file another program holds open (EBUSY): left for a later
+// pass, or gone if it went meanwhile; not an error.
+template <bool takenToo>
+int BusyOnSmb(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+              unsigned int flags) {
+  if (flags & RENAME_NOREPLACE) return RefuseFlag<EINVAL>(oldDirFd, oldName, newDirFd, newName, flags);
+  if (takenToo) {
+    EXPECT_EQ(unlinkat(oldDirFd, oldName, 0), 0);
+  }
+  errno = EBUSY;
+  return -1;
+}
+
+TEST_F(PosixFileSystemTest, AFileTheShareHoldsBusyIsLeftForALaterPass) {
+  WriteFile("held", "content");
+  WriteFile("taken", "content");
+  EXPECT_EQ(PosixFileSystem({&BusyOnSmb<false>, &RefuseLinks<EPERM>})
+                .OpenDirectory(Root())
+                ->Rename("held", "new")
+                .kind,
+            RenameOutcome::Kind::kStillBeingWritten);
+  EXPECT_EQ(PosixFileSystem({&BusyOnSmb<true>, &RefuseLinks<EPERM>})
+                .OpenDirectory(Root())
+                ->Rename("taken", "new")
+                .kind,
+            RenameOutcome::Kind::kGone);
+  EXPECT_EQ(Names(Root()), std::set<std::string>{"held"});
 }
 
 // The old name cannot be dropped once the new one is linked (a sticky directory, another owner's
