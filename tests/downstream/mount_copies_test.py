@@ -224,8 +224,9 @@ def smb_mount(scratch):
     raise RuntimeError("smbd found no free port")
 
 
-def offers(directory):
-    """What `directory`'s file system offers a rename and a writer check, measured."""
+def offers(directory, truth):
+    """What `directory`'s file system offers a rename and a writer check, measured; `truth` is
+    where a share's server keeps it."""
     probe = os.path.join(directory, "probe")
     os.mkdir(probe)
     a, b, c = (os.path.join(probe, part) for part in ("a", "b", "c"))
@@ -262,6 +263,13 @@ def offers(directory):
         pass
     readable, _, _ = select.select([watch], [], [], 2)
     found["inotify"] = "yes" if readable else "no"
+    if truth != directory:
+        while select.select([watch], [], [], 0)[0]:
+            os.read(watch, 4096)
+        with open(os.path.join(truth, "probe", "made by the server"), "w"):
+            pass
+        readable, _, _ = select.select([watch], [], [], 2)
+        found["inotify"] += ", not for the server's own" if not readable else ", also the server's"
     os.close(watch)
     shutil.rmtree(probe)
     return found
@@ -368,7 +376,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix="swaptide-mounts-") as scratch:
             try:
                 with mount(scratch) as (mounted, truth):
-                    found = offers(mounted)
+                    found = offers(mounted, truth)
                     print("%s: %s" % (label, ", ".join("%s %s" % item for item in found.items())),
                           flush=True)
                     for copies in (2, 4):
