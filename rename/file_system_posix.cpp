@@ -208,7 +208,9 @@ class PosixDirectory : public Directory {
     }
     const int error = errno;
     if (FlagUnsupported(error)) return MoveWithoutFlag(from.c_str(), to.c_str());
-    return AfterFailure(from.c_str(), to.c_str(), error);
+    // The kernel answers EEXIST for a taken name before it asks the file system whether it has
+    // the flag: the new name may be a link another copy just made.
+    return AfterFailure(from.c_str(), to.c_str(), error, true);
   }
 
  private:
@@ -219,14 +221,15 @@ class PosixDirectory : public Directory {
 
   // After a call failed with `error`: an entry no longer there was taken, by another copy or
   // another program, and is no fault.
-  // `byLink` where the call was the link of a move by link.
-  RenameOutcome AfterFailure(const char* from, const char* to, int error, bool byLink = false) {
+  // `mayBeLinked` where the names may be two links of one file.
+  RenameOutcome AfterFailure(const char* from, const char* to, int error, bool mayBeLinked) {
     struct stat source;
     const int looked = Look(from, source);
     if (looked == ENOENT || error == ENOENT) return Gone();
     // A directory renamed onto a non-empty one: the new name is taken as well.
     if (error == EEXIST || error == ENOTEMPTY) {
-      return looked == 0 ? AfterNameTaken(from, to, source, byLink) : RenameOutcome::NameTaken();
+      return looked == 0 ? AfterNameTaken(from, to, source, mayBeLinked)
+                         : RenameOutcome::NameTaken();
     }
     return RenameOutcome::Refused(Reason(error));
   }
@@ -235,7 +238,7 @@ class PosixDirectory : public Directory {
   // a move by link that a crash cut short, or that another copy is making: dropping the old name
   // finishes it, and the file keeps the new one.
   RenameOutcome AfterNameTaken(const char* from, const char* to, const struct stat& source,
-                               bool byLink) {
+                               bool mayBeLinked) {
     struct stat target;
     if (Look(to, target) != 0) return TakenUnlessGone(from);
     if (SameEntry(source, target)) {
@@ -250,7 +253,7 @@ class PosixDirectory : public Directory {
     // Where a FUSE file system numbers each name apart and counts one link (sshfs), a file under
     // both names shows as two entries: there the same bytes under both tell it, and dropping the
     // old name then loses nothing either. Elsewhere two such entries are two files.
-    if (byLink && NumbersNamesApart(source, target) && SameBytes(from, to, source, target)) {
+    if (mayBeLinked && NumbersNamesApart(source, target) && SameBytes(from, to, source, target)) {
       return DropOldName(from, to, target, false);
     }
     return TakenUnlessGone(from);
@@ -405,7 +408,7 @@ class PosixDirectory : public Directory {
     struct stat target;
     const int looked = Look(to, target);
     if (looked == 0) return AfterNameTaken(from, to, source, false);
-    if (looked != ENOENT) return AfterFailure(from, to, looked);
+    if (looked != ENOENT) return AfterFailure(from, to, looked, false);
     if (calls_.renameAt(fd_, from, fd_, to, 0) == 0) return RenameOutcome::Renamed();
     const int error = errno;
     // An SMB share refuses to rename a file another program holds open without sharing its
@@ -414,7 +417,7 @@ class PosixDirectory : public Directory {
       struct stat now;
       return Look(from, now) == ENOENT ? Gone() : RenameOutcome::StillBeingWritten();
     }
-    return AfterFailure(from, to, error);
+    return AfterFailure(from, to, error, false);
   }
 
   // A plain rename replaces an empty directory it lands on, so a directory is moved onto an
