@@ -39,6 +39,12 @@ using StatFsFunction = decltype(RenameCalls::statFs);
 // What the writer check remembers between passes of the files stamped in the future.
 class FutureStamps;
 
+// A writer that opens a file in the instant the writer check holds its lease makes the kernel
+// break the lease with SIGIO, whose default is to end the process: a station must not die of a
+// writer, nor of a stray SIGIO before its first check. Ignores it, unless the program has a
+// handler of its own; called first thing by every program that renames, and by the check itself.
+void IgnoreLeaseBreaks();
+
 class PosixFileSystem : public FileSystem {
  public:
   // `claimJournal` is the file that records the claims in progress where a directory is moved
@@ -50,6 +56,7 @@ class PosixFileSystem : public FileSystem {
   // Clears, before anything else, what a crash left of an earlier claim (ClaimJournal::Settle).
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
+  std::string WriterCheck(const std::string& path) override;
 
  private:
   const RenameCalls calls_;
