@@ -30,6 +30,7 @@ class OneCallRenames : public FileSystem {
     return std::make_unique<Wrapped>(std::move(real), *this);
   }
   bool IsDirectory(const std::string& path) override { return real_.IsDirectory(path); }
+  std::string WriterCheck(const std::string& path) override { return real_.WriterCheck(path); }
 
  private:
   class Wrapped : public Directory {
