@@ -38,6 +38,8 @@ swaptide_test(qt_main_window_test SOURCES qt_main_window_test.cpp
   LIBS swaptide_qt swaptide_test_support swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_arrival_watch_test SOURCES qt_arrival_watch_test.cpp
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
+swaptide_test(qt_termination_signals_test SOURCES qt_termination_signals_test.cpp
+  LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_swaptide_application_test SOURCES qt_swaptide_application_test.cpp
   LIBS swaptide_qt Qt6::Test GTest::gtest_main)
 swaptide_test(qt_process_test SOURCES qt_process_test.cpp
