@@ -79,7 +79,7 @@ metric() { inside grep -qx "$1" /var/lib/swaptide-metrics/swaptide.prom; }
 # The package, from the build tree, and a receiver that pauses in the middle of its files.
 cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/share" >/dev/null
 deb=$(basename "$(ls "$work"/share/swaptide_*.deb)")
-cc -O2 -Wall -o "$work/share/pausing_writer" "$(dirname "$0")/pausing_writer.c"
+gcc -O2 -Wall -o "$work/share/pausing_writer" "$(dirname "$0")/pausing_writer.c"
 
 # A fresh Debian 12 root from the archive this machine's apt uses.
 sources=/etc/apt/sources.list.d/debian.sources
