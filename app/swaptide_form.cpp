@@ -98,7 +98,7 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   status_.renamed += report.renamed;
   status_.errors += report.failed;
-  status_.waiting = report.stillBeingWritten + report.failed;
+  status_.waiting = report.stillBeingWritten + report.inUse + report.failed;
   status_.readable = !report.unreadable;
   return report;
 }
@@ -128,7 +128,17 @@ void TFormRenameRSSfiles::TimerArrivalTimer() {
 
 void TFormRenameRSSfiles::ArrivalWatchArrived() { arrivals_.Arrived(); }
 
-void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) { sourceWatch_.Lost(reason); }
+// Monitors learn of it now, not at the next pass.
+void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) {
+  sourceWatch_.Lost(reason);
+  WriteStatus();
+}
+
+// What the mount brought came unannounced: a pass looks, as soon as it would for an arrival.
+void TFormRenameRSSfiles::ArrivalWatchRemounted(const std::string& reason) {
+  sourceWatch_.Remounted(reason);
+  arrivals_.Arrived();
+}
 
 void TFormRenameRSSfiles::LabeledEditSourceChange() {
   if (FRunning && watchArrivals_) sourceWatch_.Follow(LabeledEditSource.Text(), WatchedPrefix());
@@ -153,6 +163,7 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
     notices_.Ready();
     return;
   }
+  SayWriterCheck();
   if (start) {
     ButtonRunStopClick();
     firstUnattendedPass_ = unattended;
@@ -194,12 +205,17 @@ void TFormRenameRSSfiles::ScheduledPass() {
   TimerScan.SetEnabled(false);
   TimerScan.SetInterval(kPassPeriodMs);
   arrivals_.PassStarting();
+  if (LabeledEditSource.Text() != writerCheckSaidFor_ &&
+      fileSystem_->IsDirectory(LabeledEditSource.Text())) {
+    SayWriterCheck();
+  }
   bool readable = false;
   bool leftInFlight = false;
   try {
     const PassReport report = ScanAndRename();
     readable = !report.unreadable;
-    leftInFlight = report.stillBeingWritten > 0;
+    // A program that holds a file open without writing it is looked at as often as a writer.
+    leftInFlight = report.stillBeingWritten + report.inUse > 0;
   } catch (...) {
     // No further pass will run, so the button must not go on saying "Stop".
     StopScanning();
@@ -239,6 +255,14 @@ std::string TFormRenameRSSfiles::StartupLine() const {
   line += watchArrivals_ ? ", arrivals watched" : ", arrivals not watched";
   line += ", settings in " + HiveLocation(RegistryRoot);
   return line;
+}
+
+void TFormRenameRSSfiles::SayWriterCheck() {
+  writerCheckSaidFor_ = LabeledEditSource.Text();
+  std::string line = "Writer check for ";
+  AppendDisplayName(line, writerCheckSaidFor_);
+  line += ": " + fileSystem_->WriterCheck(writerCheckSaidFor_);
+  window_.SayUnattended(line);
 }
 
 // Our own renames leave this prefix behind them, so they never count as arrivals.

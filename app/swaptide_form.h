@@ -95,9 +95,11 @@ class TFormRenameRSSfiles {
   void TimerScanTimer();
   void TimerStartupTimer();
   void TimerArrivalTimer();
-  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working.
+  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working; it
+  // moved to the directory a mount put under the path.
   void ArrivalWatchArrived();
   void ArrivalWatchLost(const std::string& reason);
+  void ArrivalWatchRemounted(const std::string& reason);
   // From the event loop, every WatchdogPeriod() when that is not zero: the program is at work.
   void WatchdogTick() { watchdog_.Feed(); }
   std::chrono::milliseconds WatchdogPeriod() const { return watchdog_.Period(); }
@@ -121,6 +123,9 @@ class TFormRenameRSSfiles {
   std::string StartupLine() const;
   // The status file after a pass, or after scanning has stopped once a pass has run.
   void WriteStatus();
+  // Where nobody sees the window: which writer check is in force for the directory the text
+  // names, said once for each directory scanned.
+  void SayWriterCheck();
 
   FormWindow& window_;
   PlacedWindow& placement_;
@@ -144,7 +149,8 @@ class TFormRenameRSSfiles {
   // Where the StatusFile value names one: what monitors read, after every pass.
   StatusFile statusFile_;
   StatusMetrics status_;
-  bool passed_ = false;  // a pass has run
+  bool passed_ = false;             // a pass has run
+  std::string writerCheckSaidFor_;  // the directory the writer check was last said for
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line_switches.h"
+#include "file_system_posix.h"
 #include "information_request.h"
 #include "log_priority.h"
 #include "main_window.h"
@@ -25,6 +26,7 @@
 int main(int argc, char** argv) {
   // A stop that comes while the program starts gets the normal close too.
   swaptide::CatchTerminationSignals();
+  swaptide::IgnoreLeaseBreaks();
   // A backlog's log and the pane's document grow to tens of megabytes. Mapped on their own, such
   // a buffer grows by moving its pages rather than by a copy into fresh ones, and goes back to the
   // system when freed; smaller ones, the pane's slices among them, are reused within the heap,

@@ -80,7 +80,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
       TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }),
       TimerArrival(this, "TimerArrival", [this] { form_->TimerArrivalTimer(); }),
       arrivalWatch_({[this] { form_->ArrivalWatchArrived(); },
-                     [this](const std::string& reason) { form_->ArrivalWatchLost(reason); }}) {
+                     [this](const std::string& reason) { form_->ArrivalWatchLost(reason); },
+                     [this](const std::string& reason) { form_->ArrivalWatchRemounted(reason); }}) {
   InitIconResource();
   setObjectName(QString::fromUtf8(kFormName));
   setWindowTitle(QString::fromUtf8(kFormCaption));

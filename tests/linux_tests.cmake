@@ -21,6 +21,8 @@ swaptide_test(rename_file_system_posix_test SOURCES rename_file_system_posix_tes
 swaptide_test(rename_pass_test SOURCES rename_pass_test.cpp LIBS swaptide_rename GTest::gtest_main)
 swaptide_test(rename_claim_journal_test SOURCES rename_claim_journal_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
+swaptide_test(rename_lease_check_test SOURCES rename_lease_check_test.cpp
+  LIBS swaptide_rename GTest::gtest_main)
 
 # What the screenless program prints, into real files and pipes.
 swaptide_test(app_pass_printer_test SOURCES app_pass_printer_test.cpp
