@@ -33,10 +33,10 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       watchArrivals_(FindCmdLineSwitch(arguments_, "watch")),
       arrivals_(controls.TimerArrival, clock),
       sourceWatch_(controls.ArrivalWatch, window),
-      statusFile_(ReadRegistryString("StatusFile"),
-                  [&window](const std::string& line) { window.ReportStatusFile(line); }),
       notices_(notices ? *notices : silentNotices_),
-      watchdog_(notices_, std::move(clock)) {
+      watchdog_(notices_, std::move(clock)),
+      statusFile_(ReadRegistryString("StatusFile"),
+                  [&window](const std::string& line) { window.ReportStatusFile(line); }) {
   TimerStartup.SetInterval(kStartupCheckDelayMs);
   TimerStartup.SetEnabled(true);
 }

@@ -58,7 +58,11 @@ class ArrivalRulesTest : public ::testing::Test {
     from.NamedAs = "FromSatellite";
     to.NamedAs = "ToSatellite";
   }
-  ~ArrivalRulesTest() override { SetHiveProvider({}); }
+  // The form saves its controls as it goes: it goes while the fake hive is still the one in use.
+  ~ArrivalRulesTest() override {
+    form.reset();
+    SetHiveProvider({});
+  }
 
   // The window as a front-end builds it, shown, its directory set; scanning on unless told not.
   TFormRenameRSSfiles& Build(std::vector<std::string> arguments = {"swaptide", "-watch"},

@@ -33,7 +33,11 @@ class FormRulesTest : public ::testing::Test {
     InitRegistryVariables("/usr/bin/swaptide");
     SetHiveProvider([hive = hive](RootKey) { return hive; });
   }
-  ~FormRulesTest() override { SetHiveProvider({}); }
+  // The form saves its controls as it goes: it goes while the fake hive is still the one in use.
+  ~FormRulesTest() override {
+    form.reset();
+    SetHiveProvider({});
+  }
 
   void SetUp() override {
     // As the window's layout names them.

@@ -98,7 +98,7 @@ pid_t StartWithRenamesHeld(QProcess& tracer, const QStringList& arguments,
   if (!tracer.waitForStarted(10000)) return 0;
   const QString children = QString("/proc/%1/task/%1/children").arg(tracer.processId());
   pid_t program = 0;
-  QTest::qWaitFor(
+  const bool runs = QTest::qWaitFor(
       [&] {
         QFile list(children);
         if (list.open(QIODevice::ReadOnly)) program = pid_t(list.readAll().trimmed().toInt());
@@ -107,7 +107,7 @@ pid_t StartWithRenamesHeld(QProcess& tracer, const QStringList& arguments,
                    QFileInfo(SWAPTIDE_BINARY).canonicalFilePath();
       },
       10000);
-  return program;
+  return runs ? program : 0;
 }
 
 // The longest wait between two watchdog notices, from the first to the last.
