@@ -51,17 +51,10 @@ class LentFileSystem : public FileSystem {
 class ArrivalRulesTest : public ::testing::Test {
  protected:
   ArrivalRulesTest() {
-    InitRegistryVariables("/usr/bin/swaptide");
-    SetHiveProvider([](RootKey) { return std::make_shared<RecordingHive>(); });
     files.directories[kSource].entries = {{kReceived, 100}};
     edit.NamedAs = "RSSsource";
     from.NamedAs = "FromSatellite";
     to.NamedAs = "ToSatellite";
-  }
-  // The form saves its controls as it goes: it goes while the fake hive is still the one in use.
-  ~ArrivalRulesTest() override {
-    form.reset();
-    SetHiveProvider({});
   }
 
   // The window as a front-end builds it, shown, its directory set; scanning on unless told not.
@@ -90,6 +83,9 @@ class ArrivalRulesTest : public ::testing::Test {
            std::chrono::milliseconds(arrivalTimer.Interval());
   }
 
+  // First, so that it goes last: the form and its controls save their values as they go, and
+  // must find a recording hive, not the user's store.
+  ScopedRecordingHive store;
   FakeFormWindow window;
   FakeLabeledEdit edit{"LabeledEditSource"};
   FakeComboBox from{"ComboBoxFrom"};
