@@ -38,7 +38,8 @@ case "$action" in
     ;;
   compare)
     if ! listing | diff -u "$list" -; then
-      echo "The tests changed the files above, which belong to the user who runs them" >&2
+      echo "The files above, which belong to the user who runs the tests, changed while they ran" \
+        "(by a test, or by another program of that user meanwhile)" >&2
       exit 1
     fi
     echo "The runner's files are as they were before the tests"
