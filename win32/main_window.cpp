@@ -78,7 +78,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   TimerArrival = std::make_unique<WindowTimer>(handle_, kTimerArrivalId);
   arrivalWatch_ = std::make_unique<ArrivalWatch>(DirectoryWatch::Listener{
       [this] { Form->ArrivalWatchArrived(); },
-      [this](const std::string& reason) { Form->ArrivalWatchLost(reason); }});
+      [this](const std::string& reason) { Form->ArrivalWatchLost(reason); },
+      [this](const std::string& reason) { Form->ArrivalWatchRemounted(reason); }});
 
   int id = kFirstControlId;
   for (const FormControl* control : CreationOrder()) {
@@ -276,7 +277,8 @@ void MainWindow::Resized(int clientWidth, int clientHeight) {
 void MainWindow::Destroy() {
   if (!handle_) return;
   ShowWindow(handle_, SW_HIDE);
-  ShowingExceptions(handle_, [this] { Form->Close(); });
+  settingsSaved_ = false;
+  ShowingExceptions(handle_, [this] { settingsSaved_ = Form->Close(); });
   DestroyWindow(handle_);
   handle_ = nullptr;
 }
