@@ -41,8 +41,9 @@ class Win32ArrivalWatchTest : public ::testing::Test {
   const Win32ScratchDirectory scratch_;
   int arrivals_ = 0;
   std::vector<std::string> losses_;
-  ArrivalWatch watch_{
-      {[this] { ++arrivals_; }, [this](const std::string& reason) { losses_.push_back(reason); }}};
+  // No test here mounts anything: nothing is remounted.
+  ArrivalWatch watch_{{[this] { ++arrivals_; },
+                       [this](const std::string& reason) { losses_.push_back(reason); }, {}}};
 };
 
 // Directories under a scratch directory of the prefix, watched as the message loop does.
