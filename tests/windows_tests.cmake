@@ -1,10 +1,6 @@
 # The tests only Windows builds: the core's Windows siblings, the Win32 front-end and the
 # installer, each run under Wine.
 
-# Wine gives the Windows side the Unix file names in the locale's character set: the names beyond
-# ASCII that the tests make need a UTF-8 one, which a plain environment (no LANG) does not have.
-list(APPEND swaptide_test_isolation LC_ALL=set:C.UTF-8)
-
 # The Wine prefix ($WINEPREFIX, set by the windows test preset) is made by the first run.
 add_test(NAME WinePrefix COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_prefix.sh)
 set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
