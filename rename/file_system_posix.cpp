@@ -401,10 +401,10 @@ class PosixDirectory : public Directory {
     if (calls_.renameAt(fd_, from, fd_, to, 0) == 0) return RenameOutcome::Renamed();
     const int error = errno;
     // An SMB share refuses to rename a file another program holds open without sharing its
-    // deletion (another copy renaming it, too): left for a later pass, as a writer's file is.
+    // deletion (another copy renaming it, too): in use, left for a later pass.
     if (error == EBUSY && S_ISREG(source.st_mode)) {
       struct stat now;
-      return Look(from, now) == ENOENT ? Gone() : RenameOutcome::StillBeingWritten();
+      return Look(from, now) == ENOENT ? Gone() : RenameOutcome::InUse();
     }
     return AfterFailure(from, to, error, false);
   }
