@@ -209,8 +209,7 @@ class PosixDirectory : public Directory {
   }
 
   // After a call failed with `error`: an entry no longer there was taken, by another copy or
-  // another program, and is no fault.
-  // `mayBeLinked` where the names may be two links of one file.
+  // another program, and is no fault. `mayBeLinked` where the two names may be links of one file.
   RenameOutcome AfterFailure(const char* from, const char* to, int error, bool mayBeLinked) {
     struct stat source;
     const int looked = Look(from, source);
@@ -233,10 +232,7 @@ class PosixDirectory : public Directory {
     if (SameEntry(source, target)) {
       // One name, found under both spellings where letter case is ignored; or the old name was
       // dropped by another copy since it was looked at.
-      if (target.st_nlink < 2) {
-        struct stat now;
-        return Look(from, now) == ENOENT ? Gone() : RenameOutcome::NameTaken();
-      }
+      if (target.st_nlink < 2) return TakenUnlessGone(from);
       return DropOldName(from, to, target, false);
     }
     // Where a FUSE file system numbers each name apart and counts one link (sshfs), a file under
