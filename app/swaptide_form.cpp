@@ -33,10 +33,10 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       watchArrivals_(FindCmdLineSwitch(arguments_, "watch")),
       arrivals_(controls.TimerArrival, clock),
       sourceWatch_(controls.ArrivalWatch, window),
-      statusFile_(ReadRegistryString("StatusFile"),
-                  [&window](const std::string& line) { window.ReportStatusFile(line); }),
       notices_(notices ? *notices : silentNotices_),
-      watchdog_(notices_, std::move(clock)) {
+      watchdog_(notices_, std::move(clock)),
+      statusFile_(ReadRegistryString("StatusFile"),
+                  [&window](const std::string& line) { window.ReportStatusFile(line); }) {
   TimerStartup.SetInterval(kStartupCheckDelayMs);
   TimerStartup.SetEnabled(true);
 }
@@ -89,15 +89,34 @@ void TFormRenameRSSfiles::Close() {
 }
 
 PassReport TFormRenameRSSfiles::ScanAndRename() {
-  PassReport report = RunRenamePass(
-      *fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text(), NowUTC, {},
-      [this](std::string_view line) { window_.PassLineDone(line); },
-      [this] {
-        // A long pass keeps the watchdog fed; only a rename that hangs trips it.
-        watchdog_.Feed();
-        // A stop is honoured at the next entry; the rest waits for the next start.
-        return !window_.CloseRequested();
-      });
+  PassReport report = RunShown(
+      [this](const PassLineObserver& lineDone, const PassGoOn& goOn) {
+        return RunRenamePass(*fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(),
+                             ComboBoxTo.Text(), NowUTC, {}, lineDone, goOn);
+      },
+      false);
+  waiting_.clear();
+  waiting_.insert(report.inFlight.begin(), report.inFlight.end());
+  waiting_.insert(report.refused.begin(), report.refused.end());
+  status_.waiting = std::int64_t(waiting_.size());
+  return report;
+}
+
+PassReport TFormRenameRSSfiles::RunShown(
+    const std::function<PassReport(const PassLineObserver&, const PassGoOn&)>& pass,
+    bool byName) {
+  PassReport report = pass([this](std::string_view line) { window_.PassLineDone(line); },
+                           [this] {
+                             // A long pass keeps the watchdog fed; only a rename that hangs
+                             // trips it.
+                             watchdog_.Feed();
+                             // A stop is honoured at the next entry; the rest waits for the next
+                             // start.
+                             return !window_.CloseRequested();
+                           });
+  // Names that no entry bears any more (renamed since, taken by another program) are no news:
+  // the pane and the title go on showing the pass before.
+  if (byName && report.foundNothing) return report;
   window_.ShowPass(report);
   if (!report.title.empty()) notices_.Status(report.title);
   // What monitors read of it.
@@ -106,7 +125,6 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   status_.renamed += report.renamed;
   status_.errors += report.failed;
-  status_.waiting = report.stillBeingWritten + report.failed;
   status_.readable = !report.unreadable;
   return report;
 }
@@ -129,12 +147,51 @@ void TFormRenameRSSfiles::TimerScanTimer() {
 }
 
 void TFormRenameRSSfiles::TimerArrivalTimer() {
-  arrivals_.Cancel();
-  if (!FRunning || window_.CloseRequested()) return;
-  ScheduledPass();
+  const bool whole = arrivals_.Ticked();
+  if (!FRunning || window_.CloseRequested()) {
+    arrivals_.Cancel();
+    return;
+  }
+  if (whole) {
+    ScheduledPass();
+  } else {
+    LookAtArrivals();
+  }
 }
 
-void TFormRenameRSSfiles::ArrivalWatchArrived() { arrivals_.Arrived(); }
+void TFormRenameRSSfiles::ArrivalWatchArrived(const Arrivals& arrivals) {
+  if (arrivals.overflowed) arrivals_.Arrived();
+  arrivals_.NamesArrived(arrivals.names);
+  if (FRunning && !window_.CloseRequested()) LookAtArrivals();
+}
+
+// Each look is a pass of its own over the names, with its lines, title and counts; the scan
+// timer's countdown goes on, so the whole pass still comes as the net for what no watch tells.
+void TFormRenameRSSfiles::LookAtArrivals() {
+  for (std::vector<std::string> names = arrivals_.TakeNames(); !names.empty();
+       names = arrivals_.TakeNames()) {
+    arrivals_.PassStarting(false);
+    PassReport report;
+    try {
+      report = RunShown(
+          [&](const PassLineObserver& lineDone, const PassGoOn& goOn) {
+            return RunNamedRenamePass(*fileSystem_, LabeledEditSource.Text(),
+                                      ComboBoxFrom.Text(), ComboBoxTo.Text(), names, NowUTC, {},
+                                      lineDone, goOn);
+          },
+          true);
+    } catch (...) {
+      PassFailed();
+    }
+    for (const std::string& name : names) waiting_.erase(name);
+    waiting_.insert(report.inFlight.begin(), report.inFlight.end());
+    waiting_.insert(report.refused.begin(), report.refused.end());
+    status_.waiting = std::int64_t(waiting_.size());
+    arrivals_.PassEnded(report.inFlight);
+    WriteStatus();
+    if (!FRunning || window_.CloseRequested()) return;
+  }
+}
 
 void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) { sourceWatch_.Lost(reason); }
 
@@ -201,19 +258,15 @@ void TFormRenameRSSfiles::ScheduledPass() {
   // brought it.
   TimerScan.SetEnabled(false);
   TimerScan.SetInterval(kPassPeriodMs);
-  arrivals_.PassStarting();
+  arrivals_.PassStarting(true);
   bool readable = false;
-  bool leftInFlight = false;
+  std::vector<std::string> leftInFlight;
   try {
-    const PassReport report = ScanAndRename();
+    PassReport report = ScanAndRename();
     readable = !report.unreadable;
-    leftInFlight = report.stillBeingWritten > 0;
+    leftInFlight = std::move(report.inFlight);
   } catch (...) {
-    // No further pass will run, so the button must not go on saying "Stop".
-    StopScanning();
-    // Nobody would press Run again: the program closes and the supervisor learns of it.
-    if (window_.Unattended()) window_.Exit(kExitPassFailed);
-    throw;
+    PassFailed();
   }
   // A directory that is there but cannot be read at a "start" launch is as good as missing:
   // its pass has said why.
@@ -225,8 +278,18 @@ void TFormRenameRSSfiles::ScheduledPass() {
   TimerScan.SetEnabled(true);
   if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);
   // Without the watch the 45-second pass takes what is left in flight.
-  arrivals_.PassEnded(watchArrivals_ && leftInFlight);
+  arrivals_.PassEnded(watchArrivals_ ? leftInFlight : std::vector<std::string>{});
   WriteStatus();
+  // What was told by name while the pass ran.
+  LookAtArrivals();
+}
+
+void TFormRenameRSSfiles::PassFailed() {
+  // No further pass will run, so the button must not go on saying "Stop".
+  StopScanning();
+  // Nobody would press Run again: the program closes and the supervisor learns of it.
+  if (window_.Unattended()) window_.Exit(kExitPassFailed);
+  throw;
 }
 
 void TFormRenameRSSfiles::WriteStatus() {

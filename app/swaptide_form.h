@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "arrival_schedule.h"
@@ -92,8 +93,8 @@ class TFormRenameRSSfiles {
   void TimerScanTimer();
   void TimerStartupTimer();
   void TimerArrivalTimer();
-  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working.
-  void ArrivalWatchArrived();
+  // The watch's Listener: entries arrived under the From prefix; the watch stopped working.
+  void ArrivalWatchArrived(const Arrivals& arrivals);
   void ArrivalWatchLost(const std::string& reason);
   // From the event loop, every WatchdogPeriod() when that is not zero: the program is at work.
   void WatchdogTick() { watchdog_.Feed(); }
@@ -113,6 +114,16 @@ class TFormRenameRSSfiles {
   void StopScanning();
   // The pass a timer has come for; the scan timer then counts 45 seconds from its end.
   void ScheduledPass();
+  // Looks at the entries that arrived by name, when no pass runs, until none is left to look at.
+  void LookAtArrivals();
+  // Runs `pass`, over the whole directory or `byName` over arrivals, and shows its outcome in
+  // the pane, the title and the counts.
+  PassReport RunShown(
+      const std::function<PassReport(const PassLineObserver&, const PassGoOn&)>& pass,
+      bool byName);
+  // In the handler of what escaped a pass: scanning stops, and the program too where nobody
+  // sees it; rethrows.
+  [[noreturn]] void PassFailed();
   std::string WatchedPrefix() const;
   // What an unattended start says it will do: directory, satellites, watch and settings store.
   std::string StartupLine() const;
@@ -142,6 +153,8 @@ class TFormRenameRSSfiles {
   StatusFile statusFile_;
   StatusMetrics status_;
   bool passed_ = false;  // a pass has run
+  // The entries the passes left under their names (in flight or refused), for the status file.
+  std::unordered_set<std::string> waiting_;
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

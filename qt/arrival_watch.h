@@ -36,6 +36,9 @@ class ArrivalWatch : public DirectoryWatch {
   void ReadEvents();
   // What one read gave, for the present watch; called with mutex_ held.
   void Take(const char* events, std::size_t size);
+  // An arrival by name; all of them, when too many wait or some were dropped. With mutex_ held.
+  void Named(const char* name);
+  void Overflowed();
   // On the event loop: reports what the reader found since the last delivery.
   void Deliver();
 
@@ -51,7 +54,7 @@ class ArrivalWatch : public DirectoryWatch {
   std::string prefix_;
   // The last rename out of a name under the prefix: its move into a name here is no arrival.
   std::uint32_t renamedFromPrefix_ = 0;
-  bool arrived_ = false;  // found, not yet delivered
+  Arrivals arrived_;  // found, not yet delivered
   std::optional<std::string> lost_;
   bool posted_ = false;  // a delivery is on its way
 };

@@ -79,7 +79,7 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
       TimerScan(this, "TimerScan", [this] { form_->TimerScanTimer(); }),
       TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }),
       TimerArrival(this, "TimerArrival", [this] { form_->TimerArrivalTimer(); }),
-      arrivalWatch_({[this] { form_->ArrivalWatchArrived(); },
+      arrivalWatch_({[this](const Arrivals& arrivals) { form_->ArrivalWatchArrived(arrivals); },
                      [this](const std::string& reason) { form_->ArrivalWatchLost(reason); }}) {
   InitIconResource();
   setObjectName(QString::fromUtf8(kFormName));

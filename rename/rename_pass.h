@@ -25,6 +25,9 @@ struct PassReport {
                               // is the one line saying why
   int stillBeingWritten = 0;  // entries left for a later pass: a writer holds them open
   int failed = 0;             // entries whose line begins "Error with: "
+  // The names of the entries left under their names: still being written, and refused.
+  std::vector<std::string> inFlight{};
+  std::vector<std::string> refused{};
 };
 
 // Told each entry's log line (no line break) as soon as its rename has been tried, while the pass
@@ -50,5 +53,14 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
                          std::string_view from, std::string_view to, const UtcClock& clock = NowUTC,
                          const std::string& locale = {}, const PassLineObserver& lineDone = {},
                          const PassGoOn& goOn = {});
+
+// As RunRenamePass, over those of `names` that entries of `sourceText` named for `from` still
+// bear, looked up by name: the directory is not listed. Arrivals told by a watch take this way.
+// Entries none of the names still bears make a pass that found nothing.
+PassReport RunNamedRenamePass(FileSystem& fileSystem, const std::string& sourceText,
+                              std::string_view from, std::string_view to,
+                              const std::vector<std::string>& names,
+                              const UtcClock& clock = NowUTC, const std::string& locale = {},
+                              const PassLineObserver& lineDone = {}, const PassGoOn& goOn = {});
 
 }  // namespace swaptide

@@ -52,7 +52,7 @@ struct FakeWatchRig {
   DirectoryWatch::Listener listener;
   FakeFileSystem files;
   FakeDirectoryWatch watch{files,
-                           {[this] { listener.arrived(); },
+                           {[this](const Arrivals& arrived) { listener.arrived(arrived); },
                             [this](const std::string& reason) { listener.lost(reason); }}};
 };
 

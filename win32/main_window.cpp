@@ -77,7 +77,7 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   TimerStartup = std::make_unique<WindowTimer>(handle_, kTimerStartupId);
   TimerArrival = std::make_unique<WindowTimer>(handle_, kTimerArrivalId);
   arrivalWatch_ = std::make_unique<ArrivalWatch>(DirectoryWatch::Listener{
-      [this] { Form->ArrivalWatchArrived(); },
+      [this](const Arrivals& arrivals) { Form->ArrivalWatchArrived(arrivals); },
       [this](const std::string& reason) { Form->ArrivalWatchLost(reason); }});
 
   int id = kFirstControlId;
