@@ -54,38 +54,30 @@ void TFormRenameRSSfiles::FormCreate() {
 }
 
 // The stored placement first. The rename pass needs a satellite on both sides, whatever was
-// stored; a default picked here is recorded as if the user had left the list. What the window
-// then holds is what this run starts from: the close writes back only what changed since, and
-// the rest only where the store holds none, so an operator's edit made meanwhile is kept.
+// stored; a default picked here is recorded as if the user had left the list, and the close
+// writes it where the store still holds no satellite (nothing, 7, a string).
 void TFormRenameRSSfiles::FormShow() {
   if (FFormInfo) FFormInfo->Restore();
   if (ComboBoxFrom.ItemIndex() < 0) {
-    ComboBoxFrom.SetItemIndex(DefaultItemIndex(FormControlNamed("ComboBoxFrom")));
-    ComboBoxFrom.DoExit();
+    ComboBoxFrom.PickDefault(DefaultItemIndex(FormControlNamed("ComboBoxFrom")));
   }
   if (ComboBoxTo.ItemIndex() < 0) {
-    ComboBoxTo.SetItemIndex(DefaultItemIndex(FormControlNamed("ComboBoxTo")));
-    ComboBoxTo.DoExit();
-  }
-  if (FFormInfo) FFormInfo->MarkUnchanged();
-  for (TRegistryVariable* value : std::initializer_list<TRegistryVariable*>{
-           LabeledEditSource.FRegValue.get(), ComboBoxFrom.FRegValue.get(),
-           ComboBoxTo.FRegValue.get()}) {
-    if (value) value->MarkUnchanged();
+    ComboBoxTo.PickDefault(DefaultItemIndex(FormControlNamed("ComboBoxTo")));
   }
 }
 
 // The placement is written before the controls write theirs.
 void TFormRenameRSSfiles::FormDestroy() { FFormInfo.reset(); }
 
-void TFormRenameRSSfiles::Close() {
+bool TFormRenameRSSfiles::Close() {
   notices_.Stopping();
   // All of it reaches the store or none of it: a close on a full disk leaves no half.
-  const RegistrySaveBatch closing;
+  RegistrySaveBatch closing;
   FormDestroy();
   ComboBoxTo.Release();
   ComboBoxFrom.Release();
   LabeledEditSource.Release();
+  return closing.Commit();
 }
 
 PassReport TFormRenameRSSfiles::ScanAndRename() {

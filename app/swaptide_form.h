@@ -58,6 +58,8 @@ class TFormRenameRSSfiles {
   // "start" launch (LSB's "not configured"), and a failure escaped a pass.
   static constexpr int kExitNoDirectory = 6;
   static constexpr int kExitPassFailed = 1;
+  // The close could not save the settings.
+  static constexpr int kExitNotSaved = 1;
 
   // Starts the start-up check's countdown: it counts from the moment the window is built. Passes
   // run on `fileSystem`; the switches are read from `arguments`, the program name first. `clock`
@@ -82,9 +84,10 @@ class TFormRenameRSSfiles {
   void FormDestroy();
 
   // What destroying the window writes, in order: FormDestroy (the placement), then the controls'
-  // values in reverse order of creation. The front-end hides the window first and destroys the
-  // controls after.
-  void Close();
+  // values in reverse order of creation, a busy store waited for. False when they could not all
+  // be saved, which stderr has been told: the program then ends with kExitNotSaved. The
+  // front-end hides the window first and destroys the controls after.
+  bool Close();
 
   // One pass over the directory and satellites the controls show, into the pane and the title.
   PassReport ScanAndRename();

@@ -90,5 +90,8 @@ int main(int argc, char** argv) {
   }
 
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  // A close that could not save the settings fails, unless the program failed already.
+  if (!window.CloseDown() && status == 0) return swaptide::TFormRenameRSSfiles::kExitNotSaved;
+  return status;
 }

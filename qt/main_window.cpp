@@ -141,9 +141,14 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
   ShowingExceptions([&form] { form.FormCreate(); });
 }
 
-MainWindow::~MainWindow() {
+MainWindow::~MainWindow() { CloseDown(); }
+
+bool MainWindow::CloseDown() {
+  if (closedDown_) return *closedDown_;
   hide();
-  ShowingExceptions([this] { form_->Close(); });
+  closedDown_ = false;
+  ShowingExceptions([this] { closedDown_ = form_->Close(); });
+  return *closedDown_;
 }
 
 void MainWindow::SetRunStopCaption(const std::string& caption) {

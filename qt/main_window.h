@@ -40,8 +40,12 @@ class MainWindow : public QWidget, public FormWindow {
   explicit MainWindow(std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem(),
                       QStringList arguments = QCoreApplication::arguments(),
                       QWidget* parent = nullptr);
-  // Hides the window and lets the rules write what closing writes; the controls go after.
+  // CloseDown(), unless that has been done; the controls go after.
   ~MainWindow() override;
+
+  // Hides the window and lets the rules write what closing writes, once; false when the
+  // settings could not all be saved.
+  bool CloseDown();
 
   // The window's rules and handlers.
   TFormRenameRSSfiles& Form() { return *form_; }
@@ -103,6 +107,8 @@ class MainWindow : public QWidget, public FormWindow {
   ArrivalWatch arrivalWatch_;
   std::optional<TFormRenameRSSfiles> form_;
   bool shownOnce_ = false;
+  // What CloseDown() found, once it has run.
+  std::optional<bool> closedDown_;
   bool fillPane_ = true;
   // The layout stretched to this screen's font.
   LayoutScale scale_{kDesignTextHeight};

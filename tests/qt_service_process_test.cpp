@@ -305,6 +305,56 @@ TEST(ServiceProcess, AStopDuringTheBusyStoreWaitEndsTheWaitAndWritesNothing) {
   EXPECT_EQ(RunReg(home, {"query", kKey}), before);
 }
 
+// At the close a store another program holds is waited for, as at start, and the settings are
+// saved once it is free; one that refuses them ends the program with status 1, naming them.
+TEST(ServiceProcess, TheCloseWaitsForABusyStoreAndEndsWithStatusOneWhereItCannotSave) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "busy");
+    QTemporaryDir home;
+    QTemporaryDir received;
+    SetSource(home, received.path());
+    const QByteArray store = QFile::encodeName(home.filePath("registry/HKEY_CURRENT_USER.db"));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(store.constData(), &holder), SQLITE_OK);
+    if (refused) {
+      ASSERT_EQ(sqlite3_exec(holder,
+                             "CREATE TRIGGER full BEFORE INSERT ON registry_values "
+                             "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+    }
+    QProcess program;
+    ASSERT_TRUE(StartStation(program, home, {"-start"}));
+    QByteArray printed;
+    ASSERT_TRUE(OutputReaches(program, printed, "settings in")) << printed.toStdString();
+    if (!refused) {
+      ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+    QString errors;
+    if (!refused) {
+      const bool waiting = ErrorsReach(
+          program, errors, "Waiting up to a minute for the settings store to save the settings");
+      const bool running = program.state() == QProcess::Running;
+      sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+      EXPECT_TRUE(waiting) << errors.toStdString();
+      EXPECT_TRUE(running);
+    }
+    sqlite3_close(holder);
+    ASSERT_TRUE(Ends(program));
+    errors += QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), refused ? 1 : 0) << errors.toStdString();
+    const QString stored = RunReg(home, {"query", kKey});
+    EXPECT_EQ(stored.contains("FormState"), !refused) << stored.toStdString();
+    EXPECT_EQ(errors.contains("Cannot save the settings (not saved: FormState, FormLeft, FormTop, "
+                              "FormWidth, FormHeight, FormClientWidth, FormClientHeight, "
+                              "ToSatellite, FromSatellite, RSSsource): "),
+              refused)
+        << errors.toStdString();
+  }
+}
+
 // Where standard output is the journal's stream, each line carries its syslog priority; standard
 // error, a pipe here, carries none.
 TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {

@@ -50,6 +50,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       window->ServiceArrivals();
     }
   } while (HandleMessages(*window));
-  window.reset();
-  return 0;
+  window->Destroy();
+  return window->SettingsSaved() ? 0 : TFormRenameRSSfiles::kExitNotSaved;
 }

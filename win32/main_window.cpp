@@ -276,7 +276,8 @@ void MainWindow::Resized(int clientWidth, int clientHeight) {
 void MainWindow::Destroy() {
   if (!handle_) return;
   ShowWindow(handle_, SW_HIDE);
-  ShowingExceptions(handle_, [this] { Form->Close(); });
+  settingsSaved_ = false;
+  ShowingExceptions(handle_, [this] { settingsSaved_ = Form->Close(); });
   DestroyWindow(handle_);
   handle_ = nullptr;
 }

@@ -54,6 +54,11 @@ class MainWindow : public FormWindow {
   // Like the watch's, a line on standard error.
   void ReportStatusFile(const std::string& message) override { ReportWatch(message); }
   bool CloseRequested() const override { return closing_; }
+  // The exit processing, run once: by the program's end, by the destructor, or at the end of
+  // the session before the system ends the program.
+  void Destroy();
+  // Once the window has been destroyed: whether closing saved all the settings.
+  bool SettingsSaved() const { return settingsSaved_; }
 
   // Controls in order of creation, which is also the tab order; each label comes just before the
   // control it names, and takes no focus.
@@ -80,9 +85,6 @@ class MainWindow : public FormWindow {
   HWND Built(std::string_view name) const;
   void Command(HWND control, int notification);
   void Resized(int clientWidth, int clientHeight);
-  // The exit processing, run once: by the destructor, or at the end of the session before the
-  // system ends the program.
-  void Destroy();
 
   HFONT font_ = nullptr;
   HFONT fixedPitchFont_ = nullptr;
@@ -91,6 +93,7 @@ class MainWindow : public FormWindow {
   HWND focused_ = nullptr;
   // Set once the user or the system has asked the window to close.
   bool closing_ = false;
+  bool settingsSaved_ = true;
   std::unique_ptr<Win32Placement> placement_;
   std::unique_ptr<ArrivalWatch> arrivalWatch_;
   // The layout stretched to this screen's font.
