@@ -29,6 +29,10 @@ std::string List(const std::vector<double>& values, double scale, int decimals) 
 
 const char* Met(bool met) { return met ? "met" : "**missed**"; }
 
+// The kernel counts CPU time in 10 ms ticks; a difference of one is within that, whatever the
+// rounding of the seconds read.
+constexpr double kTick = 0.010 + 1e-9;
+
 }  // namespace
 
 void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts, const ArrivalRun& run,
@@ -87,11 +91,11 @@ void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts, const Arri
       << "| burst, slowest arrival | " << Fixed(burst.max * 1e3, 1) << " ms | ≤ 100 ms | "
       << Met(burst.max <= 0.100) << " |\n"
       << "| file held a minute, CPU over an idle minute with the watch (median) | "
-      << Fixed((run.held.cpuSeconds - cpuMedian[0]) * 1e3, 0) << " ms | ≤ 10 ms | "
-      << Met(run.held.cpuSeconds - cpuMedian[0] <= 0.010) << " |\n";
+      << Fixed((run.held.cpuSeconds - cpuMedian[0]) * 1e3, 0) << " ms | ≤ 10 ms, one tick | "
+      << Met(run.held.cpuSeconds - cpuMedian[0] <= kTick) << " |\n";
   const double extra = cpuMedian[0] - cpuMedian[1];
   out << "| idle minute, watch on less off (medians) | " << Fixed(extra * 1e3, 0)
-      << " ms | ≤ 10 ms | " << Met(extra <= 0.010) << " |\n";
+      << " ms | ≤ 10 ms, one tick | " << Met(extra <= kTick) << " |\n";
 }
 
 }  // namespace swaptide::bench
