@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <thread>
-#include <utility>
 
 #include "command_line_switches.h"
 #include "display_name.h"
@@ -58,6 +57,10 @@ void TFormRenameRSSfiles::FormCreate() {
 // writes it where the store still holds no satellite (nothing, 7, a string).
 void TFormRenameRSSfiles::FormShow() {
   if (FFormInfo) FFormInfo->Restore();
+  TakeStartingValues();
+}
+
+void TFormRenameRSSfiles::TakeStartingValues() {
   if (ComboBoxFrom.ItemIndex() < 0) {
     ComboBoxFrom.PickDefault(DefaultItemIndex(FormControlNamed("ComboBoxFrom")));
   }
@@ -71,6 +74,10 @@ void TFormRenameRSSfiles::FormDestroy() { FFormInfo.reset(); }
 
 bool TFormRenameRSSfiles::Close() {
   notices_.Stopping();
+  // Whatever ends the program, monitors must not go on reading that it scans.
+  FRunning = false;
+  TimerScan.SetEnabled(false);
+  WriteStatus();
   // All of it reaches the store or none of it: a close on a full disk leaves no half.
   RegistrySaveBatch closing;
   FormDestroy();
@@ -110,15 +117,81 @@ PassReport TFormRenameRSSfiles::RunShown(
   // the pane and the title go on showing the pass before.
   if (byName && report.foundNothing) return report;
   window_.ShowPass(report);
-  if (!report.title.empty()) notices_.Status(report.title);
+  // A directory that cannot be read is named, with the reason, where a title would only say
+  // "error".
+  if (report.unreadable) {
+    notices_.Status(report.text);
+  } else if (!report.title.empty()) {
+    notices_.Status(report.title);
+  } else if (statusUnreadable_) {
+    // The directory is read again but nothing was renamed: the old reason must not stand.
+    notices_.Status(std::string_view(report.text).substr(0, report.text.find('\n')));
+  }
+  statusUnreadable_ = report.unreadable;
   // What monitors read of it.
-  passed_ = true;
   status_.lastPassEnd =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   status_.renamed += report.renamed;
   status_.errors += report.failed;
   status_.readable = !report.unreadable;
   return report;
+}
+
+namespace {
+
+// ", <what> <now> (was <before>)" where the two differ.
+void AppendChange(std::string& line, const char* what, const std::string& before,
+                  const std::string& now) {
+  if (before == now) return;
+  line += line.empty() ? " " : ", ";
+  line += what;
+  line += ' ';
+  if (now.empty()) {
+    line += "none";
+  } else {
+    AppendDisplayName(line, now);
+  }
+  line += " (was ";
+  if (before.empty()) {
+    line += "none";
+  } else {
+    AppendDisplayName(line, before);
+  }
+  line += ')';
+}
+
+}  // namespace
+
+void TFormRenameRSSfiles::Reload() {
+  notices_.Reloading();
+  const std::string directory = LabeledEditSource.Text();
+  const std::string from = ComboBoxFrom.Text();
+  const std::string to = ComboBoxTo.Text();
+  const std::string statusPath = statusFile_.Path();
+  reloading_ = true;
+  LabeledEditSource.Reload();
+  ComboBoxFrom.Reload();
+  ComboBoxTo.Reload();
+  reloading_ = false;
+  TakeStartingValues();
+  statusFile_.SetPath(ReadRegistryString("StatusFile"));
+  std::string changes;
+  AppendChange(changes, "directory", directory, LabeledEditSource.Text());
+  AppendChange(changes, "from", from, ComboBoxFrom.Text());
+  AppendChange(changes, "to", to, ComboBoxTo.Text());
+  AppendChange(changes, "status file", statusPath, statusFile_.Path());
+  window_.SayUnattended("Settings read again:" + (changes.empty() ? " nothing changed" : changes));
+  if (FRunning) {
+    if (watchArrivals_) {
+      sourceWatch_.Start(LabeledEditSource.Text(), WatchedPrefix(),
+                         fileSystem_->IsDirectory(LabeledEditSource.Text()));
+    }
+    // What the store names now is looked at without waiting for the period.
+    TimerScan.SetEnabled(false);
+    TimerScan.SetInterval(kFirstPassDelayMs);
+    TimerScan.SetEnabled(true);
+  }
+  notices_.Ready();
 }
 
 void TFormRenameRSSfiles::ButtonRunStopClick() {
@@ -152,7 +225,12 @@ void TFormRenameRSSfiles::TimerArrivalTimer() {
 }
 
 void TFormRenameRSSfiles::ArrivalWatchArrived(const Arrivals& arrivals) {
-  if (arrivals.overflowed) arrivals_.Arrived();
+  // Awaiting the directory through a folder above it, what arrives is its next part: a whole pass
+  // then reads the directory and watches it.
+  if (arrivals.overflowed || !sourceWatch_.Watching()) {
+    arrivals_.Arrived();
+    return;
+  }
   arrivals_.NamesArrived(arrivals.names);
   if (FRunning && !window_.CloseRequested()) LookAtArrivals();
 }
@@ -185,10 +263,22 @@ void TFormRenameRSSfiles::LookAtArrivals() {
   }
 }
 
-void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) { sourceWatch_.Lost(reason); }
+// Monitors learn of it now, not at the next pass.
+void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) {
+  sourceWatch_.Lost(reason);
+  WriteStatus();
+}
+
+// What the mount brought came unannounced: a pass looks, as soon as it would for an arrival.
+void TFormRenameRSSfiles::ArrivalWatchRemounted(const std::string& reason) {
+  sourceWatch_.Remounted(reason);
+  arrivals_.Arrived();
+}
 
 void TFormRenameRSSfiles::LabeledEditSourceChange() {
-  if (FRunning && watchArrivals_) sourceWatch_.Follow(LabeledEditSource.Text(), WatchedPrefix());
+  if (FRunning && watchArrivals_ && !reloading_) {
+    sourceWatch_.Follow(LabeledEditSource.Text(), WatchedPrefix());
+  }
 }
 
 void TFormRenameRSSfiles::TimerStartupTimer() {
@@ -198,11 +288,14 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
   const bool start = FindCmdLineSwitch(arguments_, "start");
   const bool unattended = window_.Unattended();
   if (unattended) window_.SayUnattended(StartupLine());
-  if (!fileSystem_->IsDirectory(LabeledEditSource.Text())) {
+  // Nobody answers a box where nobody sees the window: a directory that is set but not there
+  // yet (a share mounted late) is waited for by the passes, which say once why it cannot be
+  // read and rename its files as soon as it can be.
+  const bool directoryKnown = !LabeledEditSource.Text().empty() && StoreReadFailure().empty();
+  if (!directoryKnown || (!unattended && !fileSystem_->IsDirectory(LabeledEditSource.Text()))) {
     window_.AskForDirectory(kStartupMessage);
-    // Nobody can answer the message: the supervisor learns of it and can start the program
-    // again later, by when the directory may be there. Staying would also write this start's
-    // values over those the operator sets meanwhile.
+    // Nobody can set it from here: the supervisor learns of it. Staying would also write this
+    // start's values over those the operator sets meanwhile.
     if (start && unattended) {
       window_.Exit(kExitNoDirectory);
       return;
@@ -210,9 +303,10 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
     notices_.Ready();
     return;
   }
+  // A directory not there yet has it said once it is.
+  if (fileSystem_->IsDirectory(LabeledEditSource.Text())) SayWriterCheck();
   if (start) {
     ButtonRunStopClick();
-    firstUnattendedPass_ = unattended;
   } else if (unattended) {
     window_.SayUnattended("Scanning stays off until the program is started with -start.");
   }
@@ -233,7 +327,10 @@ void TFormRenameRSSfiles::StartScanning() {
   window_.SetRunStopCaption("Stop");
   TimerScan.SetInterval(kFirstPassDelayMs);
   TimerScan.SetEnabled(true);
-  if (watchArrivals_) sourceWatch_.Start(LabeledEditSource.Text(), WatchedPrefix());
+  if (watchArrivals_) {
+    sourceWatch_.Start(LabeledEditSource.Text(), WatchedPrefix(),
+                       fileSystem_->IsDirectory(LabeledEditSource.Text()));
+  }
 }
 
 void TFormRenameRSSfiles::StopScanning() {
@@ -251,24 +348,25 @@ void TFormRenameRSSfiles::ScheduledPass() {
   TimerScan.SetEnabled(false);
   TimerScan.SetInterval(kPassPeriodMs);
   arrivals_.PassStarting(true);
+  if (LabeledEditSource.Text() != writerCheckSaidFor_ &&
+      fileSystem_->IsDirectory(LabeledEditSource.Text())) {
+    SayWriterCheck();
+  }
   bool readable = false;
   std::vector<std::string> leftInFlight;
   try {
     PassReport report = ScanAndRename();
     readable = !report.unreadable;
+    // A program that holds a file open without writing it is looked at as often as a writer.
     leftInFlight = std::move(report.inFlight);
   } catch (...) {
     PassFailed();
   }
-  // A directory that is there but cannot be read at a "start" launch is as good as missing:
-  // its pass has said why.
-  if (std::exchange(firstUnattendedPass_, false) && !readable) {
-    StopScanning();
-    window_.Exit(kExitNoDirectory);
-    return;
-  }
   TimerScan.SetEnabled(true);
-  if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);
+  if (watchArrivals_ &&
+      sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable)) {
+    arrivals_.Arrived();
+  }
   // Without the watch the 45-second pass takes what is left in flight.
   arrivals_.PassEnded(watchArrivals_ ? leftInFlight : std::vector<std::string>{});
   WriteStatus();
@@ -285,7 +383,6 @@ void TFormRenameRSSfiles::PassFailed() {
 }
 
 void TFormRenameRSSfiles::WriteStatus() {
-  if (!passed_) return;
   status_.scanning = FRunning;
   if (watchArrivals_) status_.watchUp = FRunning && sourceWatch_.Watching();
   statusFile_.Write(status_);
@@ -302,6 +399,14 @@ std::string TFormRenameRSSfiles::StartupLine() const {
   line += watchArrivals_ ? ", arrivals watched" : ", arrivals not watched";
   line += ", settings in " + HiveLocation(RegistryRoot);
   return line;
+}
+
+void TFormRenameRSSfiles::SayWriterCheck() {
+  writerCheckSaidFor_ = LabeledEditSource.Text();
+  std::string line = "Writer check for ";
+  AppendDisplayName(line, writerCheckSaidFor_);
+  line += ": " + fileSystem_->WriterCheck(writerCheckSaidFor_);
+  window_.SayUnattended(line);
 }
 
 // Our own renames leave this prefix behind them, so they never count as arrivals.

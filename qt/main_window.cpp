@@ -80,7 +80,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
       TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }),
       TimerArrival(this, "TimerArrival", [this] { form_->TimerArrivalTimer(); }),
       arrivalWatch_({[this](const Arrivals& arrivals) { form_->ArrivalWatchArrived(arrivals); },
-                     [this](const std::string& reason) { form_->ArrivalWatchLost(reason); }}) {
+                     [this](const std::string& reason) { form_->ArrivalWatchLost(reason); },
+                     [this](const std::string& reason) { form_->ArrivalWatchRemounted(reason); }}) {
   InitIconResource();
   setObjectName(QString::fromUtf8(kFormName));
   setWindowTitle(QString::fromUtf8(kFormCaption));
@@ -151,6 +152,10 @@ bool MainWindow::CloseDown() {
   return *closedDown_;
 }
 
+void MainWindow::Reload() {
+  ShowingExceptions([this] { form_->Reload(); });
+}
+
 void MainWindow::SetRunStopCaption(const std::string& caption) {
   ButtonRunStop->setText(QString::fromStdString(caption));
 }
@@ -169,7 +174,8 @@ void MainWindow::AskForDirectory(const std::string& message) {
 }
 
 void MainWindow::Warn(const std::string& message) {
-  PrintDiagnostic(LogPriority::kWarning, message);
+  // Where nobody sees the window the passes' output says it too: once where both are one stream.
+  if (!IsScreenless() || !StandardStreamsShared()) PrintDiagnostic(LogPriority::kWarning, message);
   emit Warned(message);
 }
 

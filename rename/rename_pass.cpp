@@ -53,6 +53,11 @@ bool RenameEntry(Directory& directory, const std::string& name, const std::strin
       report.inFlight.push_back(name);
       AppendNoteLine(report.text, "Still being written: ", name);
       return true;
+    case RenameOutcome::Kind::kInUse:
+      ++report.inUse;
+      report.inFlight.push_back(name);
+      AppendNoteLine(report.text, "In use by another program: ", name);
+      return true;
     case RenameOutcome::Kind::kGone:
       AppendNoteLine(report.text, "Gone since the listing: ", name);
       return true;

@@ -36,6 +36,8 @@ SWAPTIDE_TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts
 SWAPTIDE_TEST_PACKAGES+=(xserver-xephyr)
 # The service tests hold the program's renames in the kernel with strace's delay injection.
 SWAPTIDE_TEST_PACKAGES+=(strace)
+# The service stage boots a fresh Debian root's own systemd in a container.
+SWAPTIDE_TEST_PACKAGES+=(systemd-container debootstrap)
 
 # The status file's real readers: promtool, node_exporter's text-file collector and the Nagios
 # freshness check (check_file_age).

@@ -45,6 +45,7 @@ class LentFileSystem : public FileSystem {
     return owner_.OpenDirectory(path);
   }
   bool IsDirectory(const std::string& path) override { return owner_.IsDirectory(path); }
+  std::string WriterCheck(const std::string& path) override { return owner_.WriterCheck(path); }
 
  private:
   FileSystem& owner_;
@@ -101,9 +102,11 @@ class ArrivalRulesTest : public ::testing::Test {
   FakeTimer startupTimer;
   FakeTimer arrivalTimer;
   HookedFileSystem files;
-  FakeDirectoryWatch watch{files,
-                           {[this](const Arrivals& a) { form->ArrivalWatchArrived(a); },
-                            [this](const std::string& reason) { form->ArrivalWatchLost(reason); }}};
+  FakeDirectoryWatch watch{
+      files,
+      {[this](const Arrivals& a) { form->ArrivalWatchArrived(a); },
+       [this](const std::string& reason) { form->ArrivalWatchLost(reason); },
+       [this](const std::string& reason) { form->ArrivalWatchRemounted(reason); }}};
   const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::time_point(1h);
   std::chrono::steady_clock::time_point now = start;
   std::unique_ptr<TFormRenameRSSfiles> form;
@@ -355,27 +358,43 @@ TEST_F(ArrivalRulesTest, APassThatThrowsStopsTheWatchWithScanning) {
   }
 }
 
-TEST_F(ArrivalRulesTest, AMissingDirectoryIsSaidOnceAndWatchedOnceAPassCanReadIt) {
-  const std::string gone = "/srv/gone";
+// A directory not there yet (a share mounted late) is no failure of the watch: the nearest folder
+// that is there is watched for its next part, one folder at a time, and once the directory
+// appears a pass comes at once and watches it.
+TEST_F(ArrivalRulesTest, AMissingDirectoryIsAwaitedThroughItsNearestFolder) {
+  const std::string gone = "/srv/late/rss";
+  files.directories["/srv"];
   TFormRenameRSSfiles& f = Build({"swaptide", "-watch"}, false);
   edit.SetText(gone);
   f.ButtonRunStopClick();
-  EXPECT_FALSE(watch.watching);
-  EXPECT_EQ(window.watchMessages,
-            std::vector<std::string>{"Cannot watch /srv/gone for arrivals: No such file or "
-                                     "directory; passes go on every 45 seconds"});
+  EXPECT_TRUE(window.watchMessages.empty());
+  EXPECT_EQ(watch.path, "/srv");
+  EXPECT_EQ(watch.prefix, "late");
 
-  // The passes go on; one that cannot read the directory does not try the watch again.
   f.TimerScanTimer();
-  f.TimerScanTimer();
-  EXPECT_EQ(window.passes, 2);
   EXPECT_EQ(window.title.substr(window.title.size() - 5), "error");
-  EXPECT_EQ(watch.watchCalls, 1);
+  files.directories["/srv/late"];
+  watch.Changed("/srv", "late");
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.passes, 2);
+  EXPECT_EQ(watch.path, "/srv/late");
+  EXPECT_EQ(watch.prefix, "rss");
 
-  files.directories[gone];
-  f.TimerScanTimer();
+  files.directories[gone].entries = {{kReceived, 100}};
+  watch.Changed("/srv/late", "rss");
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.passes, 3);
   EXPECT_TRUE(watch.watching);
   EXPECT_EQ(watch.path, gone);
+  EXPECT_EQ(window.pane, kReceived + " => H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  EXPECT_TRUE(window.watchMessages.empty());
+
+  // Taken away again: said once, and awaited as before.
+  files.directories.erase(gone);
+  watch.Removed(gone);
+  EXPECT_EQ(window.watchMessages.size(), 1u);
+  f.TimerScanTimer();
+  EXPECT_EQ(watch.path, "/srv/late");
   EXPECT_EQ(window.watchMessages.size(), 1u);
 }
 
@@ -426,7 +445,30 @@ TEST_F(ArrivalRulesTest, APassThatCannotReadTheWatchedDirectoryCountsTheWatchLos
   EXPECT_EQ(window.watchMessages.size(), 1u);
 }
 
-// With the switch the status file says whether the watch works, as the pass left it.
+// A mount on the watched directory: the watch is on what is there now, which nobody has looked
+// at yet, so a pass comes as soon as it would for an arrival; said once each time.
+TEST_F(ArrivalRulesTest, AMountUnderTheWatchIsSaidOnceAndBringsAPassAsAnArrivalWould) {
+  TFormRenameRSSfiles& f = Build();
+  window.unattended = true;
+  f.TimerScanTimer();
+  const int passes = window.passes;
+  for (const std::string reason :
+       {"a file system was mounted on it", "its file system was unmounted"}) {
+    SCOPED_TRACE(reason);
+    window.said.clear();
+    watch.Remount(reason);
+    EXPECT_EQ(window.said,
+              std::vector<std::string>{"Watching /srv/received anew for arrivals: " + reason});
+    ASSERT_TRUE(arrivalTimer.Enabled());
+    f.TimerArrivalTimer();
+  }
+  EXPECT_EQ(window.passes, passes + 2);
+  EXPECT_TRUE(watch.watching);
+  EXPECT_TRUE(window.watchMessages.empty());
+}
+
+// With the switch the status file says whether the watch works: as the pass left it, and at once
+// when the watch stops working between passes.
 TEST_F(ArrivalRulesTest, TheStatusFileSaysWhetherTheWatchIsUp) {
   const std::filesystem::path status =
       std::filesystem::temp_directory_path() /
@@ -436,6 +478,10 @@ TEST_F(ArrivalRulesTest, TheStatusFileSaysWhetherTheWatchIsUp) {
   hive->Put("Software\\Merrowdale\\swaptide", "StatusFile", StringValue(status.string()));
   SetHiveProvider([hive](RootKey) { return hive; });
   TFormRenameRSSfiles& f = Build();
+  f.TimerScanTimer();
+  EXPECT_NE(FileBytes(status).find("\nswaptide_watch_up 1\n"), std::string::npos);
+  watch.Lose("the directory was deleted");
+  EXPECT_NE(FileBytes(status).find("\nswaptide_watch_up 0\n"), std::string::npos);
   f.TimerScanTimer();
   EXPECT_NE(FileBytes(status).find("\nswaptide_watch_up 1\n"), std::string::npos);
   files.directories.erase(kSource);

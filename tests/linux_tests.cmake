@@ -21,6 +21,8 @@ swaptide_test(rename_file_system_posix_test SOURCES rename_file_system_posix_tes
 swaptide_test(rename_pass_test SOURCES rename_pass_test.cpp LIBS swaptide_rename GTest::gtest_main)
 swaptide_test(rename_claim_journal_test SOURCES rename_claim_journal_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
+swaptide_test(rename_lease_check_test SOURCES rename_lease_check_test.cpp
+  LIBS swaptide_rename GTest::gtest_main)
 
 # What the screenless program prints, into real files and pipes.
 swaptide_test(app_pass_printer_test SOURCES app_pass_printer_test.cpp
@@ -35,6 +37,8 @@ swaptide_test(qt_window_timer_test SOURCES qt_window_timer_test.cpp
 swaptide_test(qt_main_window_test SOURCES qt_main_window_test.cpp
   LIBS swaptide_qt swaptide_test_support swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_arrival_watch_test SOURCES qt_arrival_watch_test.cpp
+  LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
+swaptide_test(qt_termination_signals_test SOURCES qt_termination_signals_test.cpp
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_swaptide_application_test SOURCES qt_swaptide_application_test.cpp
   LIBS swaptide_qt Qt6::Test GTest::gtest_main)

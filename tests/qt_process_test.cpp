@@ -29,8 +29,9 @@
 namespace swaptide {
 namespace {
 
+// SIGHUP too with a screen: a terminal that goes away takes its programs along.
 TEST(Process, TerminationSignalsCloseTheWindowAndExitWithZero) {
-  for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int signo : {SIGTERM, SIGINT}) {
     QTemporaryDir home;
     QProcess program;
     program.setProcessEnvironment(StationEnvironment(home));
@@ -101,12 +102,16 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   ASSERT_TRUE(OutputReaches(program, printed, "files renamed")) << printed.toStdString();
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG1__-MSG1_RSS_x")));
-  // First what it scans, then the pass.
+  // First what it scans and how it tells a file still being written (the test's user owns the
+  // directory), then the pass.
   const QByteArray startup = "Directory " + received.path().toUtf8() +
                              ", from MSG2 to MSG3, arrivals not watched, settings in " +
-                             home.filePath("registry/HKEY_CURRENT_USER.db").toUtf8() + "\n";
-  EXPECT_TRUE(printed.startsWith(startup + "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
-                                           "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
+                             home.filePath("registry/HKEY_CURRENT_USER.db").toUtf8() + "\n" +
+                             "Writer check for " + received.path().toUtf8() +
+                             ": the kernel's lease";
+  EXPECT_TRUE(printed.startsWith(startup)) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("\nH-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
+                               "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
       << printed.toStdString();
   EXPECT_TRUE(printed.endsWith(" UTC - 1 files renamed\n")) << printed.toStdString();
 
@@ -185,6 +190,17 @@ TEST(Process, AStationWritesItsStatusFileOrSaysOnceThatItCannot) {
     // A file dropped in brings the second pass within a second.
     ASSERT_TRUE(Drop(received, "H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
     ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ", 2)) << printed.toStdString();
+    // Written just after the pass's title is printed.
+    QByteArray running;
+    if (writable) {
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            QFile file(status);
+            running = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return running.contains("\nswaptide_files_renamed_total 1\n");
+          },
+          10000));
+    }
     ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
     ASSERT_TRUE(program.waitForFinished(30000));
     const QString errors = QString::fromUtf8(program.readAllStandardError());
@@ -193,11 +209,15 @@ TEST(Process, AStationWritesItsStatusFileOrSaysOnceThatItCannot) {
     const QString said =
         "Cannot write the status file " + status + ": No such file or directory; passes go on\n";
     if (writable) {
+      EXPECT_TRUE(running.contains("\nswaptide_files_renamed_total 1\n")) << running.toStdString();
+      EXPECT_TRUE(running.contains("\nswaptide_watch_up 1\n")) << running.toStdString();
+      // The stop leaves monitors reading that it no longer scans.
       QFile file(status);
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
       const QByteArray metrics = file.readAll();
       EXPECT_TRUE(metrics.contains("\nswaptide_files_renamed_total 1\n")) << metrics.toStdString();
-      EXPECT_TRUE(metrics.contains("\nswaptide_watch_up 1\n")) << metrics.toStdString();
+      EXPECT_TRUE(metrics.contains("\nswaptide_scanning 0\n")) << metrics.toStdString();
+      EXPECT_TRUE(metrics.contains("\nswaptide_watch_up 0\n")) << metrics.toStdString();
       EXPECT_FALSE(errors.contains("status file")) << errors.toStdString();
     } else {
       EXPECT_EQ(errors.count(said), 1) << errors.toStdString();

@@ -105,7 +105,8 @@ struct Win32WatchRig {
   DirectoryWatch::Listener listener;
   const Win32ScratchDirectory scratch;
   ArrivalWatch watch{{[this](const Arrivals& arrived) { listener.arrived(arrived); },
-                      [this](const std::string& reason) { listener.lost(reason); }}};
+                      [this](const std::string& reason) { listener.lost(reason); },
+                      [this](const std::string& reason) { listener.remounted(reason); }}};
 
  private:
   // Opens the file as `disposition` says, appends to it and closes it.

@@ -78,7 +78,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   TimerArrival = std::make_unique<WindowTimer>(handle_, kTimerArrivalId);
   arrivalWatch_ = std::make_unique<ArrivalWatch>(DirectoryWatch::Listener{
       [this](const Arrivals& arrivals) { Form->ArrivalWatchArrived(arrivals); },
-      [this](const std::string& reason) { Form->ArrivalWatchLost(reason); }});
+      [this](const std::string& reason) { Form->ArrivalWatchLost(reason); },
+      [this](const std::string& reason) { Form->ArrivalWatchRemounted(reason); }});
 
   int id = kFirstControlId;
   for (const FormControl* control : CreationOrder()) {
