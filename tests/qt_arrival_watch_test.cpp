@@ -472,6 +472,7 @@ TEST_F(WatchedWindowTest, ADirectoryDeletedAndMadeAgainIsSaidOnceAndWatchedAfter
   // The pass 45 seconds on finds it again.
   ASSERT_EQ(mkdir(scratch.Root().c_str(), 0700), 0);
   window.Form().TimerScanTimer();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 2; }, 10000));
   Touch(scratch.Path(kReceived));
   ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 3; }, 10000));
   EXPECT_TRUE(scratch.Exists(kRenamed));
