@@ -30,6 +30,9 @@ SWAPTIDE_TEST_PACKAGES+=(python3-pyatspi at-spi2-core dbus)
 SWAPTIDE_TEST_PACKAGES+=(python3-watchdog)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.
 SWAPTIDE_TEST_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
+# The mount test serves an SFTP share and an SMB share of its own on 127.0.0.1, and mounts them
+# through FUSE; losetup (util-linux) gives exFAT its block device.
+SWAPTIDE_TEST_PACKAGES+=(openssh-server openssh-client sshfs samba smbnetfs util-linux)
 # The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
 SWAPTIDE_TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
 # An X server with two monitors side by side for the Windows placement test.
