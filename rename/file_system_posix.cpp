@@ -184,7 +184,7 @@ class PosixDirectory : public Directory {
 
   void FindNamed(const std::vector<std::string>& names, std::vector<FoundEntry>& list) override {
     const std::int32_t utcOffset = UtcOffsetNow();
-    const std::int64_t now = std::time(nullptr);
+    const std::int64_t now = calls_.clock(nullptr);
     recent_.clear();
     for (const std::string& name : names) {
       struct stat status;
