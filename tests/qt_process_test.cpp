@@ -379,7 +379,8 @@ TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
 // under that name's key and titles its messages with it. Without a screen the message is
 // followed by the command that sets the directory, and the program ends with a failure. Where the
 // PATH has no swaptide-reg (a fresh clone started with run.sh), the command names the one in
-// the program's build tree.
+// the program's build tree, and the program to start again is named by the path it was started
+// by.
 TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStartedAs) {
   struct Case {
     const char* startedAs;  // a symlink to the program; empty: the program itself
@@ -420,8 +421,9 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
                              "  " +
                              (c.regOnPath ? "swaptide-reg" : builtReg) + " add \"" + c.key +
                              "\" /v RSSsource /t REG_SZ /d <directory> /f\n"
-                             "then start " +
-                             QFileInfo(program).fileName() + " again.\n";
+                             "then start it again with\n"
+                             "  " +
+                             QFileInfo(program).absoluteFilePath() + " -start\n";
     QString errors;
     ASSERT_TRUE(ErrorsReach(running, errors, expected)) << errors.toStdString();
     // Nobody could answer: the program closes the normal way, with a status a supervisor
@@ -487,8 +489,8 @@ TEST(Process, AWatchingStationRenamesADroppedFileAtOnceAndSaysWhenItLosesTheDire
   EXPECT_EQ(program.readAllStandardError().count(said), 1);
 }
 
-// A file its writer still holds is left, and said to be, with no error; its close brings the pass
-// that renames it, whole, well before the 45-second one.
+// A file its writer still holds is left alone, with no error; its close brings its rename, whole,
+// well before the 45-second pass.
 TEST(Process, AWatchingStationRenamesAFileOnceItsWriterHasClosedIt) {
   QTemporaryDir home;
   QTemporaryDir directory;
@@ -506,13 +508,20 @@ TEST(Process, AWatchingStationRenamesAFileOnceItsWriterHasClosedIt) {
   QFile written(directory.filePath(name));
   ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
   written.write("begun");
+  // Its creation brings nothing: a file closed after it is told of later, and renamed alone.
+  const QString sentinel = "H-000-MSG2__-MSG2_RSS_sentinel";
+  QFile closed(directory.filePath(sentinel));
+  ASSERT_TRUE(closed.open(QIODevice::WriteOnly));
+  closed.close();
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return printedSoFar().contains("Still being written: " + name.toUtf8() + "\n"); },
-      10000))
+      [&] { return printedSoFar().contains(sentinel.toUtf8() + " => "); }, 10000))
       << printed.toStdString();
+  EXPECT_TRUE(QFile::exists(directory.filePath(name)));
+  EXPECT_FALSE(printed.contains(name.toUtf8())) << printed.toStdString();
   written.write(" ended");
   written.close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("1 files renamed"); }, 20000))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return printedSoFar().contains(name.toUtf8() + " => "); }, 20000))
       << printed.toStdString();
   QFile renamed(directory.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat"));
   ASSERT_TRUE(renamed.open(QIODevice::ReadOnly));

@@ -41,8 +41,11 @@ class Win32ArrivalWatchTest : public ::testing::Test {
   const Win32ScratchDirectory scratch_;
   int arrivals_ = 0;
   std::vector<std::string> losses_;
+  // Nothing here moves a mount.
   ArrivalWatch watch_{
-      {[this] { ++arrivals_; }, [this](const std::string& reason) { losses_.push_back(reason); }}};
+      {[this](const Arrivals&) { ++arrivals_; },
+       [this](const std::string& reason) { losses_.push_back(reason); },
+       [](const std::string& reason) { ADD_FAILURE() << "remounted: " << reason; }}};
 };
 
 // Directories under a scratch directory of the prefix, watched as the message loop does.
@@ -103,7 +106,7 @@ struct Win32WatchRig {
 
   DirectoryWatch::Listener listener;
   const Win32ScratchDirectory scratch;
-  ArrivalWatch watch{{[this] { listener.arrived(); },
+  ArrivalWatch watch{{[this](const Arrivals& arrived) { listener.arrived(arrived); },
                       [this](const std::string& reason) { listener.lost(reason); },
                       [this](const std::string& reason) { listener.remounted(reason); }}};
 
