@@ -10,6 +10,7 @@
 #include "hive_location.h"
 #include "main_form.h"
 #include "registry_variables.h"
+#include "typed_path.h"
 
 namespace swaptide {
 
@@ -90,7 +91,7 @@ void TFormRenameRSSfiles::Close() {
 
 PassReport TFormRenameRSSfiles::ScanAndRename() {
   PassReport report = RunRenamePass(
-      *fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text(), NowUTC, {},
+      *fileSystem_, SourceDirectory(), ComboBoxFrom.Text(), ComboBoxTo.Text(), NowUTC, {},
       [this](std::string_view line) { window_.PassLineDone(line); },
       [this] {
         // A long pass keeps the watchdog fed; only a rename that hangs trips it.
@@ -139,7 +140,7 @@ void TFormRenameRSSfiles::ArrivalWatchArrived() { arrivals_.Arrived(); }
 void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) { sourceWatch_.Lost(reason); }
 
 void TFormRenameRSSfiles::LabeledEditSourceChange() {
-  if (FRunning && watchArrivals_) sourceWatch_.Follow(LabeledEditSource.Text(), WatchedPrefix());
+  if (FRunning && watchArrivals_) sourceWatch_.Follow(SourceDirectory(), WatchedPrefix());
 }
 
 void TFormRenameRSSfiles::TimerStartupTimer() {
@@ -149,7 +150,7 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
   const bool start = FindCmdLineSwitch(arguments_, "start");
   const bool unattended = window_.Unattended();
   if (unattended) window_.SayUnattended(StartupLine());
-  if (!fileSystem_->IsDirectory(LabeledEditSource.Text())) {
+  if (!fileSystem_->IsDirectory(SourceDirectory())) {
     window_.AskForDirectory(kStartupMessage);
     // Nobody can answer the message: the supervisor learns of it and can start the program
     // again later, by when the directory may be there. Staying would also write this start's
@@ -184,7 +185,7 @@ void TFormRenameRSSfiles::StartScanning() {
   window_.SetRunStopCaption("Stop");
   TimerScan.SetInterval(kFirstPassDelayMs);
   TimerScan.SetEnabled(true);
-  if (watchArrivals_) sourceWatch_.Start(LabeledEditSource.Text(), WatchedPrefix());
+  if (watchArrivals_) sourceWatch_.Start(SourceDirectory(), WatchedPrefix());
 }
 
 void TFormRenameRSSfiles::StopScanning() {
@@ -223,7 +224,7 @@ void TFormRenameRSSfiles::ScheduledPass() {
     return;
   }
   TimerScan.SetEnabled(true);
-  if (watchArrivals_) sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable);
+  if (watchArrivals_) sourceWatch_.AfterPass(SourceDirectory(), WatchedPrefix(), readable);
   // Without the watch the 45-second pass takes what is left in flight.
   arrivals_.PassEnded(watchArrivals_ && leftInFlight);
   WriteStatus();
@@ -238,15 +239,19 @@ void TFormRenameRSSfiles::WriteStatus() {
 
 std::string TFormRenameRSSfiles::StartupLine() const {
   std::string line = "Directory ";
-  if (LabeledEditSource.Text().empty()) {
+  if (SourceDirectory().empty()) {
     line = "No directory set";
   } else {
-    AppendDisplayName(line, LabeledEditSource.Text());
+    AppendDisplayName(line, SourceDirectory());
   }
   line += ", from " + ComboBoxFrom.Text() + " to " + ComboBoxTo.Text();
   line += watchArrivals_ ? ", arrivals watched" : ", arrivals not watched";
   line += ", settings in " + HiveLocation(RegistryRoot);
   return line;
+}
+
+std::string TFormRenameRSSfiles::SourceDirectory() const {
+  return PathAsMeant(LabeledEditSource.Text());
 }
 
 // Our own renames leave this prefix behind them, so they never count as arrivals.

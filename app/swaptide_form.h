@@ -114,6 +114,8 @@ class TFormRenameRSSfiles {
   // The pass a timer has come for; the scan timer then counts 45 seconds from its end.
   void ScheduledPass();
   std::string WatchedPrefix() const;
+  // The directory the field names, as the user meant it; the field keeps what was typed.
+  std::string SourceDirectory() const;
   // What an unattended start says it will do: directory, satellites, watch and settings store.
   std::string StartupLine() const;
   // The status file after a pass, or after scanning has stopped once a pass has run.

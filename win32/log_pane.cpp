@@ -203,6 +203,25 @@ void ReplaceLogPaneText(HWND pane, std::string_view wtf8Text) {
   }
 }
 
+void AppendLogPaneLine(HWND pane, std::string_view wtf8Line) {
+  Fill& fill = FillOf(pane);
+  if (fill.next != 0) {
+    // Behind the slices still to come.
+    fill.text += '\n';
+    fill.text += wtf8Line;
+    return;
+  }
+  const int length = GetWindowTextLengthW(pane);
+  const std::wstring line = (length ? L"\r\n" : L"") + EditText(wtf8Line);
+  DWORD selectionStart = 0;
+  DWORD selectionEnd = 0;
+  SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+               reinterpret_cast<LPARAM>(&selectionEnd));
+  SendMessageW(pane, EM_SETSEL, WPARAM(length), LPARAM(length));
+  SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+  SendMessageW(pane, EM_SETSEL, selectionStart, selectionEnd);
+}
+
 bool IsLogPaneFilling(HWND pane) { return FillOf(pane).next != 0; }
 
 }  // namespace swaptide

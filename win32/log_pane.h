@@ -20,6 +20,10 @@ HWND CreateLogPane(HWND parent, int id, int left, int top, int width, int height
 // unfinished one.
 void ReplaceLogPaneText(HWND pane, std::string_view wtf8Text);
 
+// Adds `wtf8Line` as the pane's last line, after any text still going in; the user's selection
+// stays.
+void AppendLogPaneLine(HWND pane, std::string_view wtf8Line);
+
 // Whether part of the last text given is still to go into the pane.
 bool IsLogPaneFilling(HWND pane);
 

@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "anchored_layout.h"
 #include "log_pane.h"
@@ -58,8 +57,11 @@ HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, con
 
 }  // namespace
 
-MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments)
-    : font_(CreateFormFont(DEFAULT_PITCH)), fixedPitchFont_(CreateFormFont(FIXED_PITCH)) {
+MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments,
+                       std::optional<UnattendedOutput> unattended)
+    : font_(CreateFormFont(DEFAULT_PITCH)),
+      fixedPitchFont_(CreateFormFont(FIXED_PITCH)),
+      unattended_(std::move(unattended)) {
   RegisterFormClass();
   // The height of a "0" in the window's font decides the layout's scale.
   scale_ = LayoutScale(TextExtent(font_, L"0").cy);
@@ -96,13 +98,14 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
       *this, *placement_,
       FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, *TimerScan, *TimerStartup,
                    *TimerArrival, *arrivalWatch_},
-      std::move(fileSystem), std::move(arguments));
+      std::move(fileSystem), std::move(arguments), std::chrono::steady_clock::now,
+      unattended_ ? unattended_->notices : nullptr);
   Form->LoadControls();
   LabeledEditSource->OnMouseLeave = [this] { Form->LabeledEditSourceMouseLeave(); };
   ComboBoxFrom->OnMouseLeave = [this] { Form->ComboBoxFromMouseLeave(); };
   ComboBoxTo->OnMouseLeave = [this] { Form->ComboBoxToMouseLeave(); };
   // What escapes is shown, and building the window goes on.
-  ShowingExceptions(handle_, [this] { Form->FormCreate(); });
+  Guarded([this] { Form->FormCreate(); });
 }
 
 MainWindow::~MainWindow() {
@@ -112,7 +115,9 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Show() {
-  ShowingExceptions(handle_, [this] { Form->FormShow(); });
+  Guarded([this] { Form->FormShow(); });
+  // Where nobody sees it, the window stays hidden.
+  if (unattended_) return;
   placement_->Show();
   // The log pane holds the focus at start.
   focused_ = MemoActions;
@@ -130,22 +135,56 @@ void MainWindow::SetRunStopCaption(const std::string& caption) {
 void MainWindow::ShowPass(const PassReport& report) {
   ReplaceLogPaneText(MemoActions, report.text);
   if (!report.title.empty()) SetWindowTextW(handle_, Utf16FromWtf8(report.title).c_str());
+  if (unattended_) unattended_->passDone(report);
 }
 
 bool MainWindow::IsMinimized() const { return IsIconic(handle_); }
 
 void MainWindow::Minimize() { ShowWindow(handle_, SW_MINIMIZE); }
 
-void MainWindow::AskForDirectory(const std::string& message) { ShowMessage(handle_, message, 0); }
+void MainWindow::AskForDirectory(const std::string& message) {
+  if (unattended_) {
+    unattended_->say(LogPriority::kError, message);
+  } else {
+    ShowMessage(handle_, message, 0);
+  }
+}
 
 void MainWindow::ServiceArrivals() {
   // Not a window message, so what the handlers throw is shown here.
-  ShowingExceptions(handle_, [this] { arrivalWatch_->Service(); });
+  Guarded([this] { arrivalWatch_->Service(); });
 }
 
 void MainWindow::ReportWatch(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
+  AppendLogPaneLine(MemoActions, message);
+  if (unattended_) unattended_->say(LogPriority::kWarning, message);
+}
+
+void MainWindow::SayUnattended(const std::string& line) {
+  if (unattended_) unattended_->say(LogPriority::kInfo, line);
+}
+
+void MainWindow::Exit(int status) {
+  exitStatus_ = status;
+  RequestClose();
+}
+
+void MainWindow::RequestClose() {
+  closing_ = true;
+  PostMessageW(handle_, WM_CLOSE, 0, 0);
+}
+
+template <typename Handler>
+void MainWindow::Guarded(Handler handler) {
+  if (!unattended_) {
+    ShowingExceptions(handle_, handler);
+    return;
+  }
+  try {
+    handler();
+  } catch (...) {
+    unattended_->say(LogPriority::kError, CurrentExceptionMessage());
+  }
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -153,7 +192,7 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
   LRESULT result = 0;
   bool handled = false;
   // What a handler throws is shown, and the program goes on.
-  ShowingExceptions(window, [&] {
+  form->Guarded([&] {
     result = form->Handle(message, wParam, lParam);
     handled = true;
   });
@@ -276,7 +315,7 @@ void MainWindow::Resized(int clientWidth, int clientHeight) {
 void MainWindow::Destroy() {
   if (!handle_) return;
   ShowWindow(handle_, SW_HIDE);
-  ShowingExceptions(handle_, [this] { Form->Close(); });
+  Guarded([this] { Form->Close(); });
   DestroyWindow(handle_);
   handle_ = nullptr;
 }

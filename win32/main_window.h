@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,20 +17,32 @@
 #include "file_system.h"
 #include "form_window.h"
 #include "layout_scale.h"
+#include "log_priority.h"
 #include "main_form.h"
 #include "pvk_combo_box_widget.h"
 #include "pvk_labeled_edit_widget.h"
+#include "service_notices.h"
 #include "swaptide_form.h"
 #include "window_placement.h"
 #include "window_timer.h"
 
 namespace swaptide {
 
+// Where nobody sees the window (the service): what the program has to say goes to `say` with its
+// priority, instead of into boxes, each pass to `passDone`, and `notices` hears what a supervisor
+// is told.
+struct UnattendedOutput {
+  std::function<void(LogPriority, const std::string&)> say;
+  std::function<void(const PassReport&)> passDone;
+  ServiceNotices* notices = nullptr;
+};
+
 class MainWindow : public FormWindow {
  public:
   // Builds the window hidden, its controls loaded with their stored values. Passes run on
   // `fileSystem`; the switches are read from `arguments` (WTF-8), the program name first.
-  MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments);
+  MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments,
+             std::optional<UnattendedOutput> unattended = std::nullopt);
   // What closing does: hides the window, then the rules write the placement and the controls'
   // values.
   ~MainWindow() override;
@@ -50,10 +65,19 @@ class MainWindow : public FormWindow {
   bool IsMinimized() const override;
   void Minimize() override;
   void AskForDirectory(const std::string& message) override;
+  // A line in the log pane, and where nobody sees the window a warning among what it says.
   void ReportWatch(const std::string& message) override;
-  // Like the watch's, a line on standard error.
   void ReportStatusFile(const std::string& message) override { ReportWatch(message); }
   bool CloseRequested() const override { return closing_; }
+  bool Unattended() const override { return unattended_.has_value(); }
+  void SayUnattended(const std::string& line) override;
+  void Exit(int status) override;
+
+  // From any thread: the window closes the normal way, and a pass under way stops at its next
+  // entry.
+  void RequestClose();
+  // What the program ends with: 0, or the status an unattended window closed with.
+  int ExitStatus() const { return exitStatus_; }
 
   // Controls in order of creation, which is also the tab order; each label comes just before the
   // control it names, and takes no focus.
@@ -89,8 +113,14 @@ class MainWindow : public FormWindow {
   HWND handle_ = nullptr;
   // The control that gets the focus back when the window is activated again.
   HWND focused_ = nullptr;
-  // Set once the user or the system has asked the window to close.
-  bool closing_ = false;
+  // Runs `handler`; what it throws is shown in a box, or said where nobody sees the window.
+  template <typename Handler>
+  void Guarded(Handler handler);
+  // Set once the user or the system has asked the window to close; read by a pass on this
+  // thread, set from any.
+  std::atomic<bool> closing_ = false;
+  int exitStatus_ = 0;
+  const std::optional<UnattendedOutput> unattended_;
   std::unique_ptr<Win32Placement> placement_;
   std::unique_ptr<ArrivalWatch> arrivalWatch_;
   // The layout stretched to this screen's font.
