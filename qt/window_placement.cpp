@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "work_area.h"
+
 namespace swaptide {
 
 namespace {
@@ -14,7 +16,8 @@ Qt::WindowStates StatesFor(int state) {
 
 }  // namespace
 
-WidgetPlacement::WidgetPlacement(QWidget& window) : window_(window) {
+WidgetPlacement::WidgetPlacement(QWidget& window, bool fitToWorkArea)
+    : window_(window), fitToWorkArea_(fitToWorkArea) {
   window_.installEventFilter(this);
 }
 
@@ -71,8 +74,31 @@ void WidgetPlacement::SetState(int state) {
 // and forth, which the window manager did not always follow; so the rectangle is set on the
 // normal window and the state once, just before it is mapped.
 void WidgetPlacement::Show() {
+  if (fitToWorkArea_ && notedState_ != 2) FitToWorkArea();
   shown_ = true;
   if (notedState_ != 0) window_.setWindowState(StatesFor(notedState_));
+}
+
+// The normal rectangle inside the work area (the available geometry) of the screen it is on, with
+// the frame last seen around the window, or the one the platform says it will draw.
+void WidgetPlacement::FitToWorkArea() {
+  const QWindow* handle = window_.windowHandle();
+  const QMargins frame = normalFrame_.value_or(handle ? handle->frameMargins() : QMargins());
+  const QPoint framePos = framePos_.value_or(window_.pos());
+  const QSize frameSize = window_.size().grownBy(frame);
+  const QScreen* screen = QGuiApplication::screenAt(QRect(framePos, frameSize).center());
+  if (!screen) screen = window_.screen();
+  if (!screen) return;
+  const QRect work = screen->availableGeometry();
+  const WindowRect fitted =
+      FittedFrame({framePos.x(), framePos.y(), frameSize.width(), frameSize.height()},
+                  {work.x(), work.y(), work.width(), work.height()});
+  if (fitted.width != frameSize.width() || fitted.height != frameSize.height()) {
+    Resize(QSize(fitted.width, fitted.height).shrunkBy(frame));
+  }
+  if (fitted.left != framePos.x() || fitted.top != framePos.y()) {
+    MoveFrame({fitted.left, fitted.top});
+  }
 }
 
 void WidgetPlacement::SetLeft(int left) { MoveFrame({left, window_.y()}); }

@@ -14,7 +14,10 @@ namespace swaptide {
 
 class WidgetPlacement : public QObject, public PlacedWindow {
  public:
-  explicit WidgetPlacement(QWidget& window);
+  // With `fitToWorkArea`, the window opens inside the work area of its screen. Without a real
+  // screen there is none: the offscreen platform's size is no monitor's, and fitting to it would
+  // rewrite a station's stored size.
+  WidgetPlacement(QWidget& window, bool fitToWorkArea);
 
   WindowPlacement Placement() const override;
   void SetState(int state) override;
@@ -32,6 +35,8 @@ class WidgetPlacement : public QObject, public PlacedWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Before the first show: the frame inside the work area of its screen.
+  void FitToWorkArea();
   void MoveFrame(QPoint framePos);
   void Resize(QSize clientSize);
   // Runs `change` on the rectangle the window has when normal, unless it is maximised.
@@ -46,6 +51,7 @@ class WidgetPlacement : public QObject, public PlacedWindow {
   std::optional<QMargins> normalFrame_;
   // Where the frame was last put, kept through the resizes that follow.
   std::optional<QPoint> framePos_;
+  const bool fitToWorkArea_;
   bool shown_ = false;
   int notedState_ = 0;
 };

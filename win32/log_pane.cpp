@@ -177,8 +177,8 @@ Fill& FillOf(HWND pane) { return *static_cast<Fill*>(GetPropW(pane, kFillPropert
 HWND CreateLogPane(HWND parent, int id, int left, int top, int width, int height) {
   const HWND pane = CreateWindowExW(
       WS_EX_CLIENTEDGE, L"EDIT", L"",
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
-          ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+          ES_AUTOHSCROLL | ES_WANTRETURN,
       left, top, width, height, parent, reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
   if (!pane) return nullptr;
   // As much text as memory holds, not the 32,767 characters an EDIT takes by default.
@@ -220,6 +220,22 @@ void AppendLogPaneLine(HWND pane, std::string_view wtf8Line) {
   SendMessageW(pane, EM_SETSEL, WPARAM(length), LPARAM(length));
   SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
   SendMessageW(pane, EM_SETSEL, selectionStart, selectionEnd);
+}
+
+PaneFrame LogPaneFrame(HWND pane) {
+  RECT outer;
+  GetWindowRect(pane, &outer);
+  RECT text{};
+  SendMessageW(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  TEXTMETRICW metrics{};
+  const HDC dc = GetDC(pane);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(pane, WM_GETFONT, 0, 0)));
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(pane, dc);
+  return {int((outer.right - outer.left) - (text.right - text.left)),
+          int((outer.bottom - outer.top) - (text.bottom - text.top)), int(metrics.tmHeight)};
 }
 
 bool IsLogPaneFilling(HWND pane) { return FillOf(pane).next != 0; }

@@ -5,6 +5,7 @@
 #include "anchored_layout.h"
 #include "log_pane.h"
 #include "message_box.h"
+#include "registry_variables.h"
 #include "resource_ids.h"
 #include "static_label.h"
 #include "system_dpi.h"
@@ -89,6 +90,7 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   }
   LabelActions = Built("LabelActions");
   MemoActions = Built("MemoActions");
+  paneFrame_ = LogPaneFrame(MemoActions);
   LabelFrom = Built("LabelFrom");
   LabelTo = Built("LabelTo");
   ButtonRunStop = Built("ButtonRunStop");
@@ -106,6 +108,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   ComboBoxTo->OnMouseLeave = [this] { Form->ComboBoxToMouseLeave(); };
   // What escapes is shown, and building the window goes on.
   Guarded([this] { Form->FormCreate(); });
+  // Said where the user looks: a Windows program has no standard error.
+  if (!StoreReadFailure().empty()) Notice(LogPriority::kError, StoreReadFailureLine());
 }
 
 MainWindow::~MainWindow() {
@@ -155,9 +159,11 @@ void MainWindow::ServiceArrivals() {
   Guarded([this] { arrivalWatch_->Service(); });
 }
 
-void MainWindow::ReportWatch(const std::string& message) {
-  AppendLogPaneLine(MemoActions, message);
-  if (unattended_) unattended_->say(LogPriority::kWarning, message);
+void MainWindow::ReportWatch(const std::string& message) { Notice(LogPriority::kWarning, message); }
+
+void MainWindow::Notice(LogPriority priority, const std::string& line) {
+  AppendLogPaneLine(MemoActions, line);
+  if (unattended_) unattended_->say(priority, line);
 }
 
 void MainWindow::SayUnattended(const std::string& line) {
@@ -214,7 +220,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETMINMAXINFO: {
       // Sizing by the user and SetWindowPos both stop at the smallest client area.
-      const ClientSize smallest = SmallestClientSize(scale_);
+      const ClientSize smallest = SmallestClientSize(scale_, paneFrame_);
       RECT frame{0, 0, smallest.width, smallest.height};
       AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
                          DWORD(GetWindowLongPtrW(handle_, GWL_EXSTYLE)));

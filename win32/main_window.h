@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "anchored_layout.h"
 #include "arrival_watch.h"
 #include "file_system.h"
 #include "form_window.h"
@@ -113,6 +114,8 @@ class MainWindow : public FormWindow {
   HWND handle_ = nullptr;
   // The control that gets the focus back when the window is activated again.
   HWND focused_ = nullptr;
+  // A line at the end of the log pane, and where nobody sees the window one of what it says.
+  void Notice(LogPriority priority, const std::string& line);
   // Runs `handler`; what it throws is shown in a box, or said where nobody sees the window.
   template <typename Handler>
   void Guarded(Handler handler);
@@ -125,6 +128,8 @@ class MainWindow : public FormWindow {
   std::unique_ptr<ArrivalWatch> arrivalWatch_;
   // The layout stretched to this screen's font.
   LayoutScale scale_{kDesignTextHeight};
+  // What the log pane takes beside its lines, for the smallest size.
+  PaneFrame paneFrame_;
   // Each control beside its description, for the resizes.
   std::vector<std::pair<const FormControl*, HWND>> controls_;
 };

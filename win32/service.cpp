@@ -78,7 +78,7 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
       [&log](LogPriority priority, const std::string& line) { log.Write(priority, line); },
       [&log, &passEvents](const PassReport& report) {
         if (!passEvents.IsNews(report.text)) return;
-        log.Write(report.unreadable  ? LogPriority::kError
+        log.Write(report.unreadable   ? LogPriority::kError
                   : report.failed > 0 ? LogPriority::kWarning
                                       : LogPriority::kInfo,
                   report.text);
