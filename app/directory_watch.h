@@ -31,6 +31,10 @@ class DirectoryWatch {
     // events can no longer be read. `reason` says why. Nothing more is reported until the next
     // Watch.
     std::function<void(const std::string& reason)> lost;
+    // The path has come to lead to another directory, a file system having been mounted on it
+    // or unmounted from it, and the watch is on that one now; `reason` says which. What was
+    // there already came unreported. A watch that cannot be set on it reports `lost` instead.
+    std::function<void(const std::string& reason)> remounted;
   };
 
   virtual ~DirectoryWatch() = default;

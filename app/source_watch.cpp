@@ -32,6 +32,14 @@ void SourceWatch::Lost(const std::string& reason) {
   Report(reason);
 }
 
+void SourceWatch::Remounted(const std::string& reason) {
+  std::string message = "Watching ";
+  AppendDisplayName(message, path_);
+  message += " anew for arrivals: ";
+  message += reason;
+  window_.SayUnattended(message);
+}
+
 void SourceWatch::Stop() {
   watch_.Stop();
   watching_ = false;

@@ -26,6 +26,8 @@ class SourceWatch {
   void AfterPass(const std::string& path, const std::string& prefix, bool readable);
   // The watch has stopped working, for `reason`.
   void Lost(const std::string& reason);
+  // The watch has moved to the directory a mount put under the path, for `reason`.
+  void Remounted(const std::string& reason);
   void Stop();
   // Whether the watch is set up and working.
   bool Watching() const { return watching_; }

@@ -34,10 +34,10 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       watchArrivals_(FindCmdLineSwitch(arguments_, "watch")),
       arrivals_(controls.TimerArrival, clock),
       sourceWatch_(controls.ArrivalWatch, window),
-      statusFile_(ReadRegistryString("StatusFile"),
-                  [&window](const std::string& line) { window.ReportStatusFile(line); }),
       notices_(notices ? *notices : silentNotices_),
-      watchdog_(notices_, std::move(clock)) {
+      watchdog_(notices_, std::move(clock)),
+      statusFile_(ReadRegistryString("StatusFile"),
+                  [&window](const std::string& line) { window.ReportStatusFile(line); }) {
   TimerStartup.SetInterval(kStartupCheckDelayMs);
   TimerStartup.SetEnabled(true);
 }
@@ -55,38 +55,30 @@ void TFormRenameRSSfiles::FormCreate() {
 }
 
 // The stored placement first. The rename pass needs a satellite on both sides, whatever was
-// stored; a default picked here is recorded as if the user had left the list. What the window
-// then holds is what this run starts from: the close writes back only what changed since, and
-// the rest only where the store holds none, so an operator's edit made meanwhile is kept.
+// stored; a default picked here is recorded as if the user had left the list, and the close
+// writes it where the store still holds no satellite (nothing, 7, a string).
 void TFormRenameRSSfiles::FormShow() {
   if (FFormInfo) FFormInfo->Restore();
   if (ComboBoxFrom.ItemIndex() < 0) {
-    ComboBoxFrom.SetItemIndex(DefaultItemIndex(FormControlNamed("ComboBoxFrom")));
-    ComboBoxFrom.DoExit();
+    ComboBoxFrom.PickDefault(DefaultItemIndex(FormControlNamed("ComboBoxFrom")));
   }
   if (ComboBoxTo.ItemIndex() < 0) {
-    ComboBoxTo.SetItemIndex(DefaultItemIndex(FormControlNamed("ComboBoxTo")));
-    ComboBoxTo.DoExit();
-  }
-  if (FFormInfo) FFormInfo->MarkUnchanged();
-  for (TRegistryVariable* value : std::initializer_list<TRegistryVariable*>{
-           LabeledEditSource.FRegValue.get(), ComboBoxFrom.FRegValue.get(),
-           ComboBoxTo.FRegValue.get()}) {
-    if (value) value->MarkUnchanged();
+    ComboBoxTo.PickDefault(DefaultItemIndex(FormControlNamed("ComboBoxTo")));
   }
 }
 
 // The placement is written before the controls write theirs.
 void TFormRenameRSSfiles::FormDestroy() { FFormInfo.reset(); }
 
-void TFormRenameRSSfiles::Close() {
+bool TFormRenameRSSfiles::Close() {
   notices_.Stopping();
   // All of it reaches the store or none of it: a close on a full disk leaves no half.
-  const RegistrySaveBatch closing;
+  RegistrySaveBatch closing;
   FormDestroy();
   ComboBoxTo.Release();
   ComboBoxFrom.Release();
   LabeledEditSource.Release();
+  return closing.Commit();
 }
 
 PassReport TFormRenameRSSfiles::ScanAndRename() {
@@ -107,7 +99,7 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   status_.renamed += report.renamed;
   status_.errors += report.failed;
-  status_.waiting = report.stillBeingWritten + report.failed;
+  status_.waiting = report.stillBeingWritten + report.inUse + report.failed;
   status_.readable = !report.unreadable;
   return report;
 }
@@ -137,7 +129,17 @@ void TFormRenameRSSfiles::TimerArrivalTimer() {
 
 void TFormRenameRSSfiles::ArrivalWatchArrived() { arrivals_.Arrived(); }
 
-void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) { sourceWatch_.Lost(reason); }
+// Monitors learn of it now, not at the next pass.
+void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) {
+  sourceWatch_.Lost(reason);
+  WriteStatus();
+}
+
+// What the mount brought came unannounced: a pass looks, as soon as it would for an arrival.
+void TFormRenameRSSfiles::ArrivalWatchRemounted(const std::string& reason) {
+  sourceWatch_.Remounted(reason);
+  arrivals_.Arrived();
+}
 
 void TFormRenameRSSfiles::LabeledEditSourceChange() {
   if (FRunning && watchArrivals_) sourceWatch_.Follow(SourceDirectory(), WatchedPrefix());
@@ -162,6 +164,7 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
     notices_.Ready();
     return;
   }
+  SayWriterCheck();
   if (start) {
     ButtonRunStopClick();
     firstUnattendedPass_ = unattended;
@@ -203,12 +206,17 @@ void TFormRenameRSSfiles::ScheduledPass() {
   TimerScan.SetEnabled(false);
   TimerScan.SetInterval(kPassPeriodMs);
   arrivals_.PassStarting();
+  if (SourceDirectory() != writerCheckSaidFor_ &&
+      fileSystem_->IsDirectory(SourceDirectory())) {
+    SayWriterCheck();
+  }
   bool readable = false;
   bool leftInFlight = false;
   try {
     const PassReport report = ScanAndRename();
     readable = !report.unreadable;
-    leftInFlight = report.stillBeingWritten > 0;
+    // A program that holds a file open without writing it is looked at as often as a writer.
+    leftInFlight = report.stillBeingWritten + report.inUse > 0;
   } catch (...) {
     // No further pass will run, so the button must not go on saying "Stop".
     StopScanning();
@@ -252,6 +260,14 @@ std::string TFormRenameRSSfiles::StartupLine() const {
 
 std::string TFormRenameRSSfiles::SourceDirectory() const {
   return PathAsMeant(LabeledEditSource.Text());
+}
+
+void TFormRenameRSSfiles::SayWriterCheck() {
+  writerCheckSaidFor_ = SourceDirectory();
+  std::string line = "Writer check for ";
+  AppendDisplayName(line, writerCheckSaidFor_);
+  line += ": " + fileSystem_->WriterCheck(writerCheckSaidFor_);
+  window_.SayUnattended(line);
 }
 
 // Our own renames leave this prefix behind them, so they never count as arrivals.

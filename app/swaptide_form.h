@@ -57,6 +57,8 @@ class TFormRenameRSSfiles {
   // "start" launch (LSB's "not configured"), and a failure escaped a pass.
   static constexpr int kExitNoDirectory = 6;
   static constexpr int kExitPassFailed = 1;
+  // The close could not save the settings.
+  static constexpr int kExitNotSaved = 1;
 
   // Starts the start-up check's countdown: it counts from the moment the window is built. Passes
   // run on `fileSystem`; the switches are read from `arguments`, the program name first. `clock`
@@ -81,9 +83,10 @@ class TFormRenameRSSfiles {
   void FormDestroy();
 
   // What destroying the window writes, in order: FormDestroy (the placement), then the controls'
-  // values in reverse order of creation. The front-end hides the window first and destroys the
-  // controls after.
-  void Close();
+  // values in reverse order of creation, a busy store waited for. False when they could not all
+  // be saved, which stderr has been told: the program then ends with kExitNotSaved. The
+  // front-end hides the window first and destroys the controls after.
+  bool Close();
 
   // One pass over the directory and satellites the controls show, into the pane and the title.
   PassReport ScanAndRename();
@@ -92,9 +95,11 @@ class TFormRenameRSSfiles {
   void TimerScanTimer();
   void TimerStartupTimer();
   void TimerArrivalTimer();
-  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working.
+  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working; it
+  // moved to the directory a mount put under the path.
   void ArrivalWatchArrived();
   void ArrivalWatchLost(const std::string& reason);
+  void ArrivalWatchRemounted(const std::string& reason);
   // From the event loop, every WatchdogPeriod() when that is not zero: the program is at work.
   void WatchdogTick() { watchdog_.Feed(); }
   std::chrono::milliseconds WatchdogPeriod() const { return watchdog_.Period(); }
@@ -120,6 +125,9 @@ class TFormRenameRSSfiles {
   std::string StartupLine() const;
   // The status file after a pass, or after scanning has stopped once a pass has run.
   void WriteStatus();
+  // Where nobody sees the window: which writer check is in force for the directory the text
+  // names, said once for each directory scanned.
+  void SayWriterCheck();
 
   FormWindow& window_;
   PlacedWindow& placement_;
@@ -143,7 +151,8 @@ class TFormRenameRSSfiles {
   // Where the StatusFile value names one: what monitors read, after every pass.
   StatusFile statusFile_;
   StatusMetrics status_;
-  bool passed_ = false;  // a pass has run
+  bool passed_ = false;             // a pass has run
+  std::string writerCheckSaidFor_;  // the directory the writer check was last said for
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

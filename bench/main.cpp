@@ -11,6 +11,7 @@
 #include "arrival_report.h"
 #include "arrival_scenario.h"
 #include "engine_pass.h"
+#include "file_system_posix.h"
 #include "floor_pass.h"
 #include "machine.h"
 #include "peer_pass.h"
@@ -49,6 +50,8 @@ int RunArrivals(const std::string& parent) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The engine's passes take leases, as the program's do.
+  swaptide::IgnoreLeaseBreaks();
   // The window contender needs no screen, and the bench must run on a station without one.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);

@@ -220,7 +220,7 @@ void PrintTargets(std::ostream& out, const std::vector<ScenarioResult>& results,
   }
   const ScenarioResult* endToEnd = Named(results, "end to end");
   const auto program = endToEnd ? IndexOf(endToEnd->contenders, "program") : std::nullopt;
-  if (program) ratioTarget(*endToEnd, *program, 0, "end to end: program / floor", 1.25);
+  if (program) ratioTarget(*endToEnd, *program, 0, "end to end: program / floor", 1.10);
 
   // Growth as the engine's share over the floor's, so that what the system calls alone grow by
   // does not count against the engine.

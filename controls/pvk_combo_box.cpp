@@ -8,13 +8,22 @@ void TpvkComboBox::Loaded() {
   if (FRegValue) return;
   if (NamedAs.empty()) NamedAs = ComponentName();
   FRegValue = std::make_unique<TRegistryInteger>(NamedAs, ItemIndex());
-  // An index that is no item, a stored 7 say, leaves the list with no selection.
+  // Only an item's index is of use in the store; another, a stored 7 say, leaves the list with no
+  // selection, which is what the list then keeps.
+  FRegValue->AcceptOnly(0, ItemCount() - 1);
   const int index = FRegValue->FValue;
-  SetItemIndex(index >= 0 && index < ItemCount() ? index : -1);
+  FRegValue->FValue = index >= 0 && index < ItemCount() ? index : -1;
+  SetItemIndex(FRegValue->FValue);
 }
 
 void TpvkComboBox::DoExit() {
   if (FRegValue) FRegValue->FValue = ItemIndex();
+}
+
+void TpvkComboBox::PickDefault(int index) {
+  SetItemIndex(index);
+  DoExit();
+  if (FRegValue) FRegValue->TakeAsDefault();
 }
 
 void TpvkComboBox::Release() { FRegValue.reset(); }

@@ -1,7 +1,8 @@
 #pragma once
 // A drop-down list that keeps its selected index under the name in NamedAs: the stored index is
 // applied once the window's layout is loaded, recorded when the user leaves the list or picks an
-// item, and written when the list is destroyed. The list itself is the toolkit's; a front-end
+// item, and written when the list is destroyed, by the store's rule (TRegistryVariable): only
+// where it changed since it was read, or the store holds no item's index. The list itself is the toolkit's; a front-end
 // derives from both and supplies the calls below.
 
 #include <memory>
@@ -14,13 +15,13 @@ namespace swaptide {
 class TpvkComboBox {
  public:
   TpvkComboBox() = default;
-  // Writes the kept index, unless Release() already has.
+  // Writes the kept index by the rule, unless Release() already has.
   virtual ~TpvkComboBox();
   TpvkComboBox(const TpvkComboBox&) = delete;
   TpvkComboBox& operator=(const TpvkComboBox&) = delete;
 
   // The after-load notification, once the layout has set every property: loads the stored index,
-  // or keeps the layout's one when nothing is stored.
+  // or keeps the layout's one when nothing is stored; one that is no item shows and keeps none.
   void Loaded();
 
   // The exit notification: records the present index in FRegValue without writing the store.
@@ -28,8 +29,13 @@ class TpvkComboBox {
   // an item, so that a pick made with the keyboard survives a close while the list has the focus.
   void DoExit();
 
-  // Writes the kept index and lets it go: the first thing destroying the list does, which the
-  // window runs early to order its writes.
+  // Selects `index` where the list shows no item, and records it as DoExit() does. The program's
+  // choice, not the user's: it is written only where the store holds no item's index, so one
+  // an operator stored meanwhile stands (TRegistryVariable::TakeAsDefault).
+  void PickDefault(int index);
+
+  // Writes the kept index by the rule and lets it go: the first thing destroying the list does,
+  // which the window runs early to order its writes.
   void Release();
 
   // The name the index is kept under; empty keeps it under the component name.

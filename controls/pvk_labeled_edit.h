@@ -1,7 +1,8 @@
 #pragma once
 // A single-line edit with its caption above it that keeps its text under the name in NamedAs: the
 // stored text is applied once the window's layout is loaded, followed on every change, and written
-// by SaveValue() and when the edit is destroyed. The edit itself is the toolkit's; a front-end
+// by SaveValue() and when the edit is destroyed, both by the store's rule (TRegistryVariable):
+// only where it changed since it was last read or written, or the store holds no plain string. The edit itself is the toolkit's; a front-end
 // derives from both, supplies the three calls below and forwards its change notification.
 
 #include <memory>
@@ -27,8 +28,8 @@ class TpvkLabeledEdit {
   // is copied into FRegValue, not yet written.
   void Changed();
 
-  // Writes the kept text to the store now. It stays written if the program is killed later; a
-  // store that refuses it leaves it unwritten, silently.
+  // Writes the kept text to the store now, by the rule. It stays written if the program is
+  // killed later; a store that refuses it leaves it unwritten, silently, and so still changed.
   void SaveValue();
 
   // Writes the kept text and lets it go: the first thing destroying the edit does, which the

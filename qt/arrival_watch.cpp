@@ -1,13 +1,18 @@
 #include "arrival_watch.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <fstream>
+#include <limits>
 #include <system_error>
+#include <unordered_map>
 
 #include "file_names.h"
 
@@ -20,11 +25,40 @@ constexpr std::uint32_t kMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MO
 std::string Reason(int error) { return std::generic_category().message(error); }
 
 std::optional<std::string> LostReason(std::uint32_t mask) {
-  if (mask & IN_UNMOUNT) return "its file system was unmounted";
   if (mask & IN_DELETE_SELF) return "the directory was deleted";
   if (mask & IN_MOVE_SELF) return "the directory was moved or renamed";
   if (mask & IN_IGNORED) return "the system ended the watch";
   return std::nullopt;
+}
+
+// The number /proc/self/mountinfo gives the mount the directory `path` leads to is on; 0 where
+// the system cannot say.
+std::uint64_t MountOf(const std::string& path) {
+  struct statx status;
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &status) != 0) return 0;
+  return (status.stx_mask & STATX_MNT_ID) ? status.stx_mnt_id : 0;
+}
+
+// Each mount's parent, by their numbers.
+std::unordered_map<std::uint64_t, std::uint64_t> MountParents() {
+  std::unordered_map<std::uint64_t, std::uint64_t> parents;
+  std::ifstream table("/proc/self/mountinfo");
+  for (std::uint64_t mount, parent; table >> mount >> parent;) {
+    parents[mount] = parent;
+    table.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return parents;
+}
+
+// What became of the mounts between the directory the watch was on and the one it is on now.
+std::string RemountReason(std::uint64_t before, std::uint64_t now) {
+  const auto parents = MountParents();
+  const auto parent = parents.find(now);
+  if (before != 0 && parent != parents.end() && parent->second == before) {
+    return "a file system was mounted on it";
+  }
+  if (before != 0 && !parents.contains(before)) return "its file system was unmounted";
+  return "the file systems mounted there changed";
 }
 
 }  // namespace
@@ -38,6 +72,7 @@ ArrivalWatch::~ArrivalWatch() {
     reader_.join();
   }
   if (stopFd_ >= 0) close(stopFd_);
+  if (mountsFd_ >= 0) close(mountsFd_);
   if (fd_ >= 0) close(fd_);
 }
 
@@ -60,6 +95,8 @@ void ArrivalWatch::Watch(const std::string& path, std::string_view prefix) {
     }
     fd_ = fd;
     stopFd_ = stop;
+    // Without it the watch works as well, but stays where a mount leaves it.
+    mountsFd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     reader_ = std::thread(&ArrivalWatch::ReadEvents, this);
   }
   // Held across the call, so that the reader takes the new watch's first events as its own.
@@ -76,6 +113,13 @@ void ArrivalWatch::Watch(const std::string& path, std::string_view prefix) {
   ++watches_;
   prefix_ = prefix;
   renamedFromPrefix_ = 0;
+  path_ = path;
+  struct stat status;
+  // The rare path replaced in between is caught by the next look.
+  const bool known = stat(path.c_str(), &status) == 0;
+  device_ = known ? status.st_dev : 0;
+  inode_ = known ? status.st_ino : 0;
+  mount_ = MountOf(path);
 }
 
 void ArrivalWatch::Stop() {
@@ -86,20 +130,28 @@ void ArrivalWatch::Stop() {
   wd_ = -1;
   arrived_ = false;
   lost_.reset();
+  mountsChanged_ = false;
+  unmounted_ = false;
 }
 
 void ArrivalWatch::ReadEvents() {
   alignas(inotify_event) char buffer[64 << 10];
-  pollfd waits[] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+  // The mount table is always readable; it signals a change with POLLPRI and POLLERR.
+  pollfd waits[] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {mountsFd_, POLLPRI, 0}};
   for (;;) {
-    if (poll(waits, 2, -1) < 0 && errno != EINTR) return;
+    if (poll(waits, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
     if (waits[1].revents) return;
-    const ssize_t size = read(fd_, buffer, sizeof buffer);
+    const bool mounts = waits[2].revents != 0;
     // EAGAIN or EINTR: with a buffer this size, nothing else fails.
-    if (size <= 0) continue;
+    const ssize_t size = waits[0].revents ? read(fd_, buffer, sizeof buffer) : 0;
+    if (size <= 0 && !mounts) continue;
     const std::lock_guard lock(mutex_);
-    Take(buffer, std::size_t(size));
-    if ((arrived_ || lost_) && !posted_) {
+    if (size > 0) Take(buffer, std::size_t(size));
+    if (mounts && wd_ >= 0) mountsChanged_ = true;
+    if ((arrived_ || lost_ || mountsChanged_) && !posted_) {
       posted_ = true;
       QMetaObject::invokeMethod(
           &receiver_, [this] { Deliver(); }, Qt::QueuedConnection);
@@ -108,13 +160,17 @@ void ArrivalWatch::ReadEvents() {
 }
 
 void ArrivalWatch::Take(const char* events, std::size_t size) {
-  // Events of a watch replaced or stopped, and whatever follows a loss, are dropped.
-  for (std::size_t at = 0; at < size && wd_ >= 0 && !lost_;) {
+  // Events of a watch replaced or stopped, and whatever follows a loss or an unmount, are dropped.
+  for (std::size_t at = 0; at < size && wd_ >= 0 && !lost_ && !unmounted_;) {
     const auto* event = reinterpret_cast<const inotify_event*>(events + at);
     at += sizeof(inotify_event) + event->len;
     if (event->mask & IN_Q_OVERFLOW) {
       // Some arrivals were dropped, maybe all: a pass will find them.
       arrived_ = true;
+    } else if (event->wd == wd_ && (event->mask & IN_UNMOUNT)) {
+      // The path now leads to the directory underneath, or to nothing.
+      unmounted_ = true;
+      mountsChanged_ = true;
     } else if (event->wd == wd_) {
       lost_ = LostReason(event->mask);
       if (lost_ || event->len == 0 || !HasPrefixIgnoringAsciiCase(event->name, prefix_)) continue;
@@ -130,23 +186,53 @@ void ArrivalWatch::Take(const char* events, std::size_t size) {
 void ArrivalWatch::Deliver() {
   bool arrived = false;
   std::optional<std::string> lost;
+  bool mountsChanged = false;
+  bool unmounted = false;
   unsigned watch = 0;
   {
     const std::lock_guard lock(mutex_);
     posted_ = false;
     arrived = std::exchange(arrived_, false);
     lost = std::exchange(lost_, std::nullopt);
+    mountsChanged = std::exchange(mountsChanged_, false);
+    unmounted = std::exchange(unmounted_, false);
     watch = watches_;
   }
   if (arrived) listener_.arrived();
-  if (!lost) return;
   // Unless the arrival's listener has replaced or stopped the watch meanwhile.
   {
     const std::lock_guard lock(mutex_);
     if (wd_ < 0 || watches_ != watch) return;
   }
-  Stop();
-  listener_.lost(*lost);
+  if (lost) {
+    Stop();
+    listener_.lost(*lost);
+  } else if (mountsChanged) {
+    FollowMounts(unmounted);
+  }
+}
+
+void ArrivalWatch::FollowMounts(bool unmounted) {
+  struct stat status;
+  if (!unmounted && stat(path_.c_str(), &status) == 0 && status.st_dev == device_ &&
+      status.st_ino == inode_) {
+    return;  // a mount elsewhere
+  }
+  std::string prefix;
+  {
+    const std::lock_guard lock(mutex_);
+    prefix = prefix_;
+  }
+  const std::uint64_t before = mount_;
+  try {
+    Watch(std::string(path_), prefix);
+  } catch (const WatchError& error) {
+    listener_.lost(error.what());
+    return;
+  }
+  // Read from the table, not from the watch's own events, which may come before or after the
+  // table's change, or not at all where the file system stays mounted elsewhere.
+  listener_.remounted(RemountReason(before, mount_));
 }
 
 }  // namespace swaptide

@@ -6,6 +6,12 @@
 // cannot read them in time: a pass blocks it, and a pass renaming more entries than the system
 // queues (16,384 events by default) would overflow the queue with its own renames, and an
 // overflow has to mean a pass. The thread sleeps in poll() while nothing happens.
+//
+// A file system mounted on the directory, or unmounted from it, leaves an inotify watch on what
+// the path no longer leads to. The mount table's changes wake the thread too (the kernel marks
+// /proc/self/mountinfo with POLLPRI), and the event loop then watches what the path leads to now.
+
+#include <sys/types.h>
 
 #include <QObject>
 #include <cstdint>
@@ -38,11 +44,20 @@ class ArrivalWatch : public DirectoryWatch {
   void Take(const char* events, std::size_t size);
   // On the event loop: reports what the reader found since the last delivery.
   void Deliver();
+  // On the event loop, after the mount table changed under the present watch: watches the
+  // directory the path leads to now, if that is another one.
+  void FollowMounts(bool unmounted);
 
   const Listener listener_;
-  QObject receiver_;  // deliveries are posted to it, so they run on its thread
-  int fd_ = -1;       // one inotify instance for the object's life, from the first Watch
-  int stopFd_ = -1;   // an eventfd that ends the reader
+  QObject receiver_;   // deliveries are posted to it, so they run on its thread
+  int fd_ = -1;        // one inotify instance for the object's life, from the first Watch
+  int stopFd_ = -1;    // an eventfd that ends the reader
+  int mountsFd_ = -1;  // /proc/self/mountinfo, polled for changes; -1 where there is none
+  // What the watch was last set on, as the path named it then; used on the event loop only.
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::uint64_t mount_ = 0;  // its mount's number in the mount table, 0 where unknown
   std::thread reader_;
 
   std::mutex mutex_;      // guards what follows, shared with the reader
@@ -53,7 +68,9 @@ class ArrivalWatch : public DirectoryWatch {
   std::uint32_t renamedFromPrefix_ = 0;
   bool arrived_ = false;  // found, not yet delivered
   std::optional<std::string> lost_;
-  bool posted_ = false;  // a delivery is on its way
+  bool mountsChanged_ = false;  // the mount table changed, or the directory's file system went
+  bool unmounted_ = false;      // the latter: the watch's own events have ended
+  bool posted_ = false;         // a delivery is on its way
 };
 
 }  // namespace swaptide

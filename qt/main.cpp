@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line_switches.h"
+#include "file_system_posix.h"
 #include "information_request.h"
 #include "log_priority.h"
 #include "main_window.h"
@@ -25,6 +26,7 @@
 int main(int argc, char** argv) {
   // A stop that comes while the program starts gets the normal close too.
   swaptide::CatchTerminationSignals();
+  swaptide::IgnoreLeaseBreaks();
   // A backlog's log and the pane's document grow to tens of megabytes. Mapped on their own, such
   // a buffer grows by moving its pages rather than by a copy into fresh ones, and goes back to the
   // system when freed; smaller ones, the pane's slices among them, are reused within the heap,
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
   // rename is done; under systemd each line carries its priority for the journal.
   std::optional<swaptide::PassPrinter> printer;
   if (swaptide::IsScreenless()) {
+    // Nothing is built for the screen that nobody sees.
+    window.LeavePaneUnfilled();
+    swaptide::StopCaretBlinking();
     printer.emplace(stdout, swaptide::IsJournalStream(stdout));
     QObject::connect(&window, &swaptide::MainWindow::PassLine,
                      [&printer](std::string_view line) { printer->PrintLine(line); });
@@ -87,5 +92,8 @@ int main(int argc, char** argv) {
   }
 
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  // A close that could not save the settings fails, unless the program failed already.
+  if (!window.CloseDown() && status == 0) return swaptide::TFormRenameRSSfiles::kExitNotSaved;
+  return status;
 }

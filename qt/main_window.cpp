@@ -91,7 +91,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
       TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }),
       TimerArrival(this, "TimerArrival", [this] { form_->TimerArrivalTimer(); }),
       arrivalWatch_({[this] { form_->ArrivalWatchArrived(); },
-                     [this](const std::string& reason) { form_->ArrivalWatchLost(reason); }}) {
+                     [this](const std::string& reason) { form_->ArrivalWatchLost(reason); },
+                     [this](const std::string& reason) { form_->ArrivalWatchRemounted(reason); }}) {
   InitIconResource();
   setObjectName(QString::fromUtf8(kFormName));
   setWindowTitle(QString::fromUtf8(kFormCaption));
@@ -153,9 +154,14 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
   ShowingExceptions([&form] { form.FormCreate(); });
 }
 
-MainWindow::~MainWindow() {
+MainWindow::~MainWindow() { CloseDown(); }
+
+bool MainWindow::CloseDown() {
+  if (closedDown_) return *closedDown_;
   hide();
-  ShowingExceptions([this] { form_->Close(); });
+  closedDown_ = false;
+  ShowingExceptions([this] { closedDown_ = form_->Close(); });
+  return *closedDown_;
 }
 
 void MainWindow::SetRunStopCaption(const std::string& caption) {
@@ -163,7 +169,7 @@ void MainWindow::SetRunStopCaption(const std::string& caption) {
 }
 
 void MainWindow::ShowPass(const PassReport& report) {
-  ReplacePlainText(*MemoActions, report.text);
+  if (fillPane_) ReplacePlainText(*MemoActions, report.text);
   if (!report.title.empty()) setWindowTitle(QString::fromStdString(report.title));
   emit PassFinished(report);
 }

@@ -41,8 +41,12 @@ class MainWindow : public QWidget, public FormWindow {
   explicit MainWindow(std::unique_ptr<FileSystem> fileSystem = CreateSystemFileSystem(),
                       QStringList arguments = QCoreApplication::arguments(),
                       QWidget* parent = nullptr);
-  // Hides the window and lets the rules write what closing writes; the controls go after.
+  // CloseDown(), unless that has been done; the controls go after.
   ~MainWindow() override;
+
+  // Hides the window and lets the rules write what closing writes, once; false when the
+  // settings could not all be saved.
+  bool CloseDown();
 
   // The window's rules and handlers.
   TFormRenameRSSfiles& Form() { return *form_; }
@@ -59,6 +63,11 @@ class MainWindow : public QWidget, public FormWindow {
   void SayUnattended(const std::string& line) override { emit Said(line); }
   void Exit(int status) override { QCoreApplication::exit(status); }
   bool CloseRequested() const override;
+
+  // Nobody can see this window (the program runs without a screen, its passes printed): the pane
+  // is no longer filled, since building a document nobody reads costs a backlog's pass a tenth of
+  // its time. The pane keeps what it holds.
+  void LeavePaneUnfilled() { fillPane_ = false; }
 
   // The controls, in order of creation: each label just before the control it names.
   QLabel* LabelActions = nullptr;
@@ -99,6 +108,9 @@ class MainWindow : public QWidget, public FormWindow {
   ArrivalWatch arrivalWatch_;
   std::optional<TFormRenameRSSfiles> form_;
   bool shownOnce_ = false;
+  // What CloseDown() found, once it has run.
+  std::optional<bool> closedDown_;
+  bool fillPane_ = true;
   // The layout stretched to this screen's font.
   LayoutScale scale_{kDesignTextHeight};
   // Each control beside its description, for the resizes.

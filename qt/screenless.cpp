@@ -1,6 +1,7 @@
 #include "screenless.h"
 
 #include <QGuiApplication>
+#include <QStyleHints>
 
 namespace swaptide {
 namespace {
@@ -29,6 +30,8 @@ bool IsScreenless() {
 }
 
 void FilterPlatformNoise() { previousHandler = qInstallMessageHandler(DropNoise); }
+
+void StopCaretBlinking() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
 
 void StartScreenlessWithoutADisplay() {
   for (const char* chosen : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {

@@ -10,6 +10,10 @@ bool IsScreenless();
 // one of them.
 void FilterPlatformNoise();
 
+// Where nobody sees the window, a text caret does not blink: its timer would wake the program
+// twice a second for nothing. Called once the application exists.
+void StopCaretBlinking();
+
 // With no display to show on and no platform asked for, the program starts on the offscreen
 // platform, as a service, rather than fail to start; called before the application exists.
 void StartScreenlessWithoutADisplay();

@@ -14,7 +14,46 @@ Qt::WindowStates StatesFor(int state) {
   return state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
 }
 
+// Qt places widgets in device-independent pixels, the store keeps the screen's own. A screen at
+// a ratio of 1.5 (QT_SCALE_FACTOR, a font DPI of 144) shows a window of 884 as 1,326 pixels;
+// its origin is the same in both, the rest of it stretched by the ratio.
+int ToScreenLength(int length, qreal ratio) { return qRound(length * ratio); }
+
+int FromScreenLength(int pixels, qreal ratio) { return qRound(pixels / ratio); }
+
+QPoint ToScreenPoint(QPoint point, const QScreen& screen) {
+  const QPoint origin = screen.geometry().topLeft();
+  return origin + QPoint(ToScreenLength(point.x() - origin.x(), screen.devicePixelRatio()),
+                         ToScreenLength(point.y() - origin.y(), screen.devicePixelRatio()));
+}
+
+QRect ToScreenRect(const QRect& rect, const QScreen& screen) {
+  return {ToScreenPoint(rect.topLeft(), screen),
+          QSize(ToScreenLength(rect.width(), screen.devicePixelRatio()),
+                ToScreenLength(rect.height(), screen.devicePixelRatio()))};
+}
+
+// The screen a point in screen pixels lies on; off every screen, the primary one.
+const QScreen& ScreenAtPixel(QPoint pixel) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (ToScreenRect(screen->geometry(), *screen).contains(pixel)) return *screen;
+  }
+  return *QGuiApplication::primaryScreen();
+}
+
+QPoint FromScreenPoint(QPoint pixel) {
+  const QScreen& screen = ScreenAtPixel(pixel);
+  const QPoint origin = screen.geometry().topLeft();
+  return origin + QPoint(FromScreenLength(pixel.x() - origin.x(), screen.devicePixelRatio()),
+                         FromScreenLength(pixel.y() - origin.y(), screen.devicePixelRatio()));
+}
+
 }  // namespace
+
+const QScreen& WidgetPlacement::Screen() const {
+  const QScreen* screen = window_.screen();
+  return screen ? *screen : *QGuiApplication::primaryScreen();
+}
 
 WidgetPlacement::WidgetPlacement(QWidget& window, bool fitToWorkArea)
     : window_(window), fitToWorkArea_(fitToWorkArea) {
@@ -38,8 +77,16 @@ WindowPlacement WidgetPlacement::Placement() const {
   } else if (state == 1 && framePos_) {
     outer.moveTopLeft(*framePos_);
   }
-  return {state,          outer.left(),   outer.top(),    outer.width(),
-          outer.height(), client.width(), client.height()};
+  const QScreen& screen = Screen();
+  const QRect onScreen = ToScreenRect(outer, screen);
+  const qreal ratio = screen.devicePixelRatio();
+  return {state,
+          onScreen.left(),
+          onScreen.top(),
+          onScreen.width(),
+          onScreen.height(),
+          ToScreenLength(client.width(), ratio),
+          ToScreenLength(client.height(), ratio)};
 }
 
 QMargins WidgetPlacement::FrameMargins() const {
@@ -101,18 +148,30 @@ void WidgetPlacement::FitToWorkArea() {
   }
 }
 
-void WidgetPlacement::SetLeft(int left) { MoveFrame({left, window_.y()}); }
+// Each edge is taken to the screen it lies on, so that a window stored on a second screen of
+// another scale comes back there.
+void WidgetPlacement::SetLeft(int left) {
+  const QPoint pixel(left, ToScreenPoint(window_.pos(), Screen()).y());
+  MoveFrame({FromScreenPoint(pixel).x(), window_.y()});
+}
 
-void WidgetPlacement::SetTop(int top) { MoveFrame({window_.x(), top}); }
+void WidgetPlacement::SetTop(int top) {
+  const QPoint pixel(ToScreenPoint(window_.pos(), Screen()).x(), top);
+  MoveFrame({window_.x(), FromScreenPoint(pixel).y()});
+}
 
-void WidgetPlacement::SetClientWidth(int width) { Resize({width, window_.height()}); }
+void WidgetPlacement::SetClientWidth(int width) {
+  Resize({FromScreenLength(width, Screen().devicePixelRatio()), window_.height()});
+}
 
-void WidgetPlacement::SetClientHeight(int height) { Resize({window_.width(), height}); }
+void WidgetPlacement::SetClientHeight(int height) {
+  Resize({window_.width(), FromScreenLength(height, Screen().devicePixelRatio())});
+}
 
 bool WidgetPlacement::IsOnAnyScreen(const WindowRect& rect) const {
   const QRect area(rect.left, rect.top, rect.width, rect.height);
   for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen->availableGeometry().intersects(area)) return true;
+    if (ToScreenRect(screen->availableGeometry(), *screen).intersects(area)) return true;
   }
   return false;
 }

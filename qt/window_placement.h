@@ -1,10 +1,12 @@
 #pragma once
 // The placement record's view of a top-level widget. Positions are those of the frame (what
-// move() takes), sizes those of the frame and of the client area; the frame is known only once
-// the window exists, so a placement read before that has frame and client the same.
+// move() takes), sizes those of the frame and of the client area, all in the screen's own pixels
+// at any scale; the frame is known only once the window exists, so a placement read before that
+// has frame and client the same.
 
 #include <QMargins>
 #include <QObject>
+#include <QScreen>
 #include <QWidget>
 #include <optional>
 
@@ -44,6 +46,8 @@ class WidgetPlacement : public QObject, public PlacedWindow {
   void InRestoreRectangle(Change change);
   // The frame around the client area as the window shows it now.
   QMargins FrameMargins() const;
+  // The screen the window is on, whose pixel ratio the placement is converted by.
+  const QScreen& Screen() const;
 
   QWidget& window_;
   // The frame last seen around the window in its normal state, on the screen: a window manager

@@ -28,6 +28,8 @@ struct RenameOutcome {
   enum class Kind {
     kRenamed,            // under its new name now (or the new name is its own)
     kStillBeingWritten,  // a writer holds it open: left under its name for a later pass
+    kInUse,              // held open, not for writing, by a program that refuses its move: left
+                         // under its name for a later pass
     kGone,               // no longer there: another program took it since the listing
     kRefused,            // the system refused: the new name is taken, access denied, ...
   };
@@ -36,6 +38,7 @@ struct RenameOutcome {
 
   static RenameOutcome Renamed() { return {}; }
   static RenameOutcome StillBeingWritten() { return {Kind::kStillBeingWritten, {}}; }
+  static RenameOutcome InUse() { return {Kind::kInUse, {}}; }
   static RenameOutcome Gone() { return {Kind::kGone, {}}; }
   static RenameOutcome Refused(std::string reason) { return {Kind::kRefused, std::move(reason)}; }
   // The commonest refusal, in the same words on every platform.
@@ -74,6 +77,10 @@ class FileSystem {
 
   // Whether `path` names an existing directory (a link to one counts).
   virtual bool IsDirectory(const std::string& path) = 0;
+
+  // How Rename tells that a file in the directory `path` is still being written, in words for
+  // the people who run the program that follow "Writer check for <path>: ".
+  virtual std::string WriterCheck(const std::string& path) = 0;
 };
 
 // The file system of the platform this build is for.

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -19,8 +18,22 @@
 #include "claim_journal.h"
 #include "dos_time_key.h"
 #include "file_names.h"
+#include "lease_check.h"
 
 namespace swaptide {
+
+// The check lets its lease go at once whatever it hears, so a break's signal has nothing to tell.
+void IgnoreLeaseBreaks() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        !(current.sa_flags & SA_SIGINFO)) {
+      signal(SIGIO, SIG_IGN);
+    }
+  });
+}
+
 namespace {
 
 // The offset in force now, not at each file's date: one offset shifts every key of a pass.
@@ -44,35 +57,11 @@ constexpr std::int64_t kSettledAfterSeconds = 3600;
 // network mount), a file written this recently is taken as still being written.
 constexpr std::int64_t kQuietSeconds = 5;
 
-// A writer that opens the file in the instant the check holds its lease makes the kernel break
-// the lease with SIGIO, whose default is to end the process: a station must not die of a writer.
-// The check lets the lease go at once whatever it hears, so the signal is ignored, unless the
-// program has a handler of its own.
-void IgnoreLeaseBreaks() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction current {};
-    if (sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
-        !(current.sa_flags & SA_SIGINFO)) {
-      signal(SIGIO, SIG_IGN);
-    }
-  });
-}
-
 // NFS and SMB refuse a lease with EAGAIN also where the server granted no delegation or oplock,
 // so there a refusal says nothing of a writer, and the file's times must tell.
 bool LeaseRefusalMeansAWriter(int fd) {
   struct statfs fileSystem;
-  if (fstatfs(fd, &fileSystem) != 0) return true;
-  switch (fileSystem.f_type) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case CIFS_SUPER_MAGIC:
-    case SMB2_SUPER_MAGIC:
-      return false;
-    default:
-      return true;
-  }
+  return fstatfs(fd, &fileSystem) != 0 || !NetworkFileSystem(fileSystem.f_type);
 }
 
 bool RecentlyWritten(const struct stat& status, std::int64_t now) {
@@ -382,6 +371,10 @@ std::unique_ptr<Directory> PosixFileSystem::OpenDirectory(const std::string& pat
 bool PosixFileSystem::IsDirectory(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string PosixFileSystem::WriterCheck(const std::string& path) {
+  return DescribeLeaseCheck(LeaseFactsFor(path));
 }
 
 std::unique_ptr<FileSystem> CreateSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }

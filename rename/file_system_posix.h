@@ -19,6 +19,12 @@ using RenameAtFunction = int (*)(int oldDirFd, const char* oldName, int newDirFd
 using LinkAtFunction = int (*)(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
                                int flags);
 
+// A writer that opens a file in the instant the writer check holds its lease makes the kernel
+// break the lease with SIGIO, whose default is to end the process: a station must not die of a
+// writer, nor of a stray SIGIO before its first check. Ignores it, unless the program has a
+// handler of its own; called first thing by every program that renames, and by the check itself.
+void IgnoreLeaseBreaks();
+
 class PosixFileSystem : public FileSystem {
  public:
   // The system's renameat2 and linkat; a test passes ones that fail as a file system without
@@ -31,6 +37,7 @@ class PosixFileSystem : public FileSystem {
   // Clears, before anything else, what a crash left of an earlier claim (ClaimJournal::Settle).
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
+  std::string WriterCheck(const std::string& path) override;
 
  private:
   RenameAtFunction renameAt_;

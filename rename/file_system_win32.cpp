@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "dos_time_key.h"
 #include "file_system.h"
@@ -73,16 +74,19 @@ class Win32Directory : public Directory {
   }
 
   RenameOutcome Rename(const std::string& from, const std::string& to) override {
-    // Never replaces an existing entry; onto its own name it succeeds. A file another program
-    // holds open without sharing it for deletion is refused, so nothing half written moves.
-    if (MoveFileW((path_ + Utf16FromWtf8(from)).c_str(), (path_ + Utf16FromWtf8(to)).c_str())) {
+    const std::wstring source = path_ + Utf16FromWtf8(from);
+    if (const std::optional<RenameOutcome> held = WriterHolds(source)) return *held;
+    // Never replaces an existing entry; onto its own name it succeeds. Nobody writes the entry
+    // now, so a refusal for sharing is a program that holds it open without sharing its
+    // deletion: a reader, or a writer that came in the instant since the look.
+    if (MoveFileW(source.c_str(), (path_ + Utf16FromWtf8(to)).c_str())) {
       return RenameOutcome::Renamed();
     }
     const DWORD error = GetLastError();
     switch (error) {
       case ERROR_SHARING_VIOLATION:
       case ERROR_LOCK_VIOLATION:
-        return RenameOutcome::StillBeingWritten();
+        return RenameOutcome::InUse();
       case ERROR_FILE_NOT_FOUND:
         return RenameOutcome::Gone();
       case ERROR_ALREADY_EXISTS:
@@ -94,6 +98,27 @@ class Win32Directory : public Directory {
   }
 
  private:
+  // Whether a writer holds `path` open: the outcome to answer instead of moving it, or nothing
+  // when it may be moved. A writer that shares deletion (as receivers and copy tools do) would
+  // not stop the move; an open that shares reading and deletion but not writing fails with a
+  // sharing violation while any handle has the file open for writing, whatever it shares. The
+  // look is let go at once; an entry that cannot be looked at so is left to the move, which says
+  // what it is.
+  static std::optional<RenameOutcome> WriterHolds(const std::wstring& path) {
+    const HANDLE look = CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (look != INVALID_HANDLE_VALUE) {
+      CloseHandle(look);
+      return std::nullopt;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+      return RenameOutcome::StillBeingWritten();
+    }
+    return std::nullopt;
+  }
+
   std::wstring path_;
   HANDLE handle_;
 };
@@ -119,6 +144,10 @@ class Win32FileSystem : public FileSystem {
   bool IsDirectory(const std::string& path) override {
     const DWORD attributes = GetFileAttributesW(Utf16FromWtf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  std::string WriterCheck(const std::string&) override {
+    return "the system, which says whether any program has a file open for writing";
   }
 };
 

@@ -50,6 +50,10 @@ bool RenameEntry(Directory& directory, const std::string& name, const std::strin
       ++report.stillBeingWritten;
       AppendNoteLine(report.text, "Still being written: ", name);
       return true;
+    case RenameOutcome::Kind::kInUse:
+      ++report.inUse;
+      AppendNoteLine(report.text, "In use by another program: ", name);
+      return true;
     case RenameOutcome::Kind::kGone:
       AppendNoteLine(report.text, "Gone since the listing: ", name);
       return true;

@@ -24,6 +24,8 @@ struct PassReport {
   bool unreadable = false;    // the directory could not be opened or listed; the text
                               // is the one line saying why
   int stillBeingWritten = 0;  // entries left for a later pass: a writer holds them open
+  int inUse = 0;              // entries left for a later pass: held open by a program that
+                              // is not writing them but refuses their move
   int failed = 0;             // entries whose line begins "Error with: "
 };
 

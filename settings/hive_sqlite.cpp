@@ -178,10 +178,12 @@ void PutValue(SqliteDb& db, std::int64_t keyId, const std::string& name,
       .Step();
 }
 
-bool HoldsValue(SqliteDb& db, std::int64_t keyId, const std::string& name) {
-  SqliteStatement find = db.Prepare("SELECT 1 FROM registry_values WHERE key_id=?1 AND folded=?2");
-  find.BindInt(1, keyId).BindText(2, FoldCase(name));
-  return find.Step();
+std::optional<RegistryValue> GetValue(SqliteDb& db, std::int64_t keyId, const std::string& name) {
+  SqliteStatement read =
+      db.Prepare("SELECT type, data FROM registry_values WHERE key_id=?1 AND folded=?2");
+  read.BindInt(1, keyId).BindText(2, FoldCase(name));
+  if (!read.Step()) return std::nullopt;
+  return RegistryValue{static_cast<ValueType>(read.Int(0)), read.Blob(1)};
 }
 
 class SqliteKey : public RegistryKey {
@@ -196,13 +198,7 @@ class SqliteKey : public RegistryKey {
   bool HasValue(const std::string& name) override { return ReadValue(name).has_value(); }
 
   std::optional<RegistryValue> ReadValue(const std::string& name) override {
-    return Guarded(filePath_, [&]() -> std::optional<RegistryValue> {
-      SqliteStatement read =
-          db_->Prepare("SELECT type, data FROM registry_values WHERE key_id=?1 AND folded=?2");
-      read.BindInt(1, id_).BindText(2, FoldCase(name));
-      if (!read.Step()) return std::nullopt;
-      return RegistryValue{static_cast<ValueType>(read.Int(0)), read.Blob(1)};
-    });
+    return Guarded(filePath_, [&] { return GetValue(*db_, id_, name); });
   }
 
   void WriteValue(const std::string& name, const RegistryValue& value) override {
@@ -308,7 +304,10 @@ void SqliteHive::SaveValues(const std::vector<ValueSave>& saves) {
     SqliteWriteTransaction transaction(*db);
     for (std::size_t i = 0; i < saves.size(); ++i) {
       const std::int64_t keyId = MakeKey(*db, normal[i]);
-      if (saves[i].onlyWhereAbsent && HoldsValue(*db, keyId, saves[i].name)) continue;
+      if (saves[i].keepStored) {
+        const std::optional<RegistryValue> stored = GetValue(*db, keyId, saves[i].name);
+        if (stored && saves[i].keepStored(*stored)) continue;
+      }
       PutValue(*db, keyId, saves[i].name, saves[i].value);
     }
     transaction.Commit();

@@ -34,7 +34,8 @@ class PlacedWindow {
   // Minimises, maximises or shows normal at once, even before the window is visible.
   virtual void SetState(int state) = 0;
 
-  // Change the rectangle that Placement() reports for the present state.
+  // Change the rectangle that Placement() reports for the present state. A window with a
+  // smallest size raises a client size below it.
   virtual void SetLeft(int left) = 0;
   virtual void SetTop(int top) = 0;
   virtual void SetClientWidth(int width) = 0;

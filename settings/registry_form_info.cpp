@@ -13,12 +13,6 @@ TRegistryFormInfo::TRegistryFormInfo(PlacedWindow& form) : FForm(form) {
   FClientHeight = std::make_unique<TRegistryInteger>("FormClientHeight", now.clientHeight);
 }
 
-void TRegistryFormInfo::MarkUnchanged() {
-  for (auto* value : {&FState, &FLeft, &FTop, &FWidth, &FHeight, &FClientWidth, &FClientHeight}) {
-    (*value)->MarkUnchanged();
-  }
-}
-
 TRegistryFormInfo::~TRegistryFormInfo() {
   const WindowPlacement now = FForm.Placement();
   FState->FValue = now.state;
@@ -26,8 +20,9 @@ TRegistryFormInfo::~TRegistryFormInfo() {
   FTop->FValue = now.top;
   FWidth->FValue = now.width;
   FHeight->FValue = now.height;
-  FClientWidth->FValue = now.clientWidth;
-  FClientHeight->FValue = now.clientHeight;
+  // A size the window raised from the stored one, and still has, is nobody's change.
+  if (now.clientWidth != takenClientWidth_) FClientWidth->FValue = now.clientWidth;
+  if (now.clientHeight != takenClientHeight_) FClientHeight->FValue = now.clientHeight;
   // Each value writes itself as it goes, so this is the order of the writes.
   for (auto* value : {&FState, &FLeft, &FTop, &FWidth, &FHeight, &FClientWidth, &FClientHeight}) {
     value->reset();
@@ -48,8 +43,18 @@ void TRegistryFormInfo::Restore() {
     if (FLeft->Loaded()) FForm.SetLeft(FLeft->FValue);
     if (FTop->Loaded()) FForm.SetTop(FTop->FValue);
   }
-  if (FClientWidth->Loaded()) FForm.SetClientWidth(FClientWidth->FValue);
-  if (FClientHeight->Loaded()) FForm.SetClientHeight(FClientHeight->FValue);
+  if (FClientWidth->Loaded()) {
+    FForm.SetClientWidth(FClientWidth->FValue);
+    if (const int took = FForm.Placement().clientWidth; took != FClientWidth->FValue) {
+      takenClientWidth_ = took;
+    }
+  }
+  if (FClientHeight->Loaded()) {
+    FForm.SetClientHeight(FClientHeight->FValue);
+    if (const int took = FForm.Placement().clientHeight; took != FClientHeight->FValue) {
+      takenClientHeight_ = took;
+    }
+  }
 }
 
 }  // namespace swaptide

@@ -1,9 +1,11 @@
 #pragma once
 // The main window's state, position and size, kept under the program's registry key: created
 // in the window's create handler, Restore() in its show handler, destroyed in its destroy
-// handler, which writes the seven values.
+// handler, which writes the seven values by the store's rule (TRegistryVariable): a placement
+// the window still has as it was read is written only where the store holds none.
 
 #include <memory>
+#include <optional>
 
 #include "placed_window.h"
 #include "registry_variables.h"
@@ -20,11 +22,9 @@ class TRegistryFormInfo {
   TRegistryFormInfo& operator=(const TRegistryFormInfo&) = delete;
 
   // Applies the stored state, then position and client size; the outer size is never applied.
+  // A stored client size the window does not take (one below its smallest, raised) stays stored
+  // while the window keeps the size it took instead.
   void Restore();
-
-  // The seven values as they stand count as this run's start: a placement the window still has
-  // at the close is written only where the store holds none (TRegistryVariable::MarkUnchanged).
-  void MarkUnchanged();
 
  private:
   PlacedWindow& FForm;
@@ -35,6 +35,9 @@ class TRegistryFormInfo {
   std::unique_ptr<TRegistryInteger> FHeight;
   std::unique_ptr<TRegistryInteger> FClientWidth;
   std::unique_ptr<TRegistryInteger> FClientHeight;
+  // The client size the window took in place of the stored one, where it took another.
+  std::optional<int> takenClientWidth_;
+  std::optional<int> takenClientHeight_;
 };
 
 }  // namespace swaptide

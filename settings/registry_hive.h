@@ -37,14 +37,26 @@ class RegistryBusy : public RegistryError {
   using RegistryError::RegistryError;
 };
 
+// Whether a stored value is one the program can use as it stands.
+using StoredValueTest = std::function<bool(const RegistryValue&)>;
+
 // One value to store: the key path (relative to the hive), the value's name and the value.
 struct ValueSave {
   std::string path;
   std::string name;
   RegistryValue value;
-  // Stored only where the key holds no value of that name (of any type), so that one another
-  // program wrote is kept.
-  bool onlyWhereAbsent = false;
+  // When set, stored only where the key holds no value of that name that this accepts: one that
+  // another program wrote, in a form the program can use, is kept.
+  StoredValueTest keepStored{};
+};
+
+// The saves of a batch that a store without transactions refused, by value name; the others were
+// stored.
+class SavesRefused : public RegistryError {
+ public:
+  SavesRefused(const std::string& why, std::vector<std::string> names)
+      : RegistryError(why), notSaved(std::move(names)) {}
+  std::vector<std::string> notSaved;
 };
 
 // An open key. Value names are UTF-8 and compare without letter case; each call is complete on
@@ -101,22 +113,31 @@ class RegistryHive {
   virtual bool DeleteKey(const std::string& path) = 0;
 
   // SaveValue for each, in order, as one change where the store has transactions: all happen or
-  // none, and whether a value is absent is judged within it. Here, for a store without them,
-  // each is tried on its own and the first refusal is thrown once all have been tried.
+  // none, and what a kept value is judged by is read within it. Here, for a store without them,
+  // each is tried on its own, read and written as two calls; once all have been tried, a store
+  // that was busy throws that, any other refusal SavesRefused naming the values not stored.
   virtual void SaveValues(const std::vector<ValueSave>& saves) {
-    std::exception_ptr refused;
+    std::exception_ptr busy;
+    std::string why;
+    std::vector<std::string> notSaved;
     for (const ValueSave& save : saves) {
       try {
-        if (save.onlyWhereAbsent) {
+        if (save.keepStored) {
           const std::unique_ptr<RegistryKey> key = OpenKey(save.path, Access::kRead);
-          if (key && key->HasValue(save.name)) continue;
+          const std::optional<RegistryValue> stored = key ? key->ReadValue(save.name) : std::nullopt;
+          if (stored && save.keepStored(*stored)) continue;
         }
         SaveValue(save.path, save.name, save.value);
-      } catch (const RegistryError&) {
-        if (!refused) refused = std::current_exception();
+      } catch (const RegistryBusy&) {
+        if (!busy) busy = std::current_exception();
+        notSaved.push_back(save.name);
+      } catch (const RegistryError& error) {
+        if (why.empty()) why = error.what();
+        notSaved.push_back(save.name);
       }
     }
-    if (refused) std::rethrow_exception(refused);
+    if (busy) std::rethrow_exception(busy);
+    if (!notSaved.empty()) throw SavesRefused(why, std::move(notSaved));
   }
 };
 

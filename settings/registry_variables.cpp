@@ -16,16 +16,32 @@ RootKey RegistryRoot = RootKey::kCurrentUser;
 
 namespace {
 
-// Another program writing the store (swaptide-reg, a backup, a slow disk) is waited for at start
-// rather than taken for an empty store; a minute in all, however many values find it busy.
+// Another program writing the store (swaptide-reg, a backup, a slow disk) is waited for rather
+// than taken for an empty store or given up on: a minute in all at start, however many values
+// find it busy, and a minute at the close, within a supervisor's time to stop (systemd's default
+// is 90 s, as the packaged unit has it).
 constexpr auto kBusyStoreWait = std::chrono::minutes(1);
+
+// A wait for a busy store, said on stderr when it starts.
+struct BusyWait {
+  std::optional<std::chrono::steady_clock::time_point> end;
+  // Whether to try again.
+  bool Again(const RegistryBusy& busy, const char* starting) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!end) {
+      end = now + kBusyStoreWait;
+      std::fprintf(stderr, "%s: %s\n", starting, busy.what());
+    }
+    return now < *end;
+  }
+};
 
 // What the unit keeps between values, made afresh by InitRegistryVariables.
 struct UnitState {
   std::string executableBaseName;
   HiveProvider provider = CreateSystemHive;
   RegistrySaveBatch* activeBatch = nullptr;
-  std::optional<std::chrono::steady_clock::time_point> busyWaitEnd;
+  BusyWait startWait;
   bool busyWaitOver = false;
   // A stop came during the wait: the values left are not read either.
   bool busyWaitCalledOff = false;
@@ -37,19 +53,15 @@ UnitState& State() {
   return state;
 }
 
-// Whether to try a busy store again; says on stderr when the wait starts and when it ends.
+// Whether to try a busy store again at start; says on stderr when the wait starts and when it
+// ends.
 bool KeepWaitingFor(const RegistryBusy& busy) {
   UnitState& state = State();
   if (StoreWaitCalledOff()) {
     state.busyWaitCalledOff = true;
     return false;
   }
-  const auto now = std::chrono::steady_clock::now();
-  if (!state.busyWaitEnd) {
-    state.busyWaitEnd = now + kBusyStoreWait;
-    std::fprintf(stderr, "Waiting up to a minute for the settings store: %s\n", busy.what());
-  }
-  if (now < *state.busyWaitEnd) return true;
+  if (state.startWait.Again(busy, "Waiting up to a minute for the settings store")) return true;
   if (!state.busyWaitOver) {
     state.busyWaitOver = true;
     std::fprintf(stderr, "The settings store stayed busy; what it holds is kept, not read: %s\n",
@@ -67,22 +79,63 @@ void NoteReadFailure(const char* why, bool said) {
   if (!said) std::fprintf(stderr, "%s\n", StoreReadFailureLine().c_str());
 }
 
+// The saves of one hive, a busy store waited for; what was not stored is said on stderr.
+bool SaveAll(RegistryHive& hive, const std::vector<ValueSave>& saves) {
+  BusyWait wait;
+  std::vector<std::string> notSaved;
+  std::string why;
+  for (;;) {
+    try {
+      hive.SaveValues(saves);
+      return true;
+    } catch (const RegistryBusy& busy) {
+      if (wait.Again(busy, "Waiting up to a minute for the settings store to save the settings")) {
+        continue;
+      }
+      why = busy.what();
+    } catch (const SavesRefused& refused) {
+      why = refused.what();
+      notSaved = refused.notSaved;
+    } catch (const std::exception& error) {
+      why = error.what();
+    }
+    break;
+  }
+  // A store with transactions stored none of them.
+  if (notSaved.empty()) {
+    for (const ValueSave& save : saves) notSaved.push_back(save.name);
+  }
+  std::string names;
+  for (const std::string& name : notSaved) names += (names.empty() ? "" : ", ") + name;
+  // The program shows no registry error; a service's log still learns of it.
+  std::fprintf(stderr, "Cannot save the settings (not saved: %s): %s\n", names.c_str(),
+               why.c_str());
+  return false;
+}
+
 }  // namespace
 
 RegistrySaveBatch::RegistrySaveBatch() : outer_(State().activeBatch) { State().activeBatch = this; }
 
-RegistrySaveBatch::~RegistrySaveBatch() {
-  State().activeBatch = outer_;
+RegistrySaveBatch::~RegistrySaveBatch() { Commit(); }
+
+bool RegistrySaveBatch::Commit() {
+  if (committed_) return *committed_;
+  if (State().activeBatch == this) State().activeBatch = outer_;
   std::map<RootKey, std::vector<ValueSave>> byRoot;
   for (auto& [root, save] : saves_) byRoot[root].push_back(std::move(save));
+  saves_.clear();
+  bool saved = true;
   for (const auto& [root, saves] : byRoot) {
     try {
-      State().provider(root)->SaveValues(saves);
+      saved = SaveAll(*State().provider(root), saves) && saved;
     } catch (const std::exception& error) {
-      // The program shows no registry error; a service's log still learns of it.
       std::fprintf(stderr, "Cannot save the settings: %s\n", error.what());
+      saved = false;
     }
   }
+  committed_ = saved;
+  return saved;
 }
 
 void InitRegistryVariables(const std::string& executablePath) {
@@ -147,25 +200,29 @@ std::optional<RegistryValue> TRegistryVariable::Load() {
   return std::nullopt;
 }
 
-void TRegistryVariable::MarkUnchanged() { unchanged_ = Encoded(); }
-
-void TRegistryVariable::SaveOnDestruction() {
-  const RegistryValue value = Encoded();
-  Write(value, unchanged_ == value);
+void TRegistryVariable::Settle(const std::optional<RegistryValue>& stored) {
+  known_ = stored ? *stored : Encoded();
 }
 
-void TRegistryVariable::Write(const RegistryValue& value, bool onlyWhereAbsent) const {
+void TRegistryVariable::TakeAsDefault() { known_ = Encoded(); }
+
+void TRegistryVariable::WriteByRule() {
   if (loadFailed_) return;
-  ValueSave save{FKeyPath.substr(1), FName, value, onlyWhereAbsent};
+  const RegistryValue value = Encoded();
+  ValueSave save{FKeyPath.substr(1), FName, value};
+  if (value == known_) save.keepStored = Usable();
   if (RegistrySaveBatch* batch = State().activeBatch) {
     batch->saves_.push_back({FRootKey, std::move(save)});
+    // A batch is the close's, which no value outlives.
+    known_ = value;
     return;
   }
   try {
     State().provider(FRootKey)->SaveValues({save});
+    known_ = value;
   } catch (...) {
     // A single save, such as the directory's when the pointer leaves its field, is lost
-    // without a word; the close's batch says so.
+    // without a word; still unwritten, it counts as changed at the close, whose batch says so.
   }
 }
 
@@ -183,6 +240,7 @@ class ReadOnlyString : public TRegistryVariable {
 
  protected:
   RegistryValue Encoded() const override { return StringValue({}); }
+  StoredValueTest Usable() const override { return {}; }
 };
 
 }  // namespace
@@ -191,34 +249,59 @@ std::string ReadRegistryString(const std::string& name) { return ReadOnlyString(
 
 TRegistryInteger::TRegistryInteger(const std::string& name, std::int32_t defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
-  if (const std::optional<RegistryValue> stored = Load()) {
+  const std::optional<RegistryValue> stored = Load();
+  if (stored) {
     if (const std::optional<std::int32_t> value = DwordFrom(*stored)) {
       FValue = *value;
       loaded_ = true;
     }
   }
+  Settle(stored);
 }
 
-TRegistryInteger::~TRegistryInteger() { SaveOnDestruction(); }
+TRegistryInteger::~TRegistryInteger() { WriteByRule(); }
 
-void TRegistryInteger::Save() { Write(Encoded()); }
+void TRegistryInteger::Save() { WriteByRule(); }
+
+void TRegistryInteger::AcceptOnly(std::int32_t first, std::int32_t last) {
+  range_.emplace(first, last);
+}
 
 RegistryValue TRegistryInteger::Encoded() const { return DwordValue(FValue); }
 
+StoredValueTest TRegistryInteger::Usable() const {
+  return [range = range_](const RegistryValue& stored) {
+    const std::optional<std::int32_t> value = DwordFrom(stored);
+    return value && (!range || (*value >= range->first && *value <= range->second));
+  };
+}
+
 TRegistryString::TRegistryString(const std::string& name, const std::string& defaultValue)
     : TRegistryVariable(name), FValue(defaultValue) {
-  if (const std::optional<RegistryValue> stored = Load()) {
+  const std::optional<RegistryValue> stored = Load();
+  if (stored) {
     if (std::optional<std::string> value = StringFrom(*stored)) {
       FValue = std::move(*value);
       loaded_ = true;
     }
   }
+  Settle(stored);
 }
 
-TRegistryString::~TRegistryString() { SaveOnDestruction(); }
+TRegistryString::~TRegistryString() { WriteByRule(); }
 
-void TRegistryString::Save() { Write(Encoded()); }
+void TRegistryString::Save() { WriteByRule(); }
 
 RegistryValue TRegistryString::Encoded() const { return StringValue(FValue); }
+
+// A REG_SZ exactly as our own save of its text makes it: not an expandable string, which the
+// program would not expand, nor one that reads as empty from other bytes (an empty REG_BINARY),
+// cut at an inner null, missing its null or with an odd byte.
+StoredValueTest TRegistryString::Usable() const {
+  return [](const RegistryValue& stored) {
+    const std::optional<std::string> text = StringFrom(stored);
+    return text && StringValue(*text) == stored;
+  };
+}
 
 }  // namespace swaptide

@@ -1,6 +1,6 @@
 #pragma once
 // Typed values kept under the program's registry key: loaded when made, written by Save() and
-// when destroyed (once marked unchanged, and still so, only where the store holds none).
+// when destroyed, both by the one rule that TRegistryVariable states.
 // Registry failures are silent but for three, each said on stderr: a store another program holds
 // is waited for, a store that cannot be read is named with the reason, once, and a batch of saves
 // that fails says so. A value whose load failed keeps its default and is never written: what the
@@ -42,22 +42,36 @@ void SetHiveProvider(HiveProvider provider);
 // never writes (StatusFile, which an operator sets); empty when there is none or it is no string.
 std::string ReadRegistryString(const std::string& name);
 
-// While one exists, the values' saves are held back and written together when it ends, in one
-// transaction of the store: all or none, and one sync. A failure is said in one line on stderr,
-// never in a box. A batch made while another exists holds the saves until it ends itself.
+// While one exists, the values' saves are held back and written together by Commit(), in one
+// transaction of the store: all or none, and one sync. A store another program holds is waited
+// for, a minute at most as at start; a failure is said in one line on stderr naming the values
+// not saved, never in a box. A batch made while another exists holds the saves until it commits
+// itself.
 class RegistrySaveBatch {
  public:
   RegistrySaveBatch();
+  // Commits, unless that has been done.
   ~RegistrySaveBatch();
   RegistrySaveBatch(const RegistrySaveBatch&) = delete;
   RegistrySaveBatch& operator=(const RegistrySaveBatch&) = delete;
+
+  // Writes what was held back; false when not all of it reached the store. Once; later calls
+  // give the same answer.
+  bool Commit();
 
  private:
   friend class TRegistryVariable;
   RegistrySaveBatch* outer_;
   std::vector<std::pair<RootKey, ValueSave>> saves_;
+  std::optional<bool> committed_;
 };
 
+// One rule decides every write, by Save() and by destruction alike: a value that differs from
+// what this copy last read from or wrote to the store (the user changed it since) is written as
+// it is; one that does not is written only where the store holds none of its name, or one the
+// program cannot use (another type, bytes that no save of ours makes, an integer it cannot take),
+// so an edit another program made meanwhile, in a form the program can use, stands. Each write
+// is then what this copy last wrote.
 class TRegistryVariable {
  public:
   explicit TRegistryVariable(const std::string& name);
@@ -65,14 +79,14 @@ class TRegistryVariable {
   TRegistryVariable(const TRegistryVariable&) = delete;
   TRegistryVariable& operator=(const TRegistryVariable&) = delete;
 
-  // Writes the current value now, creating the key if needed; within a batch, when it ends.
-  // Nothing when the load failed.
+  // Writes the current value by the rule now, creating the key if needed; within a batch, when
+  // it commits. Nothing when the load failed.
   virtual void Save() = 0;
 
-  // Takes the current value as the one this run started from. While it stays so, destroying the
-  // variable writes it only where the store holds no value of its name: an edit that another
-  // program (swaptide-reg, a second copy) made meanwhile is kept.
-  void MarkUnchanged();
+  // The present value is the owner's default for one the store gave nothing usable for: not a
+  // change of the user's, so it is written as a value left as read is, where the store holds
+  // none the program can use, and an operator's value stored meanwhile stands.
+  void TakeAsDefault();
 
   // Whether the store held a value of the variable's type when it was made.
   bool Loaded() const { return loaded_; }
@@ -81,11 +95,15 @@ class TRegistryVariable {
   // The stored value, if the key opens for reading and writing and holds one. A store that
   // another program holds is waited for, at most a minute in all for the whole program.
   std::optional<RegistryValue> Load();
-  void Write(const RegistryValue& value, bool onlyWhereAbsent = false) const;
-  // What destroying the variable writes: as Save(), or only where absent while unchanged.
-  void SaveOnDestruction();
+  // After the load: the store's value as read is what this copy knows of it; where it held none,
+  // the default's own form.
+  void Settle(const std::optional<RegistryValue>& stored);
+  // Save() and destruction: the rule above.
+  void WriteByRule();
   // The current value as the store holds it.
   virtual RegistryValue Encoded() const = 0;
+  // Which stored values the program can use as they stand.
+  virtual StoredValueTest Usable() const = 0;
 
   std::string FName;
   std::string FKeyPath;  // "\Software\<vendor>\<base name>"
@@ -96,7 +114,8 @@ class TRegistryVariable {
   // The store failed to read (as opposed to holding no value): writing the default back would
   // destroy what it holds.
   bool loadFailed_ = false;
-  std::optional<RegistryValue> unchanged_;
+  // What this copy last read from the store or wrote to it.
+  RegistryValue known_;
 };
 
 class TRegistryInteger : public TRegistryVariable {
@@ -105,10 +124,18 @@ class TRegistryInteger : public TRegistryVariable {
   ~TRegistryInteger() override;
   void Save() override;
 
+  // Only `first` to `last` are of use in the store (a list's item indexes): another integer
+  // found there is replaced by the next write, changed or not.
+  void AcceptOnly(std::int32_t first, std::int32_t last);
+
   std::int32_t FValue;
 
  protected:
   RegistryValue Encoded() const override;
+  StoredValueTest Usable() const override;
+
+ private:
+  std::optional<std::pair<std::int32_t, std::int32_t>> range_;
 };
 
 class TRegistryString : public TRegistryVariable {
@@ -121,6 +148,7 @@ class TRegistryString : public TRegistryVariable {
 
  protected:
   RegistryValue Encoded() const override;
+  StoredValueTest Usable() const override;
 };
 
 }  // namespace swaptide

@@ -43,6 +43,7 @@ class LentFileSystem : public FileSystem {
     return owner_.OpenDirectory(path);
   }
   bool IsDirectory(const std::string& path) override { return owner_.IsDirectory(path); }
+  std::string WriterCheck(const std::string& path) override { return owner_.WriterCheck(path); }
 
  private:
   FileSystem& owner_;
@@ -94,9 +95,11 @@ class ArrivalRulesTest : public ::testing::Test {
   FakeTimer startupTimer;
   FakeTimer arrivalTimer;
   HookedFileSystem files;
-  FakeDirectoryWatch watch{files,
-                           {[this] { form->ArrivalWatchArrived(); },
-                            [this](const std::string& reason) { form->ArrivalWatchLost(reason); }}};
+  FakeDirectoryWatch watch{
+      files,
+      {[this] { form->ArrivalWatchArrived(); },
+       [this](const std::string& reason) { form->ArrivalWatchLost(reason); },
+       [this](const std::string& reason) { form->ArrivalWatchRemounted(reason); }}};
   const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::time_point(1h);
   std::chrono::steady_clock::time_point now = start;
   std::unique_ptr<TFormRenameRSSfiles> form;
@@ -343,7 +346,30 @@ TEST_F(ArrivalRulesTest, APassThatCannotReadTheWatchedDirectoryCountsTheWatchLos
   EXPECT_EQ(window.watchMessages.size(), 1u);
 }
 
-// With the switch the status file says whether the watch works, as the pass left it.
+// A mount on the watched directory: the watch is on what is there now, which nobody has looked
+// at yet, so a pass comes as soon as it would for an arrival; said once each time.
+TEST_F(ArrivalRulesTest, AMountUnderTheWatchIsSaidOnceAndBringsAPassAsAnArrivalWould) {
+  TFormRenameRSSfiles& f = Build();
+  window.unattended = true;
+  f.TimerScanTimer();
+  const int passes = window.passes;
+  for (const std::string reason :
+       {"a file system was mounted on it", "its file system was unmounted"}) {
+    SCOPED_TRACE(reason);
+    window.said.clear();
+    watch.Remount(reason);
+    EXPECT_EQ(window.said,
+              std::vector<std::string>{"Watching /srv/received anew for arrivals: " + reason});
+    ASSERT_TRUE(arrivalTimer.Enabled());
+    f.TimerArrivalTimer();
+  }
+  EXPECT_EQ(window.passes, passes + 2);
+  EXPECT_TRUE(watch.watching);
+  EXPECT_TRUE(window.watchMessages.empty());
+}
+
+// With the switch the status file says whether the watch works: as the pass left it, and at once
+// when the watch stops working between passes.
 TEST_F(ArrivalRulesTest, TheStatusFileSaysWhetherTheWatchIsUp) {
   const std::filesystem::path status =
       std::filesystem::temp_directory_path() /
@@ -353,6 +379,10 @@ TEST_F(ArrivalRulesTest, TheStatusFileSaysWhetherTheWatchIsUp) {
   hive->Put("Software\\Merrowdale\\swaptide", "StatusFile", StringValue(status.string()));
   SetHiveProvider([hive](RootKey) { return hive; });
   TFormRenameRSSfiles& f = Build();
+  f.TimerScanTimer();
+  EXPECT_NE(FileBytes(status).find("\nswaptide_watch_up 1\n"), std::string::npos);
+  watch.Lose("the directory was deleted");
+  EXPECT_NE(FileBytes(status).find("\nswaptide_watch_up 0\n"), std::string::npos);
   f.TimerScanTimer();
   EXPECT_NE(FileBytes(status).find("\nswaptide_watch_up 1\n"), std::string::npos);
   files.directories.erase(kSource);

@@ -51,9 +51,10 @@ struct FakeWatchRig {
 
   DirectoryWatch::Listener listener;
   FakeFileSystem files;
-  FakeDirectoryWatch watch{files,
-                           {[this] { listener.arrived(); },
-                            [this](const std::string& reason) { listener.lost(reason); }}};
+  FakeDirectoryWatch watch{
+      files,
+      {[this] { listener.arrived(); }, [this](const std::string& reason) { listener.lost(reason); },
+       [this](const std::string& reason) { listener.remounted(reason); }}};
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, DirectoryWatchContract, FakeWatchRig);

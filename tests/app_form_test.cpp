@@ -442,6 +442,7 @@ TEST_F(FormRulesTest, AnUnattendedStartSaysWhatItDoesAndFailsWithoutADirectory) 
       "settings in " +
       HiveLocation(RootKey::kCurrentUser);
   const std::string off = "Scanning stays off until the program is started with -start.";
+  const std::string check = "Writer check for /srv/received: the fake's own";
   const struct {
     const char* name;
     bool unattended;
@@ -451,8 +452,8 @@ TEST_F(FormRulesTest, AnUnattendedStartSaysWhatItDoesAndFailsWithoutADirectory) 
     std::vector<int> exits;
     bool ready;
   } cases[] = {
-      {"start", true, kSource, {"-start"}, {startup}, {}, true},
-      {"no start", true, kSource, {}, {startup, off}, {}, true},
+      {"start", true, kSource, {"-start"}, {startup, check}, {}, true},
+      {"no start", true, kSource, {}, {startup, check, off}, {}, true},
       {"missing, start",
        true,
        "/srv/gone",
@@ -484,6 +485,37 @@ TEST_F(FormRulesTest, AnUnattendedStartSaysWhatItDoesAndFailsWithoutADirectory) 
     EXPECT_EQ(notices.told,
               c.ready ? std::vector<std::string>{"READY"} : std::vector<std::string>{});
   }
+}
+
+// Which writer check is in force is said once for each directory scanned: at the start for the
+// one there, and before the first pass over any other, however many passes follow.
+TEST_F(FormRulesTest, TheWriterCheckIsSaidOnceForEachDirectoryScanned) {
+  window.unattended = true;
+  TFormRenameRSSfiles& f = Build(WithProgram({}));
+  files->directories["/srv/later"];
+  files->writerCheck = "the kernel's lease";
+  scanTimer.onTick = [&f] { f.TimerScanTimer(); };
+  f.FormShow();
+  edit.text = "/srv/gone";
+  f.TimerStartupTimer();
+  f.ButtonRunStopClick();
+  scanTimer.Advance(300);
+  EXPECT_EQ(window.passes, 1);
+  for (const std::string& directory : {kSource, std::string("/srv/later"), kSource}) {
+    edit.text = directory;
+    scanTimer.Advance(45000);
+    scanTimer.Advance(45000);
+  }
+  std::vector<std::string> checks;
+  for (const std::string& line : window.said) {
+    if (line.starts_with("Writer check")) checks.push_back(line);
+  }
+  EXPECT_EQ(checks, (std::vector<std::string>{
+                        "Writer check for /srv/received: the kernel's lease",
+                        "Writer check for /srv/later: the kernel's lease",
+                        "Writer check for /srv/received: the kernel's lease",
+                    }));
+  EXPECT_EQ(window.passes, 7);
 }
 
 // A directory that is there but cannot be read at an unattended "start" launch is as good as

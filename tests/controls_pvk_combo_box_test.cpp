@@ -26,8 +26,8 @@ TEST_F(ComboBoxTest, AListAppliesItsStoredIndexOrNoneWhenItIsNoItem) {
   };
   const Case cases[] = {
       {DwordValue(3), -1, 3, 3},
-      // No such item: no selection, and the stored value is kept as it was.
-      {DwordValue(7), 2, -1, 7},
+      // No such item: no selection, which is what the list keeps and writes.
+      {DwordValue(7), 2, -1, -1},
       {DwordValue(-1), 2, -1, -1},
       {std::nullopt, 2, 2, 2},
       // Not an integer: the layout's index stays and replaces it.

@@ -21,6 +21,8 @@ swaptide_test(rename_file_system_posix_test SOURCES rename_file_system_posix_tes
 swaptide_test(rename_pass_test SOURCES rename_pass_test.cpp LIBS swaptide_rename GTest::gtest_main)
 swaptide_test(rename_claim_journal_test SOURCES rename_claim_journal_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
+swaptide_test(rename_lease_check_test SOURCES rename_lease_check_test.cpp
+  LIBS swaptide_rename GTest::gtest_main)
 
 # What the screenless program prints, into real files and pipes.
 swaptide_test(app_pass_printer_test SOURCES app_pass_printer_test.cpp
@@ -59,6 +61,9 @@ swaptide_test(settings_hive_sqlite_test SOURCES settings_hive_sqlite_test.cpp
   LIBS swaptide_settings SQLite::SQLite3 GTest::gtest_main)
 swaptide_test(settings_registry_variables_test SOURCES settings_registry_variables_test.cpp
   LIBS swaptide_test_support SQLite::SQLite3 GTest::gtest_main)
+# When the controls write, on the real store.
+swaptide_test(controls_store_rule_sqlite_test SOURCES controls_store_rule_sqlite_test.cpp
+  LIBS swaptide_controls swaptide_test_support GTest::gtest_main)
 swaptide_test(settings_store_stress_test SOURCES settings_store_stress_test.cpp
   LIBS swaptide_settings SQLite::SQLite3 GTest::gtest_main)
 swaptide_test(tools_swaptide_reg_test SOURCES tools_swaptide_reg_test.cpp
@@ -113,6 +118,11 @@ swaptide_test(qt_pvk_labeled_edit_widget_test SOURCES qt_pvk_labeled_edit_widget
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_persistence_test SOURCES qt_persistence_test.cpp
   LIBS swaptide_qt swaptide_test_support swaptide_widget_test_main Qt6::Test)
+# The placement in screen pixels with the screen scaled by 1.5.
+add_test(NAME qt_persistence_test_scaled COMMAND qt_persistence_test
+  --gtest_filter=PersistenceTest.ThePlacementIsStoredInScreenPixelsAtAnyScale)
+set_tests_properties(qt_persistence_test_scaled PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1.5")
 
 # The pass on real NTFS and exFAT mounts, which refuse the no-replace flag (exFAT hard links too).
 swaptide_test(rename_mount_test SOURCES rename_mount_test.cpp support/image_mount.cpp

@@ -41,8 +41,31 @@ void MoveAwayAsSentinel(const std::string& directory, const std::string& away) {
 struct CountingWatch {
   int arrivals = 0;
   std::vector<std::string> losses;
-  ArrivalWatch watch{
-      {[this] { ++arrivals; }, [this](const std::string& reason) { losses.push_back(reason); }}};
+  std::vector<std::string> remounts;
+  ArrivalWatch watch{{[this] { ++arrivals; },
+                      [this](const std::string& reason) { losses.push_back(reason); },
+                      [this](const std::string& reason) { remounts.push_back(reason); }}};
+};
+
+// A tmpfs mounted on `path` for the length of a test, or until Unmount, or with `bind` what stands
+// at that path bound there as well; nothing when this system does not let the test mount.
+class ScopedTmpfs {
+ public:
+  explicit ScopedTmpfs(std::string path, const std::string& bind = {}) : path_(std::move(path)) {
+    mounted_ = bind.empty() ? mount("swaptide-test", path_.c_str(), "tmpfs", 0, "mode=0700") == 0
+                            : mount(bind.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+  }
+  ~ScopedTmpfs() { Unmount(); }
+  bool Mounted() const { return mounted_; }
+  bool Unmount() {
+    if (!mounted_) return false;
+    mounted_ = false;
+    return umount(path_.c_str()) == 0 || umount2(path_.c_str(), MNT_DETACH) == 0;
+  }
+
+ private:
+  const std::string path_;
+  bool mounted_ = false;
 };
 
 // Sets a file under /proc/sys for the length of a test and puts the old value back, also when
@@ -107,7 +130,8 @@ struct InotifyWatchRig {
   DirectoryWatch::Listener listener;
   ScratchDirectory scratch;
   ArrivalWatch watch{{[this] { listener.arrived(); },
-                      [this](const std::string& reason) { listener.lost(reason); }}};
+                      [this](const std::string& reason) { listener.lost(reason); },
+                      [this](const std::string& reason) { listener.remounted(reason); }}};
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Inotify, DirectoryWatchContract, InotifyWatchRig);
@@ -205,17 +229,11 @@ TEST(ArrivalWatch, TheDirectoryTakenAwayIsSaidOnceAndAWatchAnewFollowsWhatStands
                 symlink(d.Path("elsewhere").c_str(), d.Path("in").c_str()) == 0;
        },
        "the directory was moved or renamed"},
-      {"unmounted", [](const ScratchDirectory& d) { return umount(d.Path("in").c_str()) == 0; },
-       "its file system was unmounted"},
   };
   for (const LossCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDirectory scratch;
     ASSERT_EQ(mkdir(scratch.Path("in").c_str(), 0700), 0);
-    const bool mounted = std::string(c.name) == "unmounted";
-    if (mounted && mount("swaptide-test", scratch.Path("in").c_str(), "tmpfs", 0, nullptr) != 0) {
-      continue;  // not root: nothing to unmount
-    }
     CountingWatch counting;
     counting.watch.Watch(scratch.Path("in"), kPrefix);
     ASSERT_TRUE(c.takeAway(scratch));
@@ -224,7 +242,7 @@ TEST(ArrivalWatch, TheDirectoryTakenAwayIsSaidOnceAndAWatchAnewFollowsWhatStands
 
     // Nothing more from the lost watch, wherever its directory went. The watch anew reads the
     // same queue, so its arrival comes after anything the lost one could still give.
-    if (!mounted) Touch(scratch.Path("old/" + kReceived));
+    Touch(scratch.Path("old/" + kReceived));
     Touch(scratch.Path("in/" + kReceived + "-2"));
     counting.watch.Watch(scratch.Path("in"), kPrefix);
     Touch(scratch.Path("in/" + kReceived));
@@ -232,6 +250,77 @@ TEST(ArrivalWatch, TheDirectoryTakenAwayIsSaidOnceAndAWatchAnewFollowsWhatStands
     EXPECT_EQ(counting.arrivals, 1);
     EXPECT_EQ(counting.losses.size(), 1u);
   }
+}
+
+// A file system mounted on the watched directory, or unmounted from it, leaves the path leading
+// to another directory: the watch moves there at once and says so, and a mount elsewhere changes
+// nothing.
+TEST(ArrivalWatch, AMountOnTheDirectoryOrAnUnmountFromItIsFollowedAtOnce) {
+  ScratchDirectory scratch;
+  ASSERT_EQ(mkdir(scratch.Path("in").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(scratch.Path("elsewhere").c_str(), 0700), 0);
+  CountingWatch counting;
+  counting.watch.Watch(scratch.Path("in"), kPrefix);
+  const auto arrivesAfter = [&](int arrivals) {
+    Touch(scratch.Path("in/" + kReceived));
+    return QTest::qWaitFor([&] { return counting.arrivals > arrivals; }, 5000);
+  };
+  {
+    ScopedTmpfs elsewhere(scratch.Path("elsewhere"));
+    if (!elsewhere.Mounted()) GTEST_SKIP() << "this system does not let the test mount";
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      const std::size_t said = counting.remounts.size();
+      ScopedTmpfs on(scratch.Path("in"));
+      ASSERT_TRUE(on.Mounted());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return counting.remounts.size() > said; }, 5000));
+      // One report each: the mount elsewhere, which came before, brought none.
+      EXPECT_EQ(counting.remounts.size(), said + 1);
+      EXPECT_EQ(counting.remounts.back(), "a file system was mounted on it");
+      EXPECT_TRUE(arrivesAfter(counting.arrivals));
+
+      ASSERT_TRUE(on.Unmount());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return counting.remounts.size() > said + 1; }, 5000));
+      EXPECT_EQ(counting.remounts.back(), "its file system was unmounted");
+      EXPECT_TRUE(arrivesAfter(counting.arrivals));
+    }
+  }
+  EXPECT_EQ(counting.remounts.size(), 4u);
+  EXPECT_TRUE(counting.losses.empty());
+}
+
+// A file system that stays mounted elsewhere gives its watch no word of the unmount: the mount
+// table still tells.
+TEST(ArrivalWatch, AnUnmountIsFollowedWhereTheFileSystemStaysMountedElsewhere) {
+  ScratchDirectory scratch;
+  ASSERT_EQ(mkdir(scratch.Path("in").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(scratch.Path("bound").c_str(), 0700), 0);
+  ScopedTmpfs share(scratch.Path("in"));
+  if (!share.Mounted()) GTEST_SKIP() << "this system does not let the test mount";
+  const ScopedTmpfs bound(scratch.Path("bound"), scratch.Path("in"));
+  ASSERT_TRUE(bound.Mounted());
+  CountingWatch counting;
+  counting.watch.Watch(scratch.Path("in"), kPrefix);
+  ASSERT_TRUE(share.Unmount());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !counting.remounts.empty(); }, 5000));
+  EXPECT_EQ(counting.remounts, std::vector<std::string>{"its file system was unmounted"});
+  Touch(scratch.Path("in/" + kReceived));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
+  EXPECT_TRUE(counting.losses.empty());
+}
+
+// A mount that leaves no directory at the path (one over its parent) ends the watch, said once.
+TEST(ArrivalWatch, AMountThatHidesTheDirectoryIsALoss) {
+  ScratchDirectory scratch;
+  ASSERT_EQ(mkdir(scratch.Path("parent").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(scratch.Path("parent/in").c_str(), 0700), 0);
+  CountingWatch counting;
+  counting.watch.Watch(scratch.Path("parent/in"), kPrefix);
+  ScopedTmpfs over(scratch.Path("parent"));
+  if (!over.Mounted()) GTEST_SKIP() << "this system does not let the test mount";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !counting.losses.empty(); }, 5000));
+  EXPECT_EQ(counting.losses, std::vector<std::string>{"No such file or directory"});
+  EXPECT_TRUE(counting.remounts.empty());
 }
 
 // The real window with the switch, over the real file system.
@@ -309,6 +398,29 @@ TEST_F(WatchedWindowTest, ABurstOfAHundredThousandArrivalsIsOnePass) {
   EXPECT_TRUE(Title().ends_with(" - 100000 files renamed")) << Title();
   AwaitSentinel();
   EXPECT_EQ(passes.count(), 2);
+}
+
+// A share mounted on the directory after the start, then gone again: a file that lands on it, and
+// one that lands underneath after, is renamed at once, not by the pass 45 seconds on.
+TEST_F(WatchedWindowTest, AFileSystemMountedOnTheDirectoryAfterTheStartIsWatched) {
+  Start();
+  QSignalSpy said{&window, &MainWindow::Said};
+  {
+    ScopedTmpfs share(scratch.Root());
+    if (!share.Mounted()) GTEST_SKIP() << "this system does not let the test mount";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.count() == 1; }, 5000));
+    EXPECT_EQ(said[0][0].value<std::string>(),
+              "Watching " + scratch.Root() + " anew for arrivals: a file system was mounted on it");
+    Touch(scratch.Path(kReceived));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scratch.Exists(kRenamed); }, 10000));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return said.count() == 2; }, 5000));
+  EXPECT_EQ(said[1][0].value<std::string>(),
+            "Watching " + scratch.Root() + " anew for arrivals: its file system was unmounted");
+  ASSERT_FALSE(scratch.Exists(kRenamed));
+  Touch(scratch.Path(kReceived));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scratch.Exists(kRenamed); }, 10000));
+  EXPECT_EQ(watchMessages.count(), 0);
 }
 
 TEST_F(WatchedWindowTest, ADirectoryDeletedAndMadeAgainIsSaidOnceAndWatchedAfterTheNextPass) {

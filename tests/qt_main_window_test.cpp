@@ -327,6 +327,26 @@ TEST(FormBacklogTest, ABacklogFillsThePaneWholeInPlaceOfTypedNotes) {
   EXPECT_FALSE(form.MemoActions->document()->isModified());
 }
 
+// Where nobody sees the window its pass goes to the output alone: the pane keeps what it held,
+// while the title and the report that is printed are the pass's.
+TEST(FormUnseenTest, APassLeavesTheUnfilledPaneAsItWas) {
+  ScopedRegistryDir registry;
+  auto fileSystem = std::make_unique<FakeFileSystem>();
+  fileSystem->directories["/received"].entries = {{kReceived.toStdString(), 1}};
+  MainWindow form(std::move(fileSystem));
+  form.show();
+  form.LeavePaneUnfilled();
+  std::optional<PassReport> report;
+  QObject::connect(&form, &MainWindow::PassFinished, [&](const PassReport& r) { report = r; });
+  form.LabeledEditSource->setText("/received");
+  form.Form().ScanAndRename();
+
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->text, (kReceived + " => " + kRenamed).toStdString());
+  EXPECT_EQ(form.windowTitle().toStdString(), report->title);
+  EXPECT_EQ(form.MemoActions->toPlainText(), "Actions appear here");
+}
+
 // A pass whose only entries are still being written or gone renamed nothing and failed nothing:
 // the title it had stays, as it does after any pass that neither renames nor fails.
 TEST(FormInFlightTest, APassThatOnlyLeavesFilesInFlightKeepsTheTitle) {

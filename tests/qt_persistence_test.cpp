@@ -88,7 +88,7 @@ TEST_F(PersistenceTest, StoredSettingsAreAppliedAsTheWindowLoads) {
   EXPECT_EQ(form->ComboBoxTo->currentText(), "MSG3");
   form.reset();
   EXPECT_EQ(StoredNumber("FromSatellite"), 3);
-  EXPECT_EQ(StoredNumber("ToSatellite"), 7) << "the default shown is no change of the user's";
+  EXPECT_EQ(StoredNumber("ToSatellite"), 2) << "7 is no item: the default shown replaces it";
 }
 
 // Values set in the store while the window is open (swaptide-reg on a running station) survive
@@ -190,6 +190,31 @@ TEST_F(PersistenceTest, TheWindowReopensInTheStateAndPlaceItWasClosedIn) {
       EXPECT_EQ(StoredNumber("FormClientWidth"), placed.width());
     }
   }
+}
+
+// The store keeps the screen's own pixels: at a scale of 1.5 (QT_SCALE_FACTOR, as a font DPI of
+// 144 gives) a window 700 wide in Qt's pixels is stored as 1,050, and comes back as it was.
+TEST_F(PersistenceTest, ThePlacementIsStoredInScreenPixelsAtAnyScale) {
+  const double scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+  auto form = NewWindow();
+  Show(*form);
+  ASSERT_EQ(form->devicePixelRatio(), scale) << "the scale asked for is not the screen's";
+  form->move(100, 120);
+  form->resize(700, 400);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == QSize(700, 400); }));
+  const QRect frame = form->frameGeometry();
+  form.reset();
+  // The offscreen screen starts at 0, 0, so a position scales as a length does.
+  EXPECT_EQ(StoredNumber("FormLeft"), qRound(frame.left() * scale));
+  EXPECT_EQ(StoredNumber("FormTop"), qRound(frame.top() * scale));
+  EXPECT_EQ(StoredNumber("FormWidth"), qRound(frame.width() * scale));
+  EXPECT_EQ(StoredNumber("FormClientWidth"), qRound(700 * scale));
+  EXPECT_EQ(StoredNumber("FormClientHeight"), qRound(400 * scale));
+
+  auto reopened = NewWindow();
+  Show(*reopened);
+  EXPECT_EQ(reopened->size(), QSize(700, 400));
+  EXPECT_EQ(reopened->frameGeometry().topLeft(), frame.topLeft());
 }
 
 // Minimised from maximised, the window returns to its normal placement, so that is what counts.

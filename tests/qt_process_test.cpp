@@ -101,12 +101,16 @@ TEST(Process, AnUnattendedStationRenamesReportsAndKeepsItsSettings) {
   ASSERT_TRUE(OutputReaches(program, printed, "files renamed")) << printed.toStdString();
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat")));
   EXPECT_TRUE(QFile::exists(received.filePath("H-000-MSG1__-MSG1_RSS_x")));
-  // First what it scans, then the pass.
+  // First what it scans and how it tells a file still being written (the test's user owns the
+  // directory), then the pass.
   const QByteArray startup = "Directory " + received.path().toUtf8() +
                              ", from MSG2 to MSG3, arrivals not watched, settings in " +
-                             home.filePath("registry/HKEY_CURRENT_USER.db").toUtf8() + "\n";
-  EXPECT_TRUE(printed.startsWith(startup + "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
-                                           "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
+                             home.filePath("registry/HKEY_CURRENT_USER.db").toUtf8() + "\n" +
+                             "Writer check for " + received.path().toUtf8() +
+                             ": the kernel's lease";
+  EXPECT_TRUE(printed.startsWith(startup)) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("\nH-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
+                               "H-000-MSG3__-MSG3_RSS_20240405_0815.nat\nSwaptide  "))
       << printed.toStdString();
   EXPECT_TRUE(printed.endsWith(" UTC - 1 files renamed\n")) << printed.toStdString();
 

@@ -305,6 +305,56 @@ TEST(ServiceProcess, AStopDuringTheBusyStoreWaitEndsTheWaitAndWritesNothing) {
   EXPECT_EQ(RunReg(home, {"query", kKey}), before);
 }
 
+// At the close a store another program holds is waited for, as at start, and the settings are
+// saved once it is free; one that refuses them ends the program with status 1, naming them.
+TEST(ServiceProcess, TheCloseWaitsForABusyStoreAndEndsWithStatusOneWhereItCannotSave) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "busy");
+    QTemporaryDir home;
+    QTemporaryDir received;
+    SetSource(home, received.path());
+    const QByteArray store = QFile::encodeName(home.filePath("registry/HKEY_CURRENT_USER.db"));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(store.constData(), &holder), SQLITE_OK);
+    if (refused) {
+      ASSERT_EQ(sqlite3_exec(holder,
+                             "CREATE TRIGGER full BEFORE INSERT ON registry_values "
+                             "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+    }
+    QProcess program;
+    ASSERT_TRUE(StartStation(program, home, {"-start"}));
+    QByteArray printed;
+    ASSERT_TRUE(OutputReaches(program, printed, "settings in")) << printed.toStdString();
+    if (!refused) {
+      ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+    QString errors;
+    if (!refused) {
+      const bool waiting = ErrorsReach(
+          program, errors, "Waiting up to a minute for the settings store to save the settings");
+      const bool running = program.state() == QProcess::Running;
+      sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+      EXPECT_TRUE(waiting) << errors.toStdString();
+      EXPECT_TRUE(running);
+    }
+    sqlite3_close(holder);
+    ASSERT_TRUE(Ends(program));
+    errors += QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), refused ? 1 : 0) << errors.toStdString();
+    const QString stored = RunReg(home, {"query", kKey});
+    EXPECT_EQ(stored.contains("FormState"), !refused) << stored.toStdString();
+    EXPECT_EQ(errors.contains("Cannot save the settings (not saved: FormState, FormLeft, FormTop, "
+                              "FormWidth, FormHeight, FormClientWidth, FormClientHeight, "
+                              "ToSatellite, FromSatellite, RSSsource): "),
+              refused)
+        << errors.toStdString();
+  }
+}
+
 // Where standard output is the journal's stream, each line carries its syslog priority; standard
 // error, a pipe here, carries none.
 TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {
@@ -339,14 +389,15 @@ TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {
   ASSERT_TRUE(Ends(program));
 
   const QList<QByteArray> lines = printed.trimmed().split('\n');
-  ASSERT_EQ(lines.size(), 4) << printed.toStdString();
+  ASSERT_EQ(lines.size(), 5) << printed.toStdString();
   EXPECT_TRUE(lines[0].startsWith("<6>Directory ")) << lines[0].toStdString();
-  EXPECT_EQ(lines[1], ("<6>" + Received("MSG2", 0) + " => " + Received("MSG3", 0)).toUtf8());
-  EXPECT_EQ(lines[2], ("<4>Error with: " + Received("MSG2", 1) + " => " + Received("MSG3", 1) +
+  EXPECT_TRUE(lines[1].startsWith("<6>Writer check for ")) << lines[1].toStdString();
+  EXPECT_EQ(lines[2], ("<6>" + Received("MSG2", 0) + " => " + Received("MSG3", 0)).toUtf8());
+  EXPECT_EQ(lines[3], ("<4>Error with: " + Received("MSG2", 1) + " => " + Received("MSG3", 1) +
                        ": the new name is taken")
                           .toUtf8());
-  EXPECT_TRUE(lines[3].startsWith("<4>Swaptide  ") && lines[3].endsWith(" UTC - 1 files renamed"))
-      << lines[3].toStdString();
+  EXPECT_TRUE(lines[4].startsWith("<4>Swaptide  ") && lines[4].endsWith(" UTC - 1 files renamed"))
+      << lines[4].toStdString();
   EXPECT_FALSE(program.readAllStandardError().contains("<"));
 }
 
@@ -382,6 +433,26 @@ TEST(ServiceProcess, WithoutADisplayItStartsScreenlessAndQuiet) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
   EXPECT_EQ(errors, "Ignoring the unknown argument -strat\n");
+}
+
+// A stray SIGIO, or a lease break before any writer check has run, must not end the station:
+// with scanning off no check ever runs, and the program still takes the signal and stops when
+// told.
+TEST(ServiceProcess, SigioFromTheStartDoesNotEndTheProgram) {
+  QTemporaryDir home;
+  QTemporaryDir received;
+  SetSource(home, received.path());
+  QProcess program;
+  program.setStandardOutputFile(QProcess::nullDevice());
+  ASSERT_TRUE(StartStation(program, home, {}));
+  const qint64 pid = program.processId();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CatchesTerminationSignals(pid); }, 10000));
+  ASSERT_EQ(kill(pid_t(pid), SIGIO), 0);
+  // A SIGIO that ends the program does so whichever of the two is taken first.
+  ASSERT_EQ(kill(pid_t(pid), SIGTERM), 0);
+  ASSERT_TRUE(Ends(program));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
 }
 
 // A store that is there but cannot be what it should (a config folder that is a file, a store

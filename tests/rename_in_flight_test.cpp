@@ -1,7 +1,6 @@
 // Files whose writers still hold them open, on real directories with real writer processes: they
 // stay under their names, and are renamed by the first pass after the writer has closed them.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -16,6 +15,7 @@
 
 #include "file_system_posix.h"
 #include "rename_pass.h"
+#include "support/as_user.h"
 #include "support/fixed_time.h"
 #include "support/image_mount.h"
 #include "support/listing_hook_file_system.h"
@@ -152,28 +152,7 @@ TEST(InFlightTest, AnotherUsersFileIsLeftWhileItIsBeingWritten) {
 
   // The pass as the station's user, in a child of its own, its lines through a pipe.
   const auto passAsStation = [&] {
-    int lines[2];
-    if (pipe(lines) != 0) std::abort();
-    const pid_t child = fork();
-    if (child == 0) {
-      close(lines[0]);
-      if (setgroups(0, nullptr) != 0 || setresgid(kStation, kStation, kStation) != 0 ||
-          setresuid(kStation, kStation, kStation) != 0) {
-        _exit(2);
-      }
-      const PassReport report = Pass(received);
-      (void)!write(lines[1], report.text.data(), report.text.size());
-      _exit(0);
-    }
-    close(lines[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(lines[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-    close(lines[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return text;
+    return AsUser(kStation, [&] { return Pass(received).text; }).value_or("the pass failed");
   };
 
   EXPECT_EQ(passAsStation(),

@@ -63,23 +63,31 @@ TEST_F(FakeRenamePassTest, EntriesInFlightOrGoneAreNoErrorsAndAreNotCounted) {
   received_.entries = {{Received("MSG2", "a"), 1},
                        {Received("MSG2", "b"), 2},
                        {Received("MSG2", "c"), 3},
-                       {Received("MSG3", "c"), 3}};
+                       {Received("MSG3", "c"), 3},
+                       {Received("MSG2", "d"), 4}};
   received_.beingWritten = {Received("MSG2", "a")};
   received_.takenAfterListing = {Received("MSG2", "b")};
+  received_.inUse = {Received("MSG2", "d")};
 
   const PassReport quiet = Run();
   EXPECT_EQ(LinesOf(quiet), Lines({"Still being written: H-000-MSG2__-MSG2_RSS_a",
                                    "Gone since the listing: H-000-MSG2__-MSG2_RSS_b",
                                    "Error with: H-000-MSG2__-MSG2_RSS_c => "
-                                   "H-000-MSG3__-MSG3_RSS_c: the new name is taken"}));
+                                   "H-000-MSG3__-MSG3_RSS_c: the new name is taken",
+                                   "In use by another program: H-000-MSG2__-MSG2_RSS_d"}));
   EXPECT_EQ(quiet.title, "Swaptide  Mar-05 08:15:07 UTC - error");
   EXPECT_EQ(quiet.renamed, 0);
   EXPECT_EQ(quiet.stillBeingWritten, 1);
+  EXPECT_EQ(quiet.inUse, 1);
+  EXPECT_EQ(quiet.failed, 1);
 
-  received_.entries.pop_back();
+  std::erase_if(received_.entries,
+                [](const FoundEntry& entry) { return entry.name == Received("MSG3", "c"); });
+  received_.inUse.clear();
   const PassReport after = Run();
-  EXPECT_EQ(after.title, "Swaptide  Mar-05 08:15:08 UTC - 1 files renamed");
-  EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG2", "a"), Received("MSG3", "c")}));
+  EXPECT_EQ(after.title, "Swaptide  Mar-05 08:15:08 UTC - 2 files renamed");
+  EXPECT_EQ(Names(), (std::vector<std::string>{Received("MSG2", "a"), Received("MSG3", "c"),
+                                               Received("MSG3", "d")}));
 }
 
 // What the listing found before it failed is not renamed: the directory cannot be trusted.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+
 #include "rename_pass.h"
 #include "support/pass_inputs.h"
 #include "support/win32_scratch_directory.h"
@@ -26,58 +28,81 @@ class Win32RenamePassTest : public ::testing::Test {
   const Win32ScratchDirectory scratch_;
 };
 
-// Another program holding a file open (the test's writer, a receiver of its own) gets it left
-// under its name for this pass, with no error; the first pass after its close renames it.
+// Another program holding a file open (a receiver of the test's own, in a process of its own):
+// left under its name for this pass, with no error, in the words for what holds it; the first
+// pass after its close renames it whole. A writer that shares deletion would not stop the move
+// by itself.
 TEST_F(Win32RenamePassTest, AFileAnotherProgramHoldsOpenStaysUntilItIsClosed) {
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  HANDLE toWriter[2];
-  HANDLE fromWriter[2];
-  ASSERT_TRUE(CreatePipe(&toWriter[0], &toWriter[1], &inherited, 0));
-  ASSERT_TRUE(CreatePipe(&fromWriter[0], &fromWriter[1], &inherited, 0));
-  SetHandleInformation(toWriter[1], HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(fromWriter[0], HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = toWriter[0];
-  startup.hStdOutput = fromWriter[1];
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  // Built beside this test.
-  wchar_t self[MAX_PATH];
-  const std::wstring here(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
-  std::wstring command = L"\"" + here.substr(0, here.rfind(L'\\') + 1) + L"held_writer.exe\" \"" +
-                         scratch_.WidePath(Received("MSG2", "written")) + L"\"";
-  PROCESS_INFORMATION writer{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                             &startup, &writer));
-  CloseHandle(toWriter[0]);
-  CloseHandle(fromWriter[1]);
-  char said[4] = {};
-  DWORD got = 0;
-  ASSERT_TRUE(ReadFile(fromWriter[0], said, 4, &got, nullptr) && got == 4) << "writer not open";
-  WriteFile(Received("MSG2", "closed"), kSlot);
+  const struct {
+    const char* mode;
+    const char* line;
+    int stillBeingWritten;
+    int inUse;
+    const char* content;
+  } cases[] = {
+      {"", "Still being written: ", 1, 0, "begun ended"},
+      {"sharing", "Still being written: ", 1, 0, "begun ended"},
+      {"reader", "In use by another program: ", 0, 1, "whole"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string held = Received("MSG2", std::string("held") + c.mode);
+    const std::string renamed = Received("MSG3", std::string("held") + c.mode);
+    if (std::string(c.mode) == "reader") scratch_.WriteFile(held, "whole");
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE toWriter[2];
+    HANDLE fromWriter[2];
+    ASSERT_TRUE(CreatePipe(&toWriter[0], &toWriter[1], &inherited, 0));
+    ASSERT_TRUE(CreatePipe(&fromWriter[0], &fromWriter[1], &inherited, 0));
+    SetHandleInformation(toWriter[1], HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(fromWriter[0], HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = toWriter[0];
+    startup.hStdOutput = fromWriter[1];
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    // Built beside this test.
+    wchar_t self[MAX_PATH];
+    const std::wstring here(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+    std::wstring command = L"\"" + here.substr(0, here.rfind(L'\\') + 1) + L"held_writer.exe\" \"" +
+                           scratch_.WidePath(held) + L"\" " +
+                           std::wstring(c.mode, c.mode + std::strlen(c.mode));
+    PROCESS_INFORMATION writer{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &startup, &writer));
+    CloseHandle(toWriter[0]);
+    CloseHandle(fromWriter[1]);
+    char said[4] = {};
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(fromWriter[0], said, 4, &got, nullptr) && got == 4) << "writer not open";
+    WriteFile(Received("MSG2", "closed"), kSlot);
 
-  const PassReport held = Run(scratch_.Root());
+    const PassReport holding = Run(scratch_.Root());
 
-  EXPECT_EQ(held.text, Received("MSG2", "closed") + " => " + Received("MSG3", "closed") + "\n" +
-                           "Still being written: " + Received("MSG2", "written"));
-  EXPECT_EQ(held.title, "Swaptide  Mar-05 08:15:07 UTC - 1 files renamed");
-  EXPECT_EQ(held.stillBeingWritten, 1);
+    EXPECT_EQ(holding.text, Received("MSG2", "closed") + " => " + Received("MSG3", "closed") +
+                                "\n" + c.line + held);
+    EXPECT_EQ(holding.title, "Swaptide  Mar-05 08:15:07 UTC - 1 files renamed");
+    EXPECT_EQ(holding.stillBeingWritten, c.stillBeingWritten);
+    EXPECT_EQ(holding.inUse, c.inUse);
+    EXPECT_EQ(holding.failed, 0);
 
-  DWORD written = 0;
-  ::WriteFile(toWriter[1], "x", 1, &written, nullptr);
-  CloseHandle(toWriter[1]);
-  WaitForSingleObject(writer.hProcess, INFINITE);
-  DWORD exitCode = 1;
-  GetExitCodeProcess(writer.hProcess, &exitCode);
-  EXPECT_EQ(exitCode, 0u);
-  CloseHandle(writer.hProcess);
-  CloseHandle(writer.hThread);
-  CloseHandle(fromWriter[0]);
+    DWORD written = 0;
+    ::WriteFile(toWriter[1], "x", 1, &written, nullptr);
+    CloseHandle(toWriter[1]);
+    WaitForSingleObject(writer.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(writer.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(writer.hProcess);
+    CloseHandle(writer.hThread);
+    CloseHandle(fromWriter[0]);
 
-  const PassReport after = Run(scratch_.Root());
-  EXPECT_EQ(after.text, Received("MSG2", "written") + " => " + Received("MSG3", "written"));
-  EXPECT_EQ(scratch_.ReadFile(Received("MSG3", "written")), "begun ended");
+    const PassReport after = Run(scratch_.Root());
+    EXPECT_EQ(after.text, held + " => " + renamed);
+    EXPECT_EQ(scratch_.ReadFile(renamed), c.content);
+    DeleteFileW(scratch_.WidePath(Received("MSG3", "closed")).c_str());
+  }
 }
 
 TEST_F(Win32RenamePassTest, RenamesOldestFirstInPlaceAndReportsEachEntry) {

@@ -72,6 +72,29 @@ TEST_F(FormInfoTest, AStoreThatFailedToReadIsNotWrittenOnClose) {
   EXPECT_EQ(Stored("FormLeft"), 300);
 }
 
+// A stored client size below the window's smallest is raised on the screen and left in the store,
+// until the window is resized.
+TEST_F(FormInfoTest, AClientSizeTheWindowRaisedStaysStoredUntilTheWindowIsResized) {
+  for (const bool resized : {false, true}) {
+    SCOPED_TRACE(resized ? "resized" : "untouched");
+    *hive_ = RecordingHive();
+    hive_->Put(kKey, "FormClientWidth", DwordValue(600));
+    hive_->Put(kKey, "FormClientHeight", DwordValue(100));
+    FakePlacedWindow window;
+    window.smallestWidth = 634;
+    window.smallestHeight = 148;
+    {
+      TRegistryFormInfo info(window);
+      info.Restore();
+      EXPECT_EQ(window.normal.width, 634);
+      EXPECT_EQ(window.normal.height, 148);
+      if (resized) window.normal.width = 700;
+    }
+    EXPECT_EQ(Stored("FormClientWidth"), resized ? 700 : 600);
+    EXPECT_EQ(Stored("FormClientHeight"), 100);
+  }
+}
+
 TEST_F(FormInfoTest, ReopensInTheStateAndPlaceItWasClosedIn) {
   struct Case {
     int state;

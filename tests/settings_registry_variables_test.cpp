@@ -259,8 +259,9 @@ TEST_F(RegistryVariablesTest, ABatchOfSavesStoresAllOrNothing) {
     if (refused) {
       EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/old"));
       EXPECT_FALSE(Stored("FromSatellite"));
-      EXPECT_EQ(errors, "Cannot save the settings: " + dir_.CurrentUserFile() +
-                            ": database or disk is full\n");
+      EXPECT_EQ(errors, "Cannot save the settings (not saved: RSSsource, FromSatellite, "
+                        "ToSatellite): " +
+                            dir_.CurrentUserFile() + ": database or disk is full\n");
     } else {
       EXPECT_EQ(Stored("RSSsource"), StringValue("/srv/new"));
       EXPECT_EQ(Stored("FromSatellite"), DwordValue(1));
@@ -270,16 +271,17 @@ TEST_F(RegistryVariablesTest, ABatchOfSavesStoresAllOrNothing) {
   }
 }
 
-// A value marked unchanged and still so is written by the close only where the store holds
-// none: what another program stored meanwhile is kept. One that changed is written as ever.
-TEST_F(RegistryVariablesTest, AnUnchangedValueIsWrittenAtTheCloseOnlyWhereTheStoreHoldsNone) {
+// What a value left as it was read writes, at the close and by an explicit Save() alike: nothing
+// over a usable value another program stored meanwhile, itself where the store holds none or one
+// the program cannot use. One changed since is written as ever.
+TEST_F(RegistryVariablesTest, AValueAsReadIsWrittenOnlyWhereTheStoreHoldsNoneItCanUse) {
   const RegistryValue kOurs = StringValue("/srv/ours");
   const RegistryValue kTheirs = StringValue("/srv/theirs");
   struct Case {
     const char* what;
     std::optional<RegistryValue> atStart;
     std::optional<RegistryValue> meanwhile;  // nullopt: removed, or never there
-    std::optional<std::string> changedTo;    // what this run set after the mark
+    std::optional<std::string> changedTo;    // what this run set
     RegistryValue atEnd;
   };
   const Case cases[] = {
@@ -289,42 +291,64 @@ TEST_F(RegistryVariablesTest, AnUnchangedValueIsWrittenAtTheCloseOnlyWhereTheSto
       {"removed meanwhile", kOurs, {}, {}, kOurs},
       {"edited meanwhile, changed here", kOurs, kTheirs, "/srv/new", StringValue("/srv/new")},
       {"edited meanwhile, changed here and back", kOurs, kTheirs, "/srv/ours", kTheirs},
-      {"another type stored meanwhile", kOurs, DwordValue(3), {}, DwordValue(3)},
+      {"another type stored meanwhile", kOurs, DwordValue(3), {}, kOurs},
+      {"an expandable string stored meanwhile", kOurs,
+       StringValue("/srv/theirs", ValueType::kExpandSz), {}, kOurs},
+      {"a string without its null stored meanwhile", kOurs,
+       RegistryValue{ValueType::kSz, std::string("/\0s\0", 4)}, {}, kOurs},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(dir_.CurrentUserFile());
-    if (c.atStart) Store("RSSsource", *c.atStart);
-    {
-      const RegistrySaveBatch closing;
-      TRegistryString source("RSSsource", "/srv/ours");
-      source.MarkUnchanged();
-      if (c.meanwhile) {
-        Store("RSSsource", *c.meanwhile);
-      } else if (c.atStart) {
-        SqliteHive(dir_.CurrentUserFile())
-            .OpenKey(kKey, Access::kReadWrite)
-            ->DeleteValue("RSSsource");
+  for (const bool batch : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (batch ? ", closing" : ", saved"));
+      std::filesystem::remove(dir_.CurrentUserFile());
+      if (c.atStart) Store("RSSsource", *c.atStart);
+      {
+        std::optional<RegistrySaveBatch> closing;
+        if (batch) closing.emplace();
+        TRegistryString source("RSSsource", "/srv/ours");
+        if (c.meanwhile) {
+          Store("RSSsource", *c.meanwhile);
+        } else if (c.atStart) {
+          SqliteHive(dir_.CurrentUserFile())
+              .OpenKey(kKey, Access::kReadWrite)
+              ->DeleteValue("RSSsource");
+        }
+        if (c.changedTo) source.FValue = *c.changedTo;
+        if (!batch) {
+          source.Save();
+          EXPECT_EQ(Stored("RSSsource"), c.atEnd);
+          // What was saved is what this copy last wrote: the operator's edit after it stands.
+          Store("RSSsource", StringValue("/srv/after"));
+        }
       }
-      if (c.changedTo) source.FValue = *c.changedTo;
+      EXPECT_EQ(Stored("RSSsource"), batch ? c.atEnd : StringValue("/srv/after"));
     }
-    EXPECT_EQ(Stored("RSSsource"), c.atEnd);
   }
-  // Outside a batch as well, and an explicit Save() writes whatever the store holds.
+}
+
+// Saved, then set back to what was read: that is a change from what this copy last wrote.
+TEST_F(RegistryVariablesTest, AValueSavedAndSetBackIsWrittenBack) {
   Store("FromSatellite", DwordValue(1));
   {
     TRegistryInteger from("FromSatellite", 0);
-    from.MarkUnchanged();
-    Store("FromSatellite", DwordValue(3));
-  }
-  EXPECT_EQ(Stored("FromSatellite"), DwordValue(3));
-  {
-    TRegistryInteger from("FromSatellite", 0);
-    from.MarkUnchanged();
-    Store("FromSatellite", DwordValue(2));
+    from.FValue = 3;
     from.Save();
+    EXPECT_EQ(Stored("FromSatellite"), DwordValue(3));
+    from.FValue = 1;
   }
-  EXPECT_EQ(Stored("FromSatellite"), DwordValue(3));
+  EXPECT_EQ(Stored("FromSatellite"), DwordValue(1));
+  // An integer outside what the owner accepts is mended though unchanged; one inside stands.
+  for (const auto& [meanwhile, atEnd] : {std::pair{DwordValue(7), DwordValue(1)},
+                                         std::pair{DwordValue(-1), DwordValue(1)},
+                                         std::pair{DwordValue(2), DwordValue(2)}}) {
+    Store("FromSatellite", DwordValue(1));
+    {
+      TRegistryInteger from("FromSatellite", 0);
+      from.AcceptOnly(0, 3);
+      Store("FromSatellite", meanwhile);
+    }
+    EXPECT_EQ(Stored("FromSatellite"), atEnd);
+  }
 }
 
 // A value the program only reads (StatusFile): a string or nothing, and never written, not even

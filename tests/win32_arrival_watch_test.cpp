@@ -104,7 +104,8 @@ struct Win32WatchRig {
   DirectoryWatch::Listener listener;
   const Win32ScratchDirectory scratch;
   ArrivalWatch watch{{[this] { listener.arrived(); },
-                      [this](const std::string& reason) { listener.lost(reason); }}};
+                      [this](const std::string& reason) { listener.lost(reason); },
+                      [this](const std::string& reason) { listener.remounted(reason); }}};
 
  private:
   // Opens the file as `disposition` says, appends to it and closes it.

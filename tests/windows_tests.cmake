@@ -19,6 +19,9 @@ target_link_libraries(held_writer PRIVATE shell32)
 add_dependencies(rename_pass_win32_test held_writer)
 swaptide_test(settings_hive_win32_test SOURCES settings_hive_win32_test.cpp
   LIBS swaptide_win32 GTest::gtest_main)
+# When the controls write, in the real registry.
+swaptide_test(controls_store_rule_win32_test SOURCES controls_store_rule_win32_test.cpp
+  LIBS swaptide_controls swaptide_test_support GTest::gtest_main)
 
 # The window, its command line and its installer.
 swaptide_test(win32_command_line_test SOURCES win32_command_line_test.cpp

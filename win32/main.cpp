@@ -33,6 +33,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   auto window = std::make_unique<MainWindow>(CreateSystemFileSystem(), std::move(arguments));
   window->Show();
   RunMessageLoop(*window);
-  window.reset();
-  return 0;
+  window->Destroy();
+  return window->SettingsSaved() ? 0 : TFormRenameRSSfiles::kExitNotSaved;
 }

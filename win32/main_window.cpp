@@ -81,7 +81,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   TimerArrival = std::make_unique<WindowTimer>(handle_, kTimerArrivalId);
   arrivalWatch_ = std::make_unique<ArrivalWatch>(DirectoryWatch::Listener{
       [this] { Form->ArrivalWatchArrived(); },
-      [this](const std::string& reason) { Form->ArrivalWatchLost(reason); }});
+      [this](const std::string& reason) { Form->ArrivalWatchLost(reason); },
+      [this](const std::string& reason) { Form->ArrivalWatchRemounted(reason); }});
 
   int id = kFirstControlId;
   for (const FormControl* control : CreationOrder()) {
@@ -321,7 +322,8 @@ void MainWindow::Resized(int clientWidth, int clientHeight) {
 void MainWindow::Destroy() {
   if (!handle_) return;
   ShowWindow(handle_, SW_HIDE);
-  Guarded([this] { Form->Close(); });
+  settingsSaved_ = false;
+  Guarded([this] { settingsSaved_ = Form->Close(); });
   DestroyWindow(handle_);
   handle_ = nullptr;
 }

@@ -79,6 +79,11 @@ class MainWindow : public FormWindow {
   void RequestClose();
   // What the program ends with: 0, or the status an unattended window closed with.
   int ExitStatus() const { return exitStatus_; }
+  // The exit processing, run once: by the program's end, by the destructor, or at the end of
+  // the session before the system ends the program.
+  void Destroy();
+  // Once the window has been destroyed: whether closing saved all the settings.
+  bool SettingsSaved() const { return settingsSaved_; }
 
   // Controls in order of creation, which is also the tab order; each label comes just before the
   // control it names, and takes no focus.
@@ -105,9 +110,6 @@ class MainWindow : public FormWindow {
   HWND Built(std::string_view name) const;
   void Command(HWND control, int notification);
   void Resized(int clientWidth, int clientHeight);
-  // The exit processing, run once: by the destructor, or at the end of the session before the
-  // system ends the program.
-  void Destroy();
 
   HFONT font_ = nullptr;
   HFONT fixedPitchFont_ = nullptr;
@@ -124,6 +126,7 @@ class MainWindow : public FormWindow {
   std::atomic<bool> closing_ = false;
   int exitStatus_ = 0;
   const std::optional<UnattendedOutput> unattended_;
+  bool settingsSaved_ = true;
   std::unique_ptr<Win32Placement> placement_;
   std::unique_ptr<ArrivalWatch> arrivalWatch_;
   // The layout stretched to this screen's font.

@@ -97,7 +97,10 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
       }
       window->Show();
       RunMessageLoop(*window);
+      window->Destroy();
       exitStatus = window->ExitStatus();
+      if (exitStatus == 0 && !window->SettingsSaved())
+        exitStatus = TFormRenameRSSfiles::kExitNotSaved;
       const std::lock_guard lock(service.mutex);
       service.window = nullptr;
       status.SetReloading(service.reload && !service.stop && exitStatus == 0);

@@ -2,8 +2,9 @@
 # The program as a person meets it on a real X display with a window manager that draws frames
 # (Xvfb and openbox), driven by keystrokes: the Tab order from the log pane, the frame's
 # position over several starts, after a move and at 0/0, a resized window, a window minimised from
-# maximised, one that opens minimised, Qt's own options, the smallest size, and a stop while the
-# start-up message box waits for an answer. With SWAPTIDE_SCREENSHOTS naming a folder, the screen
+# maximised, one that opens minimised, Qt's own options, the smallest size, what the pointer and
+# the typing store, the placement at 144 DPI, and a stop while the start-up message box waits for
+# an answer. With SWAPTIDE_SCREENSHOTS naming a folder, the screen
 # is kept there at the steps worth looking at.
 # Usage: desktop_test.sh SWAPTIDE SWAPTIDE_REG
 set -euo pipefail
@@ -275,6 +276,61 @@ xdotool windowsize "$window" 300 100
 settle eval '[ "$(client_size)" = 634x172 ]' || fail "shrunk to 300x100, the client area is $(client_size)"
 shot smallest
 close
+
+# The store holds what was done, with the pointer and the keyboard as a person uses them. The
+# window opens at its designed size, so the layout's scale is its client width over 884.
+mkdir -p "$work/a" "$work/b" "$work/op"
+"$reg" delete "$key" /f >/dev/null
+"$reg" add "$key" /v RSSsource /t REG_SZ /d "$work/a" /f >/dev/null
+# point X Y: the pointer to X, Y of the layout's 884x497 in the window's client area.
+point() {
+  local width
+  width=$(client_size)
+  xdotool mousemove --sync --window "$window" $(($1 * ${width%x*} / 884)) $(($2 * ${width%x*} / 884))
+}
+into_field() { point 100 34; }
+onto_pane() { point 400 250; }
+start
+after_pause
+# Typed, the pointer leaving saves it at once; typed back, the close writes that back.
+into_field
+xdotool click 1 key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$work/b"
+onto_pane
+settle eval '[ "$(stored RSSsource)" = "$work/b" ]' ||
+  fail "the pointer leaving the field stored $(stored RSSsource)"
+into_field
+xdotool click 1 key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$work/a"
+close
+[ "$(stored RSSsource)" = "$work/a" ] || fail "typed back, the close stored $(stored RSSsource)"
+# An operator's edit while the window is open survives the pointer crossing the field and the
+# close.
+start
+"$reg" add "$key" /v RSSsource /t REG_SZ /d "$work/op" /f >/dev/null
+into_field
+onto_pane
+into_field
+close
+[ "$(stored RSSsource)" = "$work/op" ] || fail "the operator's directory became $(stored RSSsource)"
+# What the program cannot use is replaced by what the window shows.
+"$reg" add "$key" /v FromSatellite /t REG_SZ /d 3 /f >/dev/null
+"$reg" add "$key" /v ToSatellite /t REG_DWORD /d 7 /f >/dev/null
+start
+close
+[ "$("$reg" query "$key" /v FromSatellite | awk '$1 == "FromSatellite" { print $2, $3 }')" = \
+  "REG_DWORD 0x1" ] || fail "a REG_SZ FromSatellite stayed $("$reg" query "$key" /v FromSatellite)"
+[ "$(stored ToSatellite)" = 0x2 ] || fail "a ToSatellite of 7 became $(stored ToSatellite)"
+# At a font DPI of 144 the window is one and a half times as large on the screen, and the store
+# keeps the screen's pixels.
+"$reg" delete "$key" /f >/dev/null
+"$reg" add "$key" /v RSSsource /t REG_SZ /d "$work/a" /f >/dev/null
+QT_FONT_DPI=144 start
+scaled=$(client_size)
+close
+[ "$(stored FormClientWidth)" = "$(printf '0x%x' "${scaled%x*}")" ] ||
+  fail "at 144 DPI a client area of $scaled was stored as $(stored FormClientWidth) wide"
+echo "at 144 DPI: client area $scaled, stored $(stored FormClientWidth) x $(stored FormClientHeight)"
 
 # Stopped while the start-up message box waits for an answer, the program still closes the
 # normal way and exits.

@@ -44,8 +44,10 @@ class DirectoryWatchContract : public ::testing::Test {
   static constexpr char kRenamed[] = "H-000-MSG3__-MSG3_RSS_20240405_0815.nat";
 
   DirectoryWatchContract() {
+    // None of the changes made here moves a mount.
     rig.listener = {[this] { ++arrivals; },
-                    [this](const std::string& reason) { losses.push_back(reason); }};
+                    [this](const std::string& reason) { losses.push_back(reason); },
+                    [](const std::string& reason) { ADD_FAILURE() << "remounted: " << reason; }};
   }
 
   // Returns once whatever the changes in `dir` so far bring has been reported. Where the watch

@@ -51,6 +51,11 @@ class FakeDirectoryWatch : public DirectoryWatch {
   void Removed(const std::string& directory) {
     if (Watches(directory)) Lose("the directory was deleted");
   }
+  // A mount changes what the watched path leads to, for `reason`; the watch follows it, as the
+  // real ones do where the system tells them.
+  void Remount(const std::string& reason) {
+    if (watching) listener_.remounted(reason);
+  }
   // The system ends the watch for `reason`.
   void Lose(const std::string& reason) {
     if (!watching) return;

@@ -31,6 +31,7 @@ class FakeDirectory : public Directory {
     const auto source = Find(from);
     if (source == content_.entries.end()) return RenameOutcome::Gone();
     if (content_.beingWritten.contains(from)) return RenameOutcome::StillBeingWritten();
+    if (content_.inUse.contains(from)) return RenameOutcome::InUse();
     if (from == to) return RenameOutcome::Renamed();
     if (Find(to) != content_.entries.end()) return RenameOutcome::NameTaken();
     source->name = to;

@@ -19,6 +19,7 @@ struct FakeDirectoryContent {
   std::vector<FoundEntry> entries;          // in the order a listing reports them
   std::set<std::string> throwingRenames;    // names whose rename throws
   std::set<std::string> beingWritten;       // names a writer holds open: never renamed
+  std::set<std::string> inUse;              // names a reader holds open refusing their move
   std::set<std::string> takenAfterListing;  // names another program takes once they are listed
   // Entries read before the listing throws; those that match are in the list by then.
   std::size_t listingFailsAfter = std::numeric_limits<std::size_t>::max();
@@ -27,9 +28,11 @@ struct FakeDirectoryContent {
 class FakeFileSystem : public FileSystem {
  public:
   std::map<std::string, FakeDirectoryContent> directories;  // by path
+  std::string writerCheck = "the fake's own";               // for every directory
 
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
   bool IsDirectory(const std::string& path) override { return directories.contains(path); }
+  std::string WriterCheck(const std::string&) override { return writerCheck; }
 };
 
 }  // namespace swaptide

@@ -3,6 +3,7 @@
 // client areas at the window's outer left/top; the normal one doubles as the restore rectangle
 // when minimised. Every change is logged in `calls`.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class FakePlacedWindow : public PlacedWindow {
   WindowRect normal{10, 10, 884, 497};  // where the system puts a new window, designed size
   WindowRect maximised{0, 0, 1912, 1020};
   std::vector<std::string> calls;
+  // The smallest client area the window takes; a smaller one asked for is raised to it.
+  int smallestWidth = 0;
+  int smallestHeight = 0;
 
   WindowPlacement Placement() const override {
     const WindowRect& r = state == 2 ? maximised : normal;
@@ -39,11 +43,11 @@ class FakePlacedWindow : public PlacedWindow {
   }
   void SetClientWidth(int width) override {
     calls.push_back("client width");
-    Current().width = width;
+    Current().width = std::max(width, smallestWidth);
   }
   void SetClientHeight(int height) override {
     calls.push_back("client height");
-    Current().height = height;
+    Current().height = std::max(height, smallestHeight);
   }
   bool IsOnAnyScreen(const WindowRect& rect) const override {
     return rect.left < 1920 && rect.left + rect.width > 0 && rect.top < 1050 &&

@@ -17,6 +17,7 @@ class ListingHookFileSystem : public FileSystem {
 
   std::unique_ptr<Directory> OpenDirectory(const std::string& path) override;
   bool IsDirectory(const std::string& path) override { return real_.IsDirectory(path); }
+  std::string WriterCheck(const std::string& path) override { return real_.WriterCheck(path); }
 
  private:
   FileSystem& real_;

@@ -192,7 +192,10 @@ void RecordingHive::SaveValues(const std::vector<ValueSave>& saves) {
   // One transaction: refused whole before anything is written.
   for (const ValueSave& save : saves) RefuseWritesInto(save.path);
   for (const ValueSave& save : saves) {
-    if (save.onlyWhereAbsent && Get(save.path, save.name)) continue;
+    if (save.keepStored) {
+      const std::optional<RegistryValue> stored = Get(save.path, save.name);
+      if (stored && save.keepStored(*stored)) continue;
+    }
     Put(save.path, save.name, save.value);
     writes.push_back({save.path, save.name, save.value});
   }

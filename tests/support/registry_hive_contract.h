@@ -173,26 +173,53 @@ TYPED_TEST_P(RegistryHiveContract, ABatchIsAllOrNothingWhereTheStoreHasTransacti
   }
 }
 
-// A value saved only where absent is stored only where its key holds no value of that name, of
-// whatever type; in the same batch the others are stored as ever.
-TYPED_TEST_P(RegistryHiveContract, AValueSavedOnlyWhereAbsentKeepsOneStoredOfAnyType) {
+// A save with a test for what is stored is made only where the key holds no value of that name
+// that the test accepts, of whatever type; it is asked about the value as stored, and in the same
+// batch the others are stored as ever.
+TYPED_TEST_P(RegistryHiveContract, ASaveThatKeepsWhatIsStoredAsksOfTheStoredValueAndNoOther) {
   RegistryHive& hive = this->hive;
   const std::string key = this->Path("Kept");
-  hive.SaveValues({{key, "ToSatellite", DwordValue(3)}, {key, "FromSatellite", StringValue("2")}});
-  hive.SaveValues({{key, "ToSatellite", DwordValue(2), true},
-                   {key, "fromsatellite", DwordValue(1), true},
-                   {key, "RSSsource", StringValue("/srv/received"), true},
-                   {this->Path("Made"), "FormState", DwordValue(0), true},
+  hive.SaveValues({{key, "ToSatellite", DwordValue(3)},
+                   {key, "FromSatellite", StringValue("2")},
+                   {key, "RSSsource", StringValue("/srv/theirs")}});
+  std::vector<RegistryValue> asked;
+  const StoredValueTest dwordsOnly = [&asked](const RegistryValue& stored) {
+    asked.push_back(stored);
+    return stored.type == ValueType::kDword;
+  };
+  hive.SaveValues({{key, "ToSatellite", DwordValue(2), dwordsOnly},
+                   {key, "fromsatellite", DwordValue(1), dwordsOnly},
+                   {key, "RSSsource", StringValue("/srv/ours"), dwordsOnly},
+                   {key, "Missing", DwordValue(4), dwordsOnly},
+                   {this->Path("Made"), "FormState", DwordValue(0), dwordsOnly},
                    {key, "FormLeft", DwordValue(10)}});
+  EXPECT_EQ(asked, (std::vector<RegistryValue>{DwordValue(3), StringValue("2"),
+                                               StringValue("/srv/theirs")}));
   const auto kept = hive.OpenKey(key, RegistryHive::Access::kRead);
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->ReadValue("ToSatellite"), DwordValue(3));
-  EXPECT_EQ(kept->ReadValue("FromSatellite"), StringValue("2"));
-  EXPECT_EQ(kept->ReadValue("RSSsource"), StringValue("/srv/received"));
+  EXPECT_EQ(kept->ReadValue("FromSatellite"), DwordValue(1));
+  EXPECT_EQ(kept->ReadValue("RSSsource"), StringValue("/srv/ours"));
+  EXPECT_EQ(kept->ReadValue("Missing"), DwordValue(4));
   EXPECT_EQ(kept->ReadValue("FormLeft"), DwordValue(10));
   const auto made = hive.OpenKey(this->Path("Made"), RegistryHive::Access::kRead);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->ReadValue("FormState"), DwordValue(0));
+}
+
+// A refused batch names the values it did not store: all of them where it is one transaction.
+TYPED_TEST_P(RegistryHiveContract, ARefusedBatchNamesTheValuesNotStored) {
+  this->rig.RefuseWritesInto(this->Path("Shut"));
+  try {
+    this->hive.SaveValues({{this->Path("Open"), "RSSsource", StringValue("/srv")},
+                           {this->Path("Shut"), "ToSatellite", DwordValue(1)}});
+    FAIL() << "the batch was not refused";
+  } catch (const SavesRefused& refused) {
+    EXPECT_FALSE(TypeParam::kTransactions) << "a transaction needs to name nothing";
+    EXPECT_EQ(refused.notSaved, std::vector<std::string>{"ToSatellite"});
+  } catch (const RegistryError&) {
+    EXPECT_TRUE(TypeParam::kTransactions);
+  }
 }
 
 REGISTER_TYPED_TEST_SUITE_P(RegistryHiveContract,
@@ -201,6 +228,7 @@ REGISTER_TYPED_TEST_SUITE_P(RegistryHiveContract,
                             AValueOfAnotherTypeReplacesTheOneStored,
                             AMissingKeyOrValueIsNoFailureAndReadsMakeNothing,
                             ABatchIsAllOrNothingWhereTheStoreHasTransactions,
-                            AValueSavedOnlyWhereAbsentKeepsOneStoredOfAnyType);
+                            ASaveThatKeepsWhatIsStoredAsksOfTheStoredValueAndNoOther,
+                            ARefusedBatchNamesTheValuesNotStored);
 
 }  // namespace swaptide

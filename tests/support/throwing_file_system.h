@@ -19,6 +19,7 @@ class ThrowingFileSystem : public FileSystem {
     std::rethrow_exception(failure_);
   }
   bool IsDirectory(const std::string&) override { return true; }
+  std::string WriterCheck(const std::string&) override { return "none"; }
 
   int opened = 0;
 

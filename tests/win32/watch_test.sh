@@ -2,7 +2,8 @@
 # watch_test.sh SWAPTIDE_EXE HELD_WRITER_EXE: the program started with -start -watch renames a
 # file copied into its directory from the Linux side well before the 45-second pass could, so the
 # message loop services the arrival watch; a file a Windows receiver holds open is left, with no
-# error, until its close, which brings the pass that renames it whole; and /? and --version show
+# error, until its close, which brings the pass that renames it whole, also where the receiver
+# shares writing and deletion (within 3 s of the close); and /? and --version show
 # a box, not the window, and end with exit status 0. Needs DISPLAY and WINEPREFIX.
 set -euo pipefail
 exe="$1"
@@ -26,28 +27,38 @@ wait_for_window 'UTC - 1 files? renamed$' 200 >/dev/null ||
   fail "no pass within 20 s of the arrival: $(ls "$work/received")"
 [ -e "$work/received/H-000-MSG3__-MSG3_RSS_copied" ] || fail "not renamed: $(ls "$work/received")"
 
-# A receiver holding its file open, told through a FIFO when to finish and close it.
-mkfifo "$work/tell"
-wine "$held_writer" "Z:${work//\//\\}\\received\\H-000-MSG2__-MSG2_RSS_held" <"$work/tell" \
-  >"$work/said" 2>/dev/null &
-writer=$!
-exec 3>"$work/tell"
-for _ in $(seq 200); do grep -q open "$work/said" && break; sleep 0.1; done
-grep -q open "$work/said" || fail "the writer did not open its file"
-echo data >"$work/received/H-000-MSG2__-MSG2_RSS_beside"
-for _ in $(seq 200); do [ -e "$work/received/H-000-MSG3__-MSG3_RSS_beside" ] && break; sleep 0.1; done
-[ -e "$work/received/H-000-MSG3__-MSG3_RSS_beside" ] || fail "no pass for the file beside"
-[ -e "$work/received/H-000-MSG2__-MSG2_RSS_held" ] || fail "renamed while held: $(ls "$work/received")"
-! wait_for_window 'UTC - error$' 5 >/dev/null || fail "a file held open set the error title"
-echo x >&3
-exec 3>&-
-wait "$writer" || fail "the writer ended with $?"
-closed=$(date +%s.%N)
-for _ in $(seq 200); do [ -e "$work/received/H-000-MSG3__-MSG3_RSS_held" ] && break; sleep 0.05; done
-[ -e "$work/received/H-000-MSG3__-MSG3_RSS_held" ] ||
-  fail "not renamed within 10 s of its close: $(ls "$work/received")"
-echo "renamed $(awk -v a="$(date +%s.%N)" -v b="$closed" 'BEGIN { printf "%.2f", a - b }') s after its writer's close"
-[ "$(cat "$work/received/H-000-MSG3__-MSG3_RSS_held")" = "begun ended" ] || fail "not whole"
+# held_until_closed NAME MODE SECONDS: a receiver holding its file NAME open (MODE as held_writer
+# takes it), told through a FIFO when to finish and close it: the file keeps its name, with no
+# error, while a file beside it is renamed, and is renamed whole within SECONDS of the close.
+held_until_closed() {
+  local name="H-000-MSG2__-MSG2_RSS_$1" renamed="H-000-MSG3__-MSG3_RSS_$1"
+  rm -f "$work/tell" "$work/said" "$work/received/H-000-MSG3__-MSG3_RSS_beside"
+  mkfifo "$work/tell"
+  wine "$held_writer" "Z:${work//\//\\}\\received\\$name" $2 <"$work/tell" >"$work/said" \
+    2>/dev/null &
+  local writer=$!
+  exec 3>"$work/tell"
+  for _ in $(seq 200); do grep -q open "$work/said" && break; sleep 0.1; done
+  grep -q open "$work/said" || fail "the writer ($2) did not open its file"
+  echo data >"$work/received/H-000-MSG2__-MSG2_RSS_beside"
+  for _ in $(seq 200); do [ -e "$work/received/H-000-MSG3__-MSG3_RSS_beside" ] && break; sleep 0.1; done
+  [ -e "$work/received/H-000-MSG3__-MSG3_RSS_beside" ] || fail "no pass for the file beside ($2)"
+  [ -e "$work/received/$name" ] || fail "renamed while held ($2): $(ls "$work/received")"
+  ! wait_for_window 'UTC - error$' 5 >/dev/null || fail "a file held open ($2) set the error title"
+  echo x >&3
+  exec 3>&-
+  wait "$writer" || fail "the writer ($2) ended with $?"
+  local closed
+  closed=$(date +%s.%N)
+  for _ in $(seq $(($3 * 20))); do [ -e "$work/received/$renamed" ] && break; sleep 0.05; done
+  [ -e "$work/received/$renamed" ] ||
+    fail "not renamed within $3 s of its close ($2): $(ls "$work/received")"
+  echo "renamed $(awk -v a="$(date +%s.%N)" -v b="$closed" 'BEGIN { printf "%.2f", a - b }') s after its writer's close ($2)"
+  [ "$(cat "$work/received/$renamed")" = "begun ended" ] || fail "not whole ($2)"
+}
+held_until_closed held "" 10
+# Receivers and copy tools share writing and deletion, which alone would not stop the move.
+held_until_closed shared sharing 3
 wine taskkill /im Swaptide.exe >/dev/null
 wait "$program" || fail "exit status $? after the close"
 
