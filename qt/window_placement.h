@@ -56,6 +56,8 @@ class WidgetPlacement : public QObject, public PlacedWindow {
   // Where the frame was last put, kept through the resizes that follow.
   std::optional<QPoint> framePos_;
   const bool fitToWorkArea_;
+  // Shown before the window manager's frame was known: fitted at the first expose.
+  bool awaitingFrame_ = false;
   bool shown_ = false;
   int notedState_ = 0;
 };
