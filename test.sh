@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in the optimised build, once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build under Wine.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build under Wine; the
+# package also runs under a real systemd.
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${SWAPTIDE_PACKAGES[@]}" "${SWAPTIDE_TEST_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
@@ -11,6 +12,9 @@ build_preset release
 ctest --preset release -j2 --no-tests=error --output-on-failure
 # The quick start's other command: what run.sh builds, it starts.
 "$SWAPTIDE_ROOT/tests/run_script_check.sh"
+# The package as a station runs it, under a real systemd: a fresh Debian root booted in
+# systemd-nspawn, about two minutes, half of it the root's debootstrap.
+"$SWAPTIDE_ROOT/tests/systemd/service_stage.sh" "$SWAPTIDE_ROOT/build/release"
 
 build_preset sanitize
 # Leaks inside the system's own libraries (fonts, Qt's plugin loader) are not ours to fix.

@@ -20,6 +20,10 @@ std::string PriorityPrefix(LogPriority priority);
 // Whether `stream` writes into the journal: JOURNAL_STREAM names its device and inode.
 bool IsJournalStream(std::FILE* stream);
 
+// Whether standard output and standard error write into the same place (one journal stream, one
+// terminal, one file), where a line meant for both is written once.
+bool StandardStreamsShared();
+
 // `text`, one or more lines, on standard error and flushed, each line with its priority where
 // standard error is the journal.
 void PrintDiagnostic(LogPriority priority, std::string_view text);

@@ -21,8 +21,11 @@ PassPrinter::~PassPrinter() {
 void PassPrinter::PrintLine(std::string_view line) {
   if (outputLost_) return;
   const bool failed = line.starts_with("Error with: ");
-  if (failed) {
-    // Its line ends with the reason: the same line is the same failure for the same reason.
+  // A file a writer holds is rechecked every few seconds while it is written: said when it is
+  // first left, and then not until its rename.
+  if (failed || line.starts_with("Still being written: ")) {
+    // A failure's line ends with the reason: the same line is the same failure for the same
+    // reason.
     const std::size_t hash = std::hash<std::string_view>()(line);
     passFailures_.insert(hash);
     if (standingFailures_.contains(hash)) {
@@ -46,9 +49,8 @@ void PassPrinter::PrintPass(const PassReport& report) {
   const bool quiet = report.foundNothing || report.unreadable;
   const bool repeatsQuiet = quiet && report.text == lastQuietText_;
   lastQuietText_ = quiet ? report.text : std::string();
-  const LogPriority priority = report.unreadable    ? LogPriority::kError
-                               : passFailedEntries_ ? LogPriority::kWarning
-                                                    : LogPriority::kInfo;
+  const LogPriority priority =
+      report.unreadable || passFailedEntries_ ? LogPriority::kWarning : LogPriority::kInfo;
   const bool allHeldBack = passHeldBackLines_ && !passPrintedLines_;
   passFailedEntries_ = false;
   passPrintedLines_ = false;
@@ -56,7 +58,12 @@ void PassPrinter::PrintPass(const PassReport& report) {
   standingFailures_ = std::move(passFailures_);
   passFailures_.clear();
   if (repeatsQuiet || allHeldBack || outputLost_) return;
-  if (quiet) Print(priority, report.text);
+  if (report.unreadable) {
+    // The program stays and waits for it, as for a share mounted late.
+    Print(priority, report.text + "; its files are renamed as soon as it can be read");
+  } else if (quiet) {
+    Print(priority, report.text);
+  }
   if (!report.title.empty()) Print(priority, report.title);
   Flush();
 }

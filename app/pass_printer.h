@@ -36,7 +36,7 @@ class PassPrinter {
   // printer's own kLongestHold after the oldest of them was printed: a rename that hangs in the
   // system does not hold back the lines before it. A failed entry's line is a warning, printed
   // when the failure starts and when its reason changes: a line the pass before printed or held
-  // back word for word is held back.
+  // back word for word is held back, and so is a line saying an entry is still being written.
   void PrintLine(std::string_view line);
 
   // At the pass's end: its title, after the lines PrintLine gave, and a flush; nothing for a pass
@@ -44,7 +44,8 @@ class PassPrinter {
   // nothing, or found the directory unreadable, has no such lines: its text and title are printed
   // only when the text differs from the pass before, so a quiet or a missing directory is
   // reported when it starts and when its reason changes, not every pass. An unreadable directory
-  // stops the work; a pass with failed entries ends in a warning. Once `out` refuses a write (its
+  // is a warning, said with the words that its files are renamed once it can be read; so is a
+  // pass with failed entries. Once `out` refuses a write (its
   // reader has gone), that is said in one line on standard error and nothing more is printed.
   void PrintPass(const PassReport& report);
 

@@ -14,8 +14,9 @@ class ReplaceFileError : public std::runtime_error {
 };
 
 // Writes `content` to a new file beside `path` (a name a text-file collector skips), syncs it,
-// then renames it over `path`. The old file, if any, stays until the rename. Throws
-// ReplaceFileError with the system's reason; nothing is left behind then.
+// then renames it over `path` and syncs the folder where it can. The old file, if any, stays
+// until the rename. Throws ReplaceFileError with the system's reason when the file could not be
+// replaced; nothing is left behind then.
 void ReplaceFileContent(const std::string& path, std::string_view content);
 
 }  // namespace swaptide

@@ -53,8 +53,10 @@ void ReplaceFileContent(const std::string& path, std::string_view content) {
   if (::fsync(fd) != 0) abandon(true);
   if (::close(fd) != 0) abandon(false);
   if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(false);
-  // The rename lasts only once the folder holding it is synced.
-  if (!SyncFolder(FolderOf(path))) Fail();
+  // The rename lasts through a power cut only once the folder holding it is synced. Where that
+  // cannot be done (a folder this account may write in but not open) the file has been
+  // replaced all the same: a failure said now would be false, and the next write syncs again.
+  SyncFolder(FolderOf(path));
 }
 
 }  // namespace swaptide

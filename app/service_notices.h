@@ -16,6 +16,7 @@ class ServiceNotices {
   virtual void Status(std::string_view line) = 0;  // a line for the supervisor's status, UTF-8
   virtual void Watchdog() = 0;                     // still at work
   virtual void Stopping() = 0;                     // the close has begun
+  virtual void Reloading() = 0;  // the settings are read again; Ready() follows once they are
 
   // How long the supervisor waits for Watchdog() before it takes the program for hung; zero
   // when it does not watch.
@@ -29,6 +30,7 @@ class SilentServiceNotices : public ServiceNotices {
   void Status(std::string_view) override {}
   void Watchdog() override {}
   void Stopping() override {}
+  void Reloading() override {}
   std::chrono::microseconds WatchdogTimeout() const override { return {}; }
 };
 

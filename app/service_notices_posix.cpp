@@ -24,6 +24,7 @@ class SystemdNotices : public ServiceNotices {
   }
   void Watchdog() override { sd_notify(0, "WATCHDOG=1"); }
   void Stopping() override { sd_notify(0, "STOPPING=1"); }
+  void Reloading() override { sd_notify(0, "RELOADING=1"); }
   std::chrono::microseconds WatchdogTimeout() const override { return timeout_; }
 
  private:

@@ -1,15 +1,20 @@
 #include "source_watch.h"
 
 #include "display_name.h"
+#include "parent_folder.h"
 
 namespace swaptide {
 
 SourceWatch::SourceWatch(DirectoryWatch& watch, FormWindow& window)
     : watch_(watch), window_(window) {}
 
-void SourceWatch::Start(const std::string& path, const std::string& prefix) {
+void SourceWatch::Start(const std::string& path, const std::string& prefix, bool present) {
   reported_ = false;
-  Watch(path, prefix);
+  if (present) {
+    Watch(path, prefix);
+  } else {
+    Await(path, prefix);
+  }
 }
 
 void SourceWatch::Follow(const std::string& path, const std::string& prefix) {
@@ -17,17 +22,23 @@ void SourceWatch::Follow(const std::string& path, const std::string& prefix) {
   Watch(path, prefix);
 }
 
-void SourceWatch::AfterPass(const std::string& path, const std::string& prefix, bool readable) {
+bool SourceWatch::AfterPass(const std::string& path, const std::string& prefix, bool readable) {
   const bool changed = path != path_ || prefix != prefix_;
-  if (watching_ && !changed && !readable) {
-    Stop();
-    Report("the directory cannot be read");
-    return;
+  if (!readable) {
+    if (watching_ && !changed) {
+      Report("the directory cannot be read");
+      Stop();
+      return false;
+    }
+    return Await(path, prefix);
   }
-  if (watching_ ? changed : readable) Watch(path, prefix);
+  if (!watching_ || changed) Watch(path, prefix);
+  return false;
 }
 
 void SourceWatch::Lost(const std::string& reason) {
+  // An awaited directory's folder that goes is found again by the next pass.
+  if (!watching_) return;
   watching_ = false;
   Report(reason);
 }
@@ -63,6 +74,30 @@ void SourceWatch::Watch(const std::string& path, const std::string& prefix) {
     watching_ = false;
     Report(error.what());
   }
+}
+
+bool SourceWatch::Await(const std::string& path, const std::string& prefix) {
+  Stop();
+  path_ = path;
+  prefix_ = prefix;
+  // Made since the pass looked (mkdir -p, a mount): its next parts' arrivals are over.
+  try {
+    watch_.Watch(path, prefix);
+    watching_ = true;
+    return true;
+  } catch (const WatchError&) {
+  }
+  for (std::optional<ParentFolder> parent = ParentOf(path); parent;
+       parent = ParentOf(parent->folder)) {
+    try {
+      watch_.Watch(parent->folder, parent->name);
+      return false;
+    } catch (const WatchError&) {
+      // Not there either: one folder up. Where none can be watched, the passes find the
+      // directory by themselves.
+    }
+  }
+  return false;
 }
 
 void SourceWatch::Report(const std::string& reason) {

@@ -7,6 +7,12 @@ namespace swaptide {
 StatusFile::StatusFile(std::string path, Reporter report)
     : path_(std::move(path)), report_(std::move(report)) {}
 
+void StatusFile::SetPath(std::string path) {
+  if (path == path_) return;
+  path_ = std::move(path);
+  failure_.clear();
+}
+
 void StatusFile::Write(const StatusMetrics& metrics) {
   if (path_.empty()) return;
   try {

@@ -20,6 +20,10 @@ class StatusFile {
 
   void Write(const StatusMetrics& metrics);
 
+  // The file now named; empty for none. A failure to write the new one is said anew.
+  const std::string& Path() const { return path_; }
+  void SetPath(std::string path);
+
  private:
   std::string path_;
   Reporter report_;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <thread>
-#include <utility>
 
 #include "command_line_switches.h"
 #include "display_name.h"
@@ -59,6 +58,10 @@ void TFormRenameRSSfiles::FormCreate() {
 // writes it where the store still holds no satellite (nothing, 7, a string).
 void TFormRenameRSSfiles::FormShow() {
   if (FFormInfo) FFormInfo->Restore();
+  TakeStartingValues();
+}
+
+void TFormRenameRSSfiles::TakeStartingValues() {
   if (ComboBoxFrom.ItemIndex() < 0) {
     ComboBoxFrom.PickDefault(DefaultItemIndex(FormControlNamed("ComboBoxFrom")));
   }
@@ -72,6 +75,10 @@ void TFormRenameRSSfiles::FormDestroy() { FFormInfo.reset(); }
 
 bool TFormRenameRSSfiles::Close() {
   notices_.Stopping();
+  // Whatever ends the program, monitors must not go on reading that it scans.
+  FRunning = false;
+  TimerScan.SetEnabled(false);
+  WriteStatus();
   // All of it reaches the store or none of it: a close on a full disk leaves no half.
   RegistrySaveBatch closing;
   FormDestroy();
@@ -92,9 +99,18 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
         return !window_.CloseRequested();
       });
   window_.ShowPass(report);
-  if (!report.title.empty()) notices_.Status(report.title);
+  // A directory that cannot be read is named, with the reason, where a title would only say
+  // "error".
+  if (report.unreadable) {
+    notices_.Status(report.text);
+  } else if (!report.title.empty()) {
+    notices_.Status(report.title);
+  } else if (statusUnreadable_) {
+    // The directory is read again but nothing was renamed: the old reason must not stand.
+    notices_.Status(std::string_view(report.text).substr(0, report.text.find('\n')));
+  }
+  statusUnreadable_ = report.unreadable;
   // What monitors read of it.
-  passed_ = true;
   status_.lastPassEnd =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   status_.renamed += report.renamed;
@@ -102,6 +118,63 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
   status_.waiting = report.stillBeingWritten + report.inUse + report.failed;
   status_.readable = !report.unreadable;
   return report;
+}
+
+namespace {
+
+// ", <what> <now> (was <before>)" where the two differ.
+void AppendChange(std::string& line, const char* what, const std::string& before,
+                  const std::string& now) {
+  if (before == now) return;
+  line += line.empty() ? " " : ", ";
+  line += what;
+  line += ' ';
+  if (now.empty()) {
+    line += "none";
+  } else {
+    AppendDisplayName(line, now);
+  }
+  line += " (was ";
+  if (before.empty()) {
+    line += "none";
+  } else {
+    AppendDisplayName(line, before);
+  }
+  line += ')';
+}
+
+}  // namespace
+
+void TFormRenameRSSfiles::Reload() {
+  notices_.Reloading();
+  const std::string directory = LabeledEditSource.Text();
+  const std::string from = ComboBoxFrom.Text();
+  const std::string to = ComboBoxTo.Text();
+  const std::string statusPath = statusFile_.Path();
+  reloading_ = true;
+  LabeledEditSource.Reload();
+  ComboBoxFrom.Reload();
+  ComboBoxTo.Reload();
+  reloading_ = false;
+  TakeStartingValues();
+  statusFile_.SetPath(ReadRegistryString("StatusFile"));
+  std::string changes;
+  AppendChange(changes, "directory", directory, LabeledEditSource.Text());
+  AppendChange(changes, "from", from, ComboBoxFrom.Text());
+  AppendChange(changes, "to", to, ComboBoxTo.Text());
+  AppendChange(changes, "status file", statusPath, statusFile_.Path());
+  window_.SayUnattended("Settings read again:" + (changes.empty() ? " nothing changed" : changes));
+  if (FRunning) {
+    if (watchArrivals_) {
+      sourceWatch_.Start(SourceDirectory(), WatchedPrefix(),
+                         fileSystem_->IsDirectory(SourceDirectory()));
+    }
+    // What the store names now is looked at without waiting for the period.
+    TimerScan.SetEnabled(false);
+    TimerScan.SetInterval(kFirstPassDelayMs);
+    TimerScan.SetEnabled(true);
+  }
+  notices_.Ready();
 }
 
 void TFormRenameRSSfiles::ButtonRunStopClick() {
@@ -142,7 +215,9 @@ void TFormRenameRSSfiles::ArrivalWatchRemounted(const std::string& reason) {
 }
 
 void TFormRenameRSSfiles::LabeledEditSourceChange() {
-  if (FRunning && watchArrivals_) sourceWatch_.Follow(SourceDirectory(), WatchedPrefix());
+  if (FRunning && watchArrivals_ && !reloading_) {
+    sourceWatch_.Follow(SourceDirectory(), WatchedPrefix());
+  }
 }
 
 void TFormRenameRSSfiles::TimerStartupTimer() {
@@ -152,11 +227,14 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
   const bool start = FindCmdLineSwitch(arguments_, "start");
   const bool unattended = window_.Unattended();
   if (unattended) window_.SayUnattended(StartupLine());
-  if (!fileSystem_->IsDirectory(SourceDirectory())) {
+  // Nobody answers a box where nobody sees the window: a directory that is set but not there
+  // yet (a share mounted late) is waited for by the passes, which say once why it cannot be
+  // read and rename its files as soon as it can be.
+  const bool directoryKnown = !SourceDirectory().empty() && StoreReadFailure().empty();
+  if (!directoryKnown || (!unattended && !fileSystem_->IsDirectory(SourceDirectory()))) {
     window_.AskForDirectory(kStartupMessage);
-    // Nobody can answer the message: the supervisor learns of it and can start the program
-    // again later, by when the directory may be there. Staying would also write this start's
-    // values over those the operator sets meanwhile.
+    // Nobody can set it from here: the supervisor learns of it. Staying would also write this
+    // start's values over those the operator sets meanwhile.
     if (start && unattended) {
       window_.Exit(kExitNoDirectory);
       return;
@@ -164,10 +242,10 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
     notices_.Ready();
     return;
   }
-  SayWriterCheck();
+  // A directory not there yet has it said once it is.
+  if (fileSystem_->IsDirectory(SourceDirectory())) SayWriterCheck();
   if (start) {
     ButtonRunStopClick();
-    firstUnattendedPass_ = unattended;
   } else if (unattended) {
     window_.SayUnattended("Scanning stays off until the program is started with -start.");
   }
@@ -188,7 +266,10 @@ void TFormRenameRSSfiles::StartScanning() {
   window_.SetRunStopCaption("Stop");
   TimerScan.SetInterval(kFirstPassDelayMs);
   TimerScan.SetEnabled(true);
-  if (watchArrivals_) sourceWatch_.Start(SourceDirectory(), WatchedPrefix());
+  if (watchArrivals_) {
+    sourceWatch_.Start(SourceDirectory(), WatchedPrefix(),
+                       fileSystem_->IsDirectory(SourceDirectory()));
+  }
 }
 
 void TFormRenameRSSfiles::StopScanning() {
@@ -224,22 +305,17 @@ void TFormRenameRSSfiles::ScheduledPass() {
     if (window_.Unattended()) window_.Exit(kExitPassFailed);
     throw;
   }
-  // A directory that is there but cannot be read at a "start" launch is as good as missing:
-  // its pass has said why.
-  if (std::exchange(firstUnattendedPass_, false) && !readable) {
-    StopScanning();
-    window_.Exit(kExitNoDirectory);
-    return;
-  }
   TimerScan.SetEnabled(true);
-  if (watchArrivals_) sourceWatch_.AfterPass(SourceDirectory(), WatchedPrefix(), readable);
+  if (watchArrivals_ &&
+      sourceWatch_.AfterPass(SourceDirectory(), WatchedPrefix(), readable)) {
+    arrivals_.Arrived();
+  }
   // Without the watch the 45-second pass takes what is left in flight.
   arrivals_.PassEnded(watchArrivals_ && leftInFlight);
   WriteStatus();
 }
 
 void TFormRenameRSSfiles::WriteStatus() {
-  if (!passed_) return;
   status_.scanning = FRunning;
   if (watchArrivals_) status_.watchUp = FRunning && sourceWatch_.Watching();
   statusFile_.Write(status_);

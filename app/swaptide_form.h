@@ -53,8 +53,9 @@ class TFormRenameRSSfiles {
   static constexpr char kStartupMessage[] =
       "Please select the directory where the RSS received data can be found e.g. "
       "EUMETCast\\Received\\RSS";
-  // Exit statuses where nobody sees the window: the directory is missing or unreadable at a
-  // "start" launch (LSB's "not configured"), and a failure escaped a pass.
+  // Exit statuses where nobody sees the window: no directory is set, or the store that would
+  // name it cannot be read, at a "start" launch (LSB's "not configured"); a failure escaped a
+  // pass.
   static constexpr int kExitNoDirectory = 6;
   static constexpr int kExitPassFailed = 1;
   // The close could not save the settings.
@@ -88,6 +89,12 @@ class TFormRenameRSSfiles {
   // front-end hides the window first and destroys the controls after.
   bool Close();
 
+  // The settings read again from the store (SIGHUP, a service's parameters changed): the
+  // directory, both satellites and the status file follow what it holds now, what the controls
+  // held goes unwritten, the watch follows, and while scanning is on a pass comes at once. One
+  // line among the passes says what changed.
+  void Reload();
+
   // One pass over the directory and satellites the controls show, into the pane and the title.
   PassReport ScanAndRename();
 
@@ -114,6 +121,8 @@ class TFormRenameRSSfiles {
   bool FRunning = false;  // scanning is on
 
  private:
+  // A satellite on both sides, whatever was stored: a default picked as the program's choice.
+  void TakeStartingValues();
   void StartScanning();
   void StopScanning();
   // The pass a timer has come for; the scan timer then counts 45 seconds from its end.
@@ -123,7 +132,7 @@ class TFormRenameRSSfiles {
   std::string SourceDirectory() const;
   // What an unattended start says it will do: directory, satellites, watch and settings store.
   std::string StartupLine() const;
-  // The status file after a pass, or after scanning has stopped once a pass has run.
+  // The status file after a pass, and once scanning has stopped.
   void WriteStatus();
   // Where nobody sees the window: which writer check is in force for the directory the text
   // names, said once for each directory scanned.
@@ -141,17 +150,18 @@ class TFormRenameRSSfiles {
   const Pause pause_;
   // The "watch" switch: arrivals bring passes forward while scanning is on.
   const bool watchArrivals_;
+  // A reload sets the directory: the watch follows once all of it is read.
+  bool reloading_ = false;
   ArrivalSchedule arrivals_;
   SourceWatch sourceWatch_;
-  // The first pass of a "start" launch nobody sees is still to come.
-  bool firstUnattendedPass_ = false;
   SilentServiceNotices silentNotices_;
   ServiceNotices& notices_;
   WatchdogFeed watchdog_;
-  // Where the StatusFile value names one: what monitors read, after every pass.
+  // Where the StatusFile value names one: what monitors read, after every pass and at every
+  // stop.
   StatusFile statusFile_;
   StatusMetrics status_;
-  bool passed_ = false;             // a pass has run
+  bool statusUnreadable_ = false;   // the supervisor's status says the directory cannot be read
   std::string writerCheckSaidFor_;  // the directory the writer check was last said for
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;

@@ -20,6 +20,12 @@ void TpvkComboBox::DoExit() {
   if (FRegValue) FRegValue->FValue = ItemIndex();
 }
 
+void TpvkComboBox::Reload() {
+  if (FRegValue) FRegValue->Forget();
+  FRegValue.reset();
+  Loaded();
+}
+
 void TpvkComboBox::PickDefault(int index) {
   SetItemIndex(index);
   DoExit();

@@ -29,6 +29,10 @@ class TpvkComboBox {
   // an item, so that a pick made with the keyboard survives a close while the list has the focus.
   void DoExit();
 
+  // Reads the stored index again in place of the kept one, which goes unwritten; the selection
+  // stays as it is where nothing is stored.
+  void Reload();
+
   // Selects `index` where the list shows no item, and records it as DoExit() does. The program's
   // choice, not the user's: it is written only where the store holds no item's index, so one
   // an operator stored meanwhile stands (TRegistryVariable::TakeAsDefault).

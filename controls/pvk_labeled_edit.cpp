@@ -20,6 +20,12 @@ void TpvkLabeledEdit::SaveValue() {
   if (FRegValue) FRegValue->Save();
 }
 
+void TpvkLabeledEdit::Reload() {
+  if (FRegValue) FRegValue->Forget();
+  FRegValue.reset();
+  Loaded();
+}
+
 void TpvkLabeledEdit::Release() { FRegValue.reset(); }
 
 }  // namespace swaptide

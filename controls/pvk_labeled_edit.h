@@ -32,6 +32,9 @@ class TpvkLabeledEdit {
   // killed later; a store that refuses it leaves it unwritten, silently, and so still changed.
   void SaveValue();
 
+  // Reads the stored text again in place of the kept one, which goes unwritten; the text stays
+  // as it is where nothing is stored.
+  void Reload();
   // Writes the kept text and lets it go: the first thing destroying the edit does, which the
   // window runs early to order its writes.
   void Release();

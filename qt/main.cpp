@@ -1,5 +1,6 @@
 // Swaptide: the program entry. Runs the main window until it is closed, by the user, by the
-// session ending or by SIGTERM, SIGHUP or SIGINT; each way the window is destroyed before exit.
+// session ending or by SIGTERM or SIGINT, and with a screen by SIGHUP; each way the window is
+// destroyed before exit. Without a screen, as a service, SIGHUP reads the settings again.
 // Asked for --help or --version, it prints the answer instead and starts nothing.
 #include <malloc.h>
 
@@ -47,13 +48,15 @@ int main(int argc, char** argv) {
     swaptide::PrintDiagnostic(swaptide::LogPriority::kWarning,
                               "Ignoring the unknown argument " + unknown);
   }
-  swaptide::TerminationSignals terminationSignals;
+  swaptide::TerminationSignals terminationSignals(swaptide::IsScreenless());
   // The name the program was started as picks the settings key, before the window loads
   // anything from it.
   swaptide::InitRegistryVariables(QFile::encodeName(swaptide::StartedAsName()).toStdString());
   // A stop while the window loads its values from a busy store ends the wait; the values not
   // read are not written either. The close's own save waits as it always does.
   swaptide::SetStoreWaitCalledOff(swaptide::TerminationRequested);
+  // Made before the window and gone after it: the window's close reports through it.
+  std::optional<swaptide::PassPrinter> printer;
   swaptide::MainWindow window(swaptide::CreateSystemFileSystem(), arguments.All());
   swaptide::SetStoreWaitCalledOff(nullptr);
 
@@ -62,13 +65,14 @@ int main(int argc, char** argv) {
   // not at a checkpoint nor at a logout that may still be cancelled.
   QObject::connect(&terminationSignals, &swaptide::TerminationSignals::Received, &app,
                    &QCoreApplication::quit);
+  QObject::connect(&terminationSignals, &swaptide::TerminationSignals::ReloadRequested, &window,
+                   [&window] { window.Reload(); });
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
     if (window.isVisible()) window.close();
   });
 
   // Without a screen the passes are reported on standard output instead, each line as its
   // rename is done; under systemd each line carries its priority for the journal.
-  std::optional<swaptide::PassPrinter> printer;
   if (swaptide::IsScreenless()) {
     // Nothing is built for the screen that nobody sees.
     window.LeavePaneUnfilled();
@@ -85,8 +89,9 @@ int main(int argc, char** argv) {
                      });
     QObject::connect(&window, &swaptide::MainWindow::Said,
                      [&printer](const std::string& line) { printer->PrintMessage(line); });
-    // Said on standard error as the window loaded its values; the journal reads both.
-    if (!swaptide::StoreReadFailure().empty()) {
+    // Said on standard error as the window loaded its values; the journal reads both, and
+    // where both are one stream it has it already.
+    if (!swaptide::StoreReadFailure().empty() && !swaptide::StandardStreamsShared()) {
       printer->PrintMessage(swaptide::StoreReadFailureLine(), swaptide::LogPriority::kError);
     }
   }

@@ -164,6 +164,10 @@ bool MainWindow::CloseDown() {
   return *closedDown_;
 }
 
+void MainWindow::Reload() {
+  ShowingExceptions([this] { form_->Reload(); });
+}
+
 void MainWindow::SetRunStopCaption(const std::string& caption) {
   ButtonRunStop->setText(QString::fromStdString(caption));
 }
@@ -182,7 +186,8 @@ void MainWindow::AskForDirectory(const std::string& message) {
 }
 
 void MainWindow::Warn(const std::string& message) {
-  PrintDiagnostic(LogPriority::kWarning, message);
+  // Where nobody sees the window the passes' output says it too: once where both are one stream.
+  if (!IsScreenless() || !StandardStreamsShared()) PrintDiagnostic(LogPriority::kWarning, message);
   emit Warned(message);
 }
 

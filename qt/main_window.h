@@ -50,6 +50,8 @@ class MainWindow : public QWidget, public FormWindow {
 
   // The window's rules and handlers.
   TFormRenameRSSfiles& Form() { return *form_; }
+  // The settings read again, as SIGHUP asks of a service.
+  void Reload();
 
   void SetRunStopCaption(const std::string& caption) override;
   void ShowPass(const PassReport& report) override;

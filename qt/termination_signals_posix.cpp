@@ -14,8 +14,12 @@ namespace swaptide {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr char kTerminate = 'T';
+constexpr char kReload = 'R';
 
-// [0] is written by the handler, [1] is watched by the event loop.
+// [0] is written by the handler, [1] is watched by the event loop. Made once and never closed: a
+// handler may be running on another thread at any moment, even while the actions are put back,
+// and must never write into a descriptor that has since been given to another file.
 int g_pipe[2] = {-1, -1};
 
 // Set by the handler at once, before the event loop gets round to the byte in the pipe. Atomic,
@@ -23,22 +27,59 @@ int g_pipe[2] = {-1, -1};
 // thread reads it. Lock-free, so safe to set from a handler.
 std::atomic<int> g_received = 0;
 static_assert(std::atomic<int>::is_always_lock_free);
+// SIGHUP asks for the settings to be read again rather than for the close.
+std::atomic<bool> g_hangupReloads = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// What each signal did before the handler took it over, put back when the watch ends.
+struct Previous {
+  bool replaced = false;
+  struct sigaction action = {};
+};
+Previous g_previous[std::size(kSignals)];
 
 // Only async-signal-safe calls here: one byte into the socket wakes the event loop.
-void OnSignal(int) {
+void OnSignal(int signo) {
   const int savedErrno = errno;
-  g_received.store(1);
-  const char byte = 1;
+  const bool reload = signo == SIGHUP && g_hangupReloads.load();
+  if (!reload) g_received.store(1);
+  const char byte = reload ? kReload : kTerminate;
   [[maybe_unused]] const ssize_t written = write(g_pipe[0], &byte, 1);
   errno = savedErrno;
 }
 
-void SetHandler(void (*handler)(int)) {
+// A signal ignored when the program was started (SIGHUP under nohup, SIGINT in a background job)
+// stays ignored, as whoever started it asked.
+void InstallHandlers() {
   struct sigaction action = {};
-  action.sa_handler = handler;
+  action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signo : kSignals) sigaction(signo, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    Previous& previous = g_previous[i];
+    if (previous.replaced) continue;
+    if (sigaction(kSignals[i], nullptr, &previous.action) == 0 &&
+        previous.action.sa_handler == SIG_IGN) {
+      continue;
+    }
+    if (sigaction(kSignals[i], &action, &previous.action) != 0) {
+      std::fprintf(stderr, "Cannot catch %s: %s\n", strsignal(kSignals[i]), strerror(errno));
+      continue;
+    }
+    previous.replaced = true;
+  }
+}
+
+void RestoreHandlers() {
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    Previous& previous = g_previous[i];
+    if (!previous.replaced) continue;
+    if (sigaction(kSignals[i], &previous.action, nullptr) != 0) {
+      std::fprintf(stderr, "Cannot give %s back: %s\n", strsignal(kSignals[i]), strerror(errno));
+      continue;
+    }
+    previous.replaced = false;
+  }
 }
 
 }  // namespace
@@ -46,19 +87,21 @@ void SetHandler(void (*handler)(int)) {
 bool TerminationRequested() { return g_received.load() != 0; }
 
 void CatchTerminationSignals() {
-  if (g_pipe[0] >= 0) return;
-  // A reader of standard output that goes away (a pipe's end, a restarted journal) must not end
-  // the program unsaved: the write fails instead, and the printer says so.
-  signal(SIGPIPE, SIG_IGN);
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) != 0) {
-    std::fprintf(stderr, "Cannot watch termination signals: %s\n", strerror(errno));
-    g_pipe[0] = g_pipe[1] = -1;
-    return;
+  if (g_pipe[0] < 0) {
+    // A reader of standard output that goes away (a pipe's end, a restarted journal) must not
+    // end the program unsaved: the write fails instead, and the printer says so.
+    signal(SIGPIPE, SIG_IGN);
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) != 0) {
+      std::fprintf(stderr, "Cannot watch termination signals: %s\n", strerror(errno));
+      g_pipe[0] = g_pipe[1] = -1;
+      return;
+    }
   }
-  SetHandler(OnSignal);
+  InstallHandlers();
 }
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+TerminationSignals::TerminationSignals(bool hangupReloads, QObject* parent) : QObject(parent) {
+  g_hangupReloads.store(hangupReloads);
   CatchTerminationSignals();
   if (g_pipe[1] < 0) return;
   notifier_ = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
@@ -66,19 +109,24 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
 }
 
 TerminationSignals::~TerminationSignals() {
-  if (!notifier_) return;
-  SetHandler(SIG_DFL);
+  RestoreHandlers();
+  g_hangupReloads.store(false);
   delete notifier_;
-  close(g_pipe[0]);
-  close(g_pipe[1]);
-  g_pipe[0] = g_pipe[1] = -1;
 }
 
 void TerminationSignals::Drain() {
   char bytes[16];
-  while (read(g_pipe[1], bytes, sizeof bytes) > 0) {
+  bool terminate = false;
+  bool reload = false;
+  for (ssize_t size; (size = read(g_pipe[1], bytes, sizeof bytes)) > 0;) {
+    for (ssize_t i = 0; i < size; ++i) (bytes[i] == kReload ? reload : terminate) = true;
   }
-  emit Received();
+  // The close takes the place of a reload that came with it.
+  if (terminate) {
+    emit Received();
+  } else if (reload) {
+    emit ReloadRequested();
+  }
 }
 
 }  // namespace swaptide

@@ -1,6 +1,8 @@
 #pragma once
 // The claims on new names that are in progress, kept on disk so that one a crash interrupted is
-// cleared at the next pass rather than left as an empty entry under the new name for good.
+// cleared at the next pass rather than left as an empty entry under the new name for good. A
+// directory is moved onto a claim where the file system has no RENAME_NOREPLACE; earlier versions
+// moved files so as well, and what a crash left of those is cleared alike.
 
 #include <cstdint>
 #include <string>

@@ -241,8 +241,8 @@ void ClaimJournal::SayRefused(const std::string& why) {
   if (saidRefused_) return;
   saidRefused_ = true;
   std::fprintf(stderr,
-               "Cannot keep the claim journal, so renames that need a claim (exFAT, FUSE) are "
-               "refused: %s\n",
+               "Cannot keep the claim journal, so directories are not renamed where the file "
+               "system has no no-replace rename (exFAT, FUSE): %s\n",
                why.c_str());
 }
 

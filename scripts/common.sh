@@ -30,12 +30,17 @@ SWAPTIDE_TEST_PACKAGES+=(python3-pyatspi at-spi2-core dbus)
 SWAPTIDE_TEST_PACKAGES+=(python3-watchdog)
 # The rename tests mount NTFS and exFAT images through their FUSE drivers.
 SWAPTIDE_TEST_PACKAGES+=(ntfs-3g exfat-fuse exfatprogs)
+# The mount test serves an SFTP share and an SMB share of its own on 127.0.0.1, and mounts them
+# through FUSE; losetup (util-linux) gives exFAT its block device.
+SWAPTIDE_TEST_PACKAGES+=(openssh-server openssh-client sshfs samba smbnetfs util-linux)
 # The Windows build: mingw-w64, GoogleTest's sources to build with it, Wine to run the tests.
 SWAPTIDE_TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis)
 # An X server with two monitors side by side for the Windows placement test.
 SWAPTIDE_TEST_PACKAGES+=(xserver-xephyr)
 # The service tests hold the program's renames in the kernel with strace's delay injection.
 SWAPTIDE_TEST_PACKAGES+=(strace)
+# The service stage boots a fresh Debian root's own systemd in a container.
+SWAPTIDE_TEST_PACKAGES+=(systemd-container debootstrap)
 
 # The status file's real readers: promtool, node_exporter's text-file collector and the Nagios
 # freshness check (check_file_age).

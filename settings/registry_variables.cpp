@@ -207,7 +207,7 @@ void TRegistryVariable::Settle(const std::optional<RegistryValue>& stored) {
 void TRegistryVariable::TakeAsDefault() { known_ = Encoded(); }
 
 void TRegistryVariable::WriteByRule() {
-  if (loadFailed_) return;
+  if (loadFailed_ || forgotten_) return;
   const RegistryValue value = Encoded();
   ValueSave save{FKeyPath.substr(1), FName, value};
   if (value == known_) save.keepStored = Usable();

@@ -88,6 +88,10 @@ class TRegistryVariable {
   // none the program can use, and an operator's value stored meanwhile stands.
   void TakeAsDefault();
 
+  // Writes nothing from here on, destroyed or saved: what the store holds now is to be read
+  // again in its place.
+  void Forget() { forgotten_ = true; }
+
   // Whether the store held a value of the variable's type when it was made.
   bool Loaded() const { return loaded_; }
 
@@ -114,6 +118,7 @@ class TRegistryVariable {
   // The store failed to read (as opposed to holding no value): writing the default back would
   // destroy what it holds.
   bool loadFailed_ = false;
+  bool forgotten_ = false;
   // What this copy last read from the store or wrote to it.
   RegistryValue known_;
 };

@@ -275,27 +275,45 @@ TEST_F(ArrivalRulesTest, APassThatThrowsStopsTheWatchWithScanning) {
   EXPECT_FALSE(arrivalTimer.Enabled());
 }
 
-TEST_F(ArrivalRulesTest, AMissingDirectoryIsSaidOnceAndWatchedOnceAPassCanReadIt) {
-  const std::string gone = "/srv/gone";
+// A directory not there yet (a share mounted late) is no failure of the watch: the nearest folder
+// that is there is watched for its next part, one folder at a time, and once the directory
+// appears a pass comes at once and watches it.
+TEST_F(ArrivalRulesTest, AMissingDirectoryIsAwaitedThroughItsNearestFolder) {
+  const std::string gone = "/srv/late/rss";
+  files.directories["/srv"];
   TFormRenameRSSfiles& f = Build({"swaptide", "-watch"}, false);
   edit.SetText(gone);
   f.ButtonRunStopClick();
-  EXPECT_FALSE(watch.watching);
-  EXPECT_EQ(window.watchMessages,
-            std::vector<std::string>{"Cannot watch /srv/gone for arrivals: No such file or "
-                                     "directory; passes go on every 45 seconds"});
+  EXPECT_TRUE(window.watchMessages.empty());
+  EXPECT_EQ(watch.path, "/srv");
+  EXPECT_EQ(watch.prefix, "late");
 
-  // The passes go on; one that cannot read the directory does not try the watch again.
   f.TimerScanTimer();
-  f.TimerScanTimer();
-  EXPECT_EQ(window.passes, 2);
   EXPECT_EQ(window.title.substr(window.title.size() - 5), "error");
-  EXPECT_EQ(watch.watchCalls, 1);
+  files.directories["/srv/late"];
+  watch.Changed("/srv", "late");
+  ArriveAt(300ms);
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.passes, 2);
+  EXPECT_EQ(watch.path, "/srv/late");
+  EXPECT_EQ(watch.prefix, "rss");
 
-  files.directories[gone];
-  f.TimerScanTimer();
+  files.directories[gone].entries = {{kReceived, 100}};
+  watch.Changed("/srv/late", "rss");
+  ArriveAt(600ms);
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.passes, 3);
   EXPECT_TRUE(watch.watching);
   EXPECT_EQ(watch.path, gone);
+  EXPECT_EQ(window.pane, kReceived + " => H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  EXPECT_TRUE(window.watchMessages.empty());
+
+  // Taken away again: said once, and awaited as before.
+  files.directories.erase(gone);
+  watch.Removed(gone);
+  EXPECT_EQ(window.watchMessages.size(), 1u);
+  f.TimerScanTimer();
+  EXPECT_EQ(watch.path, "/srv/late");
   EXPECT_EQ(window.watchMessages.size(), 1u);
 }
 

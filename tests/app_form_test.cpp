@@ -454,18 +454,26 @@ TEST_F(FormRulesTest, AnUnattendedStartSaysWhatItDoesAndFailsWithoutADirectory) 
   } cases[] = {
       {"start", true, kSource, {"-start"}, {startup, check}, {}, true},
       {"no start", true, kSource, {}, {startup, check, off}, {}, true},
+      // Set but not there yet (a share mounted late): the passes wait for it.
       {"missing, start",
        true,
        "/srv/gone",
        {"-start"},
        {"Directory /srv/gone" + startup.substr(startup.find(','))},
+       {},
+       true},
+      {"nothing set, start",
+       true,
+       "",
+       {"-start"},
+       {"No directory set" + startup.substr(startup.find(','))},
        {6},
        false},
       {"missing, no start",
        true,
        "/srv/gone",
        {},
-       {"Directory /srv/gone" + startup.substr(startup.find(','))},
+       {"Directory /srv/gone" + startup.substr(startup.find(',')), off},
        {},
        true},
       {"on a screen", false, "/srv/gone", {"-start"}, {}, {}, true},
@@ -482,6 +490,8 @@ TEST_F(FormRulesTest, AnUnattendedStartSaysWhatItDoesAndFailsWithoutADirectory) 
     f.TimerStartupTimer();
     EXPECT_EQ(window.said, c.said);
     EXPECT_EQ(window.exits, c.exits);
+    EXPECT_EQ(window.messages.size(), c.exits.size() + (c.unattended ? 0 : 1));
+    EXPECT_EQ(f.FRunning, c.unattended && c.exits.empty() && !c.switches.empty());
     EXPECT_EQ(notices.told,
               c.ready ? std::vector<std::string>{"READY"} : std::vector<std::string>{});
   }
@@ -518,10 +528,13 @@ TEST_F(FormRulesTest, TheWriterCheckIsSaidOnceForEachDirectoryScanned) {
   EXPECT_EQ(window.passes, 7);
 }
 
-// A directory that is there but cannot be read at an unattended "start" launch is as good as
-// missing: its pass says why, and the program ends with the same status; a later pass that finds
-// it unreadable does not end it.
-TEST_F(FormRulesTest, AnUnreadableDirectoryAtAnUnattendedStartEndsTheProgram) {
+// A directory that cannot be read at an unattended "start" launch (a share not mounted yet) keeps
+// the program up: the supervisor's status says why, monitors read that it cannot be read, and
+// the first pass that can read it renames its files.
+TEST_F(FormRulesTest, AnUnreadableDirectoryAtAnUnattendedStartIsWaitedFor) {
+  const TemporaryFolder folder;
+  const std::filesystem::path status = folder.path / "swaptide.prom";
+  hive->Put(kKey, "StatusFile", StringValue(status.string()));
   window.unattended = true;
   TFormRenameRSSfiles& f = Build(WithProgram({"-start"}));
   files->directories[kSource].listingFailsAfter = 0;
@@ -530,21 +543,65 @@ TEST_F(FormRulesTest, AnUnreadableDirectoryAtAnUnattendedStartEndsTheProgram) {
   f.TimerStartupTimer();
   f.TimerScanTimer();
   EXPECT_TRUE(window.pane.starts_with("Cannot read /srv/received: ")) << window.pane;
-  EXPECT_EQ(window.exits, std::vector<int>{6});
-  EXPECT_FALSE(f.FRunning);
-
-  window = FakeFormWindow();
-  window.unattended = true;
-  TFormRenameRSSfiles& later = Build(WithProgram({"-start"}));
-  later.FormShow();
-  edit.text = kSource;
-  later.TimerStartupTimer();
-  later.TimerScanTimer();
-  files->directories[kSource].listingFailsAfter = 0;
-  later.TimerScanTimer();
-  EXPECT_EQ(window.passes, 2);
   EXPECT_TRUE(window.exits.empty());
-  EXPECT_TRUE(later.FRunning);
+  EXPECT_TRUE(f.FRunning);
+  ASSERT_FALSE(notices.told.empty());
+  EXPECT_TRUE(notices.told.back().starts_with("STATUS=Cannot read /srv/received: "))
+      << notices.told.back();
+  EXPECT_TRUE(HasSample(FileBytes(status), "swaptide_directory_readable", "0"));
+
+  // Read again, its one file still being written: the status no longer says it cannot be read.
+  files->directories[kSource].listingFailsAfter = std::numeric_limits<std::size_t>::max();
+  files->directories[kSource].beingWritten.insert("H-000-MSG2__-MSG2_RSS_20240405_0815.nat");
+  f.TimerScanTimer();
+  EXPECT_EQ(notices.told.back(),
+            "STATUS=Still being written: H-000-MSG2__-MSG2_RSS_20240405_0815.nat");
+  files->directories[kSource].beingWritten.clear();
+  f.TimerScanTimer();
+  EXPECT_EQ(window.pane,
+            "H-000-MSG2__-MSG2_RSS_20240405_0815.nat => "
+            "H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  EXPECT_TRUE(HasSample(FileBytes(status), "swaptide_directory_readable", "1"));
+}
+
+// Whichever way the program ends (a close while scanning, a failure that escaped a pass, nothing
+// set at an unattended start), monitors read that it no longer scans.
+TEST_F(FormRulesTest, EveryWayOutLeavesTheStatusFileSayingItDoesNotScan) {
+  const struct {
+    const char* name;
+    std::string source;
+    bool passThrows;
+  } cases[] = {{"close while scanning", kSource, false},
+               {"failed pass", kSource, true},
+               {"nothing set", "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TemporaryFolder folder;
+    const std::filesystem::path status = folder.path / "swaptide.prom";
+    hive->Put(kKey, "StatusFile", StringValue(status.string()));
+    window = FakeFormWindow();
+    window.unattended = true;
+    TFormRenameRSSfiles& f =
+        Build(WithProgram({"-start", "-watch"}),
+              c.passThrows
+                  ? std::make_unique<ThrowingFileSystem>(std::make_exception_ptr(std::bad_alloc()))
+                  : nullptr);
+    f.FormShow();
+    edit.text = c.source;
+    f.TimerStartupTimer();
+    if (c.passThrows) {
+      EXPECT_THROW(f.TimerScanTimer(), std::bad_alloc);
+    } else if (!c.source.empty()) {
+      f.TimerScanTimer();
+      EXPECT_TRUE(HasSample(FileBytes(status), "swaptide_scanning", "1"));
+    }
+    f.Close();
+    const std::string text = FileBytes(status);
+    EXPECT_TRUE(HasSample(text, "swaptide_scanning", "0")) << text;
+    EXPECT_TRUE(HasSample(text, "swaptide_watch_up", "0")) << text;
+    const bool readable = !c.source.empty() && !c.passThrows;
+    EXPECT_TRUE(HasSample(text, "swaptide_directory_readable", readable ? "1" : "0")) << text;
+  }
 }
 
 // The supervisor hears each pass's title, the program at work at every entry of a long pass,

@@ -97,7 +97,8 @@ TEST(PassPrinter, PrioritizedLinesCarryTheirSyslogPriority) {
   EXPECT_EQ(output.Written(),
             "<6>a => b\n<4>Error with: c => d\n<4>error title\n"
             "<6>e => f\n<6>renamed title\n"
-            "<3>Cannot read /srv/received: Permission denied\n<3>t\n"
+            "<4>Cannot read /srv/received: Permission denied; its files are renamed as soon as it "
+            "can be read\n<4>t\n"
             "<6>said\n<4>lost\n");
 }
 
@@ -129,7 +130,10 @@ TEST(PassPrinter, ReportsAQuietOrUnreadableDirectoryOnceUntilItChanges) {
   for (const auto& pass : passes) {
     const std::string before = output.Written();
     PrintAsThePassGoes(printer, pass.report);
-    const std::string expected = pass.report.text + "\nt\n";
+    const std::string expected =
+        pass.report.text +
+        (pass.report.unreadable ? "; its files are renamed as soon as it can be read" : "") +
+        "\nt\n";
     EXPECT_EQ(output.Written(), pass.printed ? before + expected : before) << "pass " << i++;
   }
 }
@@ -154,6 +158,32 @@ TEST(PassPrinter, ReportsAStandingFailureOnceUntilItsReasonChanges) {
       {Found(denied), denied + "\nt\n"},
       {Quiet(), "No files found\nt\n"},
       {Found(denied), denied + "\nt\n"},
+  };
+  int i = 0;
+  for (const auto& pass : passes) {
+    const std::string before = output.Written();
+    PrintAsThePassGoes(printer, pass.report);
+    EXPECT_EQ(output.Written(), before + pass.printed) << "pass " << i++;
+  }
+}
+
+// A file a writer holds is said when a pass first leaves it, not at each recheck while it is
+// written, and its rename is said when it comes.
+TEST(PassPrinter, SaysAFileInFlightOnceUntilItIsRenamed) {
+  Output output;
+  PassPrinter printer(output.Stream());
+  const std::string held = "Still being written: c";
+  const auto inFlight = [](const std::string& text) { return PassReport{text, "", 0, false}; };
+  const struct {
+    PassReport report;
+    std::string printed;  // what the pass adds to the output
+  } passes[] = {
+      {inFlight(held), held + "\n"},
+      {inFlight(held), ""},
+      {inFlight(held), ""},
+      {Found("a => b\n" + held), "a => b\nt\n"},
+      {Found("c => d"), "c => d\nt\n"},
+      {inFlight(held), held + "\n"},
   };
   int i = 0;
   for (const auto& pass : passes) {

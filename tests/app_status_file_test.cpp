@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -215,6 +216,38 @@ TEST_F(StatusFileTest, AFileThatCannotBeWrittenIsSaidOnceWithItsReason) {
   said_.clear();
   StatusFile(std::string(), report_).Write(kMetrics);
   EXPECT_TRUE(said_.empty());
+}
+
+// A folder the account may write in and search but not open (mode 0300, as a drop box is) cannot
+// be synced: the file is replaced all the same, and that is no failure.
+TEST_F(StatusFileTest, AFolderThatCannotBeOpenedStillGetsItsFileReplaced) {
+  QTemporaryDir dropBox;
+  const QByteArray folder = QFile::encodeName(dropBox.path());
+  // Root opens any folder: the write is made as another account.
+  const uid_t writer = geteuid() == 0 ? 65534 : geteuid();
+  ASSERT_EQ(chown(folder.constData(), writer, gid_t(-1)), 0);
+  ASSERT_EQ(chmod(folder.constData(), 0300), 0);
+  const std::string path = dropBox.filePath("swaptide.prom").toStdString();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 &&
+        (setresgid(65534, 65534, 65534) != 0 || setresuid(writer, writer, writer) != 0)) {
+      _exit(3);
+    }
+    try {
+      ReplaceFileContent(path, "new\n");
+    } catch (const ReplaceFileError&) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(folder.constData(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "reported as failed";
+  EXPECT_EQ(Content(QString::fromStdString(path)), "new\n");
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ swaptide_test(qt_window_placement_test SOURCES qt_window_placement_test.cpp
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_arrival_watch_test SOURCES qt_arrival_watch_test.cpp
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
+swaptide_test(qt_termination_signals_test SOURCES qt_termination_signals_test.cpp
+  LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_swaptide_application_test SOURCES qt_swaptide_application_test.cpp
   LIBS swaptide_qt Qt6::Test GTest::gtest_main)
 swaptide_test(qt_process_test SOURCES qt_process_test.cpp
@@ -110,6 +112,12 @@ add_test(NAME TwoCopies COMMAND /usr/bin/python3
   ${CMAKE_CURRENT_SOURCE_DIR}/downstream/two_copies_test.py $<TARGET_FILE:swaptide>
   $<TARGET_FILE:swaptide-reg>)
 set_tests_properties(TwoCopies PROPERTIES TIMEOUT 120)
+# Two and four copies pinned to one CPU on NTFS, exFAT, SFTP and SMB mounts of their own, with a
+# reader downstream: every file once, whole, under its new name, and no error. About 2.5 minutes.
+add_test(NAME MountCopies COMMAND /usr/bin/python3
+  ${CMAKE_CURRENT_SOURCE_DIR}/downstream/mount_copies_test.py $<TARGET_FILE:swaptide>
+  $<TARGET_FILE:swaptide-reg>)
+set_tests_properties(MountCopies PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 
 # Settings wired into the Qt window and its controls.
 swaptide_test(qt_pvk_combo_box_widget_test SOURCES qt_pvk_combo_box_widget_test.cpp

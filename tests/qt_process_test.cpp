@@ -29,8 +29,9 @@
 namespace swaptide {
 namespace {
 
+// SIGHUP too with a screen: a terminal that goes away takes its programs along.
 TEST(Process, TerminationSignalsCloseTheWindowAndExitWithZero) {
-  for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int signo : {SIGTERM, SIGINT}) {
     QTemporaryDir home;
     QProcess program;
     program.setProcessEnvironment(StationEnvironment(home));
@@ -189,6 +190,17 @@ TEST(Process, AStationWritesItsStatusFileOrSaysOnceThatItCannot) {
     // A file dropped in brings the second pass within a second.
     ASSERT_TRUE(Drop(received, "H-000-MSG2__-MSG2_RSS_20240405_0815.nat"));
     ASSERT_TRUE(OutputReaches(program, printed, "Swaptide  ", 2)) << printed.toStdString();
+    // Written just after the pass's title is printed.
+    QByteArray running;
+    if (writable) {
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            QFile file(status);
+            running = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return running.contains("\nswaptide_files_renamed_total 1\n");
+          },
+          10000));
+    }
     ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
     ASSERT_TRUE(program.waitForFinished(30000));
     const QString errors = QString::fromUtf8(program.readAllStandardError());
@@ -197,11 +209,15 @@ TEST(Process, AStationWritesItsStatusFileOrSaysOnceThatItCannot) {
     const QString said =
         "Cannot write the status file " + status + ": No such file or directory; passes go on\n";
     if (writable) {
+      EXPECT_TRUE(running.contains("\nswaptide_files_renamed_total 1\n")) << running.toStdString();
+      EXPECT_TRUE(running.contains("\nswaptide_watch_up 1\n")) << running.toStdString();
+      // The stop leaves monitors reading that it no longer scans.
       QFile file(status);
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
       const QByteArray metrics = file.readAll();
       EXPECT_TRUE(metrics.contains("\nswaptide_files_renamed_total 1\n")) << metrics.toStdString();
-      EXPECT_TRUE(metrics.contains("\nswaptide_watch_up 1\n")) << metrics.toStdString();
+      EXPECT_TRUE(metrics.contains("\nswaptide_scanning 0\n")) << metrics.toStdString();
+      EXPECT_TRUE(metrics.contains("\nswaptide_watch_up 0\n")) << metrics.toStdString();
       EXPECT_FALSE(errors.contains("status file")) << errors.toStdString();
     } else {
       EXPECT_EQ(errors.count(said), 1) << errors.toStdString();

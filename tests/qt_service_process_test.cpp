@@ -98,7 +98,7 @@ pid_t StartWithRenamesHeld(QProcess& tracer, const QStringList& arguments,
   if (!tracer.waitForStarted(10000)) return 0;
   const QString children = QString("/proc/%1/task/%1/children").arg(tracer.processId());
   pid_t program = 0;
-  QTest::qWaitFor(
+  [[maybe_unused]] const bool found = QTest::qWaitFor(
       [&] {
         QFile list(children);
         if (list.open(QIODevice::ReadOnly)) program = pid_t(list.readAll().trimmed().toInt());
@@ -521,6 +521,181 @@ TEST(ServiceProcess, TheMachineWideHintSaysItNeedsRoot) {
       errors.contains("Set the directory, as root (the machine-wide store needs root), with\n  "))
       << errors.toStdString();
   EXPECT_EQ(running.exitCode(), 6) << errors.toStdString();
+}
+
+// Reads the supervisor's notices until one begins with `text`, `limit` at most.
+bool NoticeComes(NotifySocket& supervisor, const std::string& text, std::chrono::seconds limit) {
+  for (const auto end = Clock::now() + limit; Clock::now() < end;) {
+    supervisor.Read(50ms);
+    if (supervisor.Told(text)) return true;
+  }
+  return false;
+}
+
+// Whether `signo` is ignored by the process.
+bool Ignores(qint64 pid, int signo) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("SigIgn:")) {
+      return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (signo - 1));
+    }
+  }
+  return false;
+}
+
+// SIGHUP, as systemctl reload sends it, reads the settings again in the same process: the
+// directory and the status file follow the store, a pass comes at once, one line says what
+// changed, and the watch follows the new directory. The supervisor hears of the reload and of
+// its end. Started with SIGHUP ignored (nohup), the program leaves it ignored.
+TEST(ServiceProcess, AHangupReadsTheSettingsAgainAndGoesOn) {
+  QTemporaryDir home;
+  QTemporaryDir first;
+  QTemporaryDir second;
+  ASSERT_TRUE(Drop(first, Received("MSG2", 1)));
+  ASSERT_TRUE(Drop(second, Received("MSG2", 2)));
+  SetSource(home, first.path());
+  NotifySocket supervisor(home.filePath("notify"));
+  ASSERT_TRUE(supervisor.Bound());
+  QProcessEnvironment environment = StationEnvironment(home);
+  environment.insert("NOTIFY_SOCKET", supervisor.Path());
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QByteArray printed;
+  ASSERT_TRUE(OutputReaches(program, printed, " UTC - 1 files renamed\n")) << printed.toStdString();
+  ASSERT_TRUE(NoticeComes(supervisor, "READY=1", 10s));
+
+  const QString status = home.filePath("swaptide.prom");
+  RunReg(home, {"add", kKey, "/v", "StatusFile", "/t", "REG_SZ", "/d", status, "/f"});
+  SetSource(home, second.path());
+  supervisor.notices.clear();
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGHUP), 0);
+  const QByteArray changed = "Settings read again: directory " + second.path().toUtf8() + " (was " +
+                             first.path().toUtf8() + "), status file " + status.toUtf8() +
+                             " (was none)\n";
+  ASSERT_TRUE(OutputReaches(program, printed, changed)) << printed.toStdString();
+  // Long before the 45-second pass.
+  ASSERT_TRUE(OutputReaches(program, printed, " UTC - 1 files renamed\n", 2))
+      << printed.toStdString();
+  EXPECT_TRUE(QFile::exists(second.filePath(Received("MSG3", 2))));
+  ASSERT_TRUE(NoticeComes(supervisor, "READY=1", 10s));
+  EXPECT_EQ(supervisor.notices.front().text, "RELOADING=1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(status); }, 10000));
+
+  ASSERT_TRUE(Drop(second, Received("MSG2", 3)));
+  ASSERT_TRUE(OutputReaches(program, printed, " UTC - 1 files renamed\n", 3))
+      << printed.toStdString();
+  EXPECT_TRUE(QFile::exists(second.filePath(Received("MSG3", 3))));
+  EXPECT_EQ(program.state(), QProcess::Running);
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(Ends(program));
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(printed.count("Settings read again"), 1) << printed.toStdString();
+  // The store keeps what the operator set, not what the first start held.
+  EXPECT_TRUE(RunReg(home, {"query", kKey, "/v", "RSSsource"}).contains(second.path()));
+
+  QProcess ignoring;
+  ignoring.setProcessEnvironment(environment);
+  ignoring.setChildProcessModifier([] { signal(SIGHUP, SIG_IGN); });
+  ignoring.start(SWAPTIDE_BINARY, {"-start"});
+  ASSERT_TRUE(ignoring.waitForStarted(10000));
+  QByteArray printedIgnoring;
+  ASSERT_TRUE(OutputReaches(ignoring, printedIgnoring, " UTC - ")) << printedIgnoring.toStdString();
+  EXPECT_TRUE(Ignores(ignoring.processId(), SIGHUP));
+  kill(pid_t(ignoring.processId()), SIGTERM);
+  EXPECT_TRUE(Ends(ignoring));
+}
+
+// Where standard output and standard error are one stream (a unit's journal stream, a terminal,
+// one file), a line meant for both is written once; a close that says something (the status file
+// gone with its folder) says it among the passes and ends normally.
+TEST(ServiceProcess, OneStreamGetsEachLineOnceAlsoFromTheClose) {
+  QTemporaryDir home;
+  QTemporaryDir received;
+  SetSource(home, received.path());
+  const QString folder = home.filePath("metrics");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString status = folder + "/swaptide.prom";
+  RunReg(home, {"add", kKey, "/v", "StatusFile", "/t", "REG_SZ", "/d", status, "/f"});
+  const QString outputFile = home.filePath("journal");
+  QProcess program;
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.setStandardOutputFile(outputFile);
+  program.setStandardErrorFile(outputFile, QIODevice::Append);
+  program.start(SWAPTIDE_BINARY, {"-start"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(status); }, 15000));
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  ASSERT_EQ(kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(Ends(program));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  QFile output(outputFile);
+  ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+  const QString written = QString::fromUtf8(output.readAll());
+  const QString said =
+      "Cannot write the status file " + status + ": No such file or directory; passes go on\n";
+  EXPECT_EQ(written.count(said), 1) << written.toStdString();
+}
+
+// A directory that is set but not there yet (a share mounted late) keeps the program up and
+// ready: it says once, as a warning with the path and the reason, that it cannot be read, tells
+// the supervisor the same, and renames its files as soon as it appears, long before the next
+// pass by the clock.
+TEST(ServiceProcess, ADirectoryNotThereYetIsWaitedForAndRenamedInWhenItAppears) {
+  QTemporaryDir home;
+  QTemporaryDir mounts;
+  const QString late = mounts.filePath("late/rss");
+  SetSource(home, late);
+  const QString outputFile = home.filePath("journal");
+  QFile(outputFile).open(QIODevice::WriteOnly);
+  struct stat journal {};
+  ASSERT_EQ(stat(QFile::encodeName(outputFile).constData(), &journal), 0);
+  NotifySocket supervisor(home.filePath("notify"));
+  ASSERT_TRUE(supervisor.Bound());
+  QProcessEnvironment environment = StationEnvironment(home);
+  environment.insert("NOTIFY_SOCKET", supervisor.Path());
+  environment.insert("JOURNAL_STREAM", QString("%1:%2").arg(journal.st_dev).arg(journal.st_ino));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setStandardOutputFile(outputFile, QIODevice::Append);
+  program.setStandardErrorFile(outputFile, QIODevice::Append);
+  program.start(SWAPTIDE_BINARY, {"-start", "-watch"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  const QByteArray warning = "<4>Cannot read " + late.toUtf8() +
+                             ": No such file or directory; its files are renamed as soon as it "
+                             "can be read\n";
+  const auto written = [&] {
+    QFile output(outputFile);
+    return output.open(QIODevice::ReadOnly) ? output.readAll() : QByteArray();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return written().contains(warning); }, 15000))
+      << written().toStdString();
+  ASSERT_TRUE(NoticeComes(supervisor, "READY=1", 10s));
+  EXPECT_TRUE(supervisor.Told("STATUS=Cannot read " + late.toStdString() + ": "));
+
+  // The share comes up: its tree appears at once, a received file in it.
+  QTemporaryDir staging;
+  ASSERT_TRUE(QDir().mkpath(staging.filePath("late/rss")));
+  ASSERT_TRUE(
+      QFile(staging.filePath("late/rss/" + Received("MSG2", 1))).open(QIODevice::WriteOnly));
+  ASSERT_EQ(rename(QFile::encodeName(staging.filePath("late")).constData(),
+                   QFile::encodeName(mounts.filePath("late")).constData()),
+            0);
+  const QByteArray renamed =
+      "<6>" + Received("MSG2", 1).toUtf8() + " => " + Received("MSG3", 1).toUtf8() + "\n";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return written().contains(renamed); }, 15000))
+      << written().toStdString();
+  EXPECT_EQ(program.state(), QProcess::Running);
+  kill(pid_t(program.processId()), SIGTERM);
+  ASSERT_TRUE(Ends(program));
+  EXPECT_EQ(program.exitCode(), 0);
+  const QByteArray all = written();
+  EXPECT_EQ(all.count(warning), 1) << all.toStdString();
+  EXPECT_FALSE(all.contains("<3>")) << all.toStdString();
+  EXPECT_FALSE(all.contains("Cannot watch")) << all.toStdString();
 }
 
 }  // namespace

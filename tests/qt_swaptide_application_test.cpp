@@ -128,6 +128,7 @@ TEST_F(ApplicationTest, AFailureThatEscapesAPassEndsAProgramNobodySees) {
   {
     MainWindow form(std::make_unique<ThrowingFileSystem>(std::make_exception_ptr(std::bad_alloc())),
                     {"swaptide", "-start"});
+    form.LabeledEditSource->setText("/srv/received");
     form.show();
     QTimer::singleShot(15000, [] { QCoreApplication::exit(99); });
     code = QApplication::exec();

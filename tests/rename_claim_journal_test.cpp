@@ -1,6 +1,8 @@
-// Renames through a claimed name crashed at each point, on a real temporary directory, and what
-// the next pass's start makes of each: the received entry once, under one of its names, with its
-// content, no empty entry of ours left, and nobody else's entry touched.
+// Renames without the no-replace flag or hard links crashed at each point, on a real temporary
+// directory, and what the next pass's start makes of each: the received entry once, under one of
+// its names, with its content, no empty entry of ours left, and nobody else's entry touched. A
+// directory moves onto a claimed name; a file moves by a plain rename once its new name is seen to
+// be free, and the claims of files that earlier versions made are still cleared.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -24,7 +26,7 @@
 namespace swaptide {
 namespace {
 
-// Where the crash comes: the plain rename onto the claim is the call a crash is put around.
+// Where the crash comes: the plain rename is the call a crash is put around.
 enum class Crash { kNone, kBeforeRename, kAfterRename };
 Crash gCrash = Crash::kNone;
 
@@ -42,7 +44,7 @@ class ClaimJournalTest : public ::testing::Test, protected ScratchDirectory {
  protected:
   std::string Journal() const { return state_.Path("swaptide/claims"); }
   PosixFileSystem FileSystem() const {
-    return PosixFileSystem(&CrashingRenameAt, &RefuseLinks<EPERM>, Journal());
+    return PosixFileSystem({&CrashingRenameAt, &RefuseLinks<EPERM>}, Journal());
   }
 
   // Runs `body` in a child that ends without unwinding anything, as a killed process does.
@@ -103,7 +105,7 @@ TEST_F(ClaimJournalTest, AStartAfterACrashAtEachPointLeavesEachEntryOnceAndNothi
          CrashAfterRecord("old", "new", "new");
        },
        {{"old", "data"}}},
-      {"claimed, not yet renamed",
+      {"file looked at, not yet renamed",
        [this] {
          WriteFile("old", "data");
          CrashRename("old", "new", Crash::kBeforeRename);
@@ -123,7 +125,8 @@ TEST_F(ClaimJournalTest, AStartAfterACrashAtEachPointLeavesEachEntryOnceAndNothi
        },
        {{"new", ""}}},
       // Where case is ignored the claim is spelt in the other case, made unmarked by a crash
-      // inside its creation: the spelling alone says it is ours.
+      // inside its creation: the spelling alone says it is ours. Earlier versions claimed so for
+      // files too.
       {"claim in the other case, unmarked",
        [this] {
          WriteFile("old", "data");
@@ -145,13 +148,20 @@ TEST_F(ClaimJournalTest, AStartAfterACrashAtEachPointLeavesEachEntryOnceAndNothi
          CrashAfterRecord("old", "new", "NEW");
        },
        {{"old", "data"}, {"new", ""}}},
-      {"the claim written into by another program",
+      {"another program's file under the new name of a file looked at",
        [this] {
          WriteFile("old", "data");
          CrashRename("old", "new", Crash::kBeforeRename);
          WriteFile("new", "theirs");
        },
        {{"old", "data"}, {"new", "theirs"}}},
+      {"the claim filled by another program",
+       [this] {
+         ASSERT_EQ(mkdir(Path("old").c_str(), 0755), 0);
+         CrashRename("old", "new", Crash::kBeforeRename);
+         WriteFile("new/inside", "theirs");
+       },
+       {{"old", "directory"}, {"new", "directory"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +176,7 @@ TEST_F(ClaimJournalTest, AStartAfterACrashAtEachPointLeavesEachEntryOnceAndNothi
 }
 
 TEST_F(ClaimJournalTest, AClaimWhoseDirectoryIsAwayIsSettledWhenItIsBack) {
-  WriteFile("old", "data");
+  ASSERT_EQ(mkdir(Path("old").c_str(), 0755), 0);
   CrashRename("old", "new", Crash::kBeforeRename);
   const std::string away = state_.Path("away");
   ASSERT_EQ(rename(Root().c_str(), away.c_str()), 0);
@@ -176,29 +186,30 @@ TEST_F(ClaimJournalTest, AClaimWhoseDirectoryIsAwayIsSettledWhenItIsBack) {
   EXPECT_EQ(Holdings().size(), 2u) << "the claim is cleared only once the directory is back";
   Settle();
 
-  EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{{"old", "data"}}));
+  EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{{"old", "directory"}}));
 }
 
 TEST_F(ClaimJournalTest, ARecordTornByACrashHidesNoLaterRecord) {
-  WriteFile("old", "data");
+  ASSERT_EQ(mkdir(Path("old").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(state_.Path("swaptide").c_str(), 0700), 0);
   std::ofstream(Journal(), std::ios::binary) << "C12:/half/a/rec";
 
   CrashRename("old", "new", Crash::kBeforeRename);
   Settle();
 
-  EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{{"old", "data"}}));
+  EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{{"old", "directory"}}));
   EXPECT_EQ(FileBytes(Journal()), "");
 }
 
 // Without a record on disk no claim is made: the rename is refused and nothing changes.
 // Refused renames, and why, said once however many are refused.
 TEST_F(ClaimJournalTest, AJournalThatCannotBeWrittenRefusesTheRename) {
-  WriteFile("old", "data");
-  WriteFile("old2", "data");
+  ASSERT_EQ(mkdir(Path("old").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("old2").c_str(), 0755), 0);
   WriteFile("blocker", "a file where the journal's folder would be");
   const std::string said =
-      "Cannot keep the claim journal, so renames that need a claim (exFAT, FUSE) are refused: ";
+      "Cannot keep the claim journal, so directories are not renamed where the file system has "
+      "no no-replace rename (exFAT, FUSE): ";
   const struct {
     std::string journal;
     std::string why;
@@ -210,7 +221,7 @@ TEST_F(ClaimJournalTest, AJournalThatCannotBeWrittenRefusesTheRename) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.journal);
-    PosixFileSystem fileSystem(&CrashingRenameAt, &RefuseLinks<EPERM>, c.journal);
+    PosixFileSystem fileSystem({&CrashingRenameAt, &RefuseLinks<EPERM>}, c.journal);
     testing::internal::CaptureStderr();
     EXPECT_EQ(fileSystem.OpenDirectory(Root())->Rename("old", "new").kind,
               RenameOutcome::Kind::kRefused);
@@ -241,7 +252,7 @@ TEST(DefaultClaimJournalPath, FallsBackToThePasswordFilesHome) {
 // ignored case; the claim in the other case then does not hold the new name. What does must not
 // be replaced, and a free name is still claimed as it is spelt.
 TEST_F(ClaimJournalTest, ASiblingSpeltInTheOtherCaseNeitherLetsTheRenameReplaceNorBlocksIt) {
-  WriteFile("old", "data");
+  ASSERT_EQ(mkdir(Path("old").c_str(), 0755), 0);
   WriteFile("OLD", "sibling");
   WriteFile("new", "theirs");
   std::unique_ptr<Directory> directory = FileSystem().OpenDirectory(Root());
@@ -250,7 +261,7 @@ TEST_F(ClaimJournalTest, ASiblingSpeltInTheOtherCaseNeitherLetsTheRenameReplaceN
   EXPECT_EQ(directory->Rename("old", "free").kind, RenameOutcome::Kind::kRenamed);
 
   EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{
-                            {"free", "data"}, {"OLD", "sibling"}, {"new", "theirs"}}));
+                            {"free", "directory"}, {"OLD", "sibling"}, {"new", "theirs"}}));
 }
 
 }  // namespace

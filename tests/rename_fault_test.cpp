@@ -32,7 +32,7 @@ const std::string kNewB = "H-000-MSG3__-MSG3_RSS_b";
 // One pass over "received" in `scratch`, with `swap` run between its listing and its renames.
 PassReport RunSwappedPass(const ScratchDirectory& scratch, RenameAtFunction renameNoReplace,
                           const std::function<void()>& swap) {
-  PosixFileSystem real(renameNoReplace);
+  PosixFileSystem real({renameNoReplace});
   ListingHookFileSystem fileSystem(real, [&](const std::vector<FoundEntry>&) { swap(); });
   return RunRenamePass(fileSystem, scratch.Path("received"), "MSG2", "MSG3", FixedTime, "C");
 }
@@ -121,9 +121,9 @@ const OtherEntry kOtherEntries[] = {
      }},
 };
 
-// Without the no-replace flag and hard links an entry is moved by a plain rename, and a plain
-// rename replaces a file or an empty directory. One that another program makes on the new name
-// meanwhile must survive.
+// Without the no-replace flag a file is moved by a hard link and a directory, which cannot be
+// linked, by a plain rename, which replaces an empty directory. What another program makes on
+// the new name meanwhile must survive.
 TEST(RenameFaultTest, FlagAndLinksRefusedNeverReplaceAnEntryMadeOnTheNewName) {
   for (const OtherEntry& entry : kOtherEntries) {
     SCOPED_TRACE(entry.kind);
@@ -142,7 +142,8 @@ TEST(RenameFaultTest, FlagAndLinksRefusedNeverReplaceAnEntryMadeOnTheNewName) {
       }
     });
     const std::unique_ptr<Directory> directory =
-        PosixFileSystem(&RefuseFlag<EINVAL>, &RefuseLinks<EPERM>).OpenDirectory(scratch.Root());
+        PosixFileSystem({&RefuseFlag<EINVAL>, directoryKind ? &RefuseLinks<EPERM> : ::linkat})
+            .OpenDirectory(scratch.Root());
     // Checking that the name is free before a plain rename loses this race within a few dozen
     // rounds. The time limit keeps a disk on which each removal costs milliseconds from making a
     // long test of it.

@@ -5,6 +5,7 @@
 
 #include "support/fake_file_system.h"
 #include "support/file_system_contract.h"
+#include "support/one_call_renames.h"
 
 namespace swaptide {
 namespace {
@@ -12,7 +13,10 @@ namespace {
 struct FakeFileSystemRig {
   FakeFileSystemRig() { files.directories[root]; }
 
-  FileSystem& Files() { return files; }
+  FileSystem& Files() { return hooked; }
+  FileSystem& SecondCopy() { return files; }
+  void Before(int step, std::function<void()> between) { hooked.Before(step, std::move(between)); }
+  bool Ran() const { return hooked.Ran(); }
   std::string Path(const std::string& name) const { return root + "/" + name; }
   void MakeFile(const std::string& name) { Content().entries.push_back({name, 0}); }
   void MakeDirectory(const std::string& name) {
@@ -42,6 +46,7 @@ struct FakeFileSystemRig {
 
   const std::string root = "/srv/received";
   FakeFileSystem files;
+  OneCallRenames hooked{files};
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, FileSystemContract, FakeFileSystemRig);

@@ -9,11 +9,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <ctime>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "file_system_posix.h"
 #include "support/file_system_contract.h"
@@ -30,17 +34,95 @@ int AlwaysExists(int, const char*, int, const char*, unsigned int) {
   return -1;
 }
 
+// The calls of the rename made by the rig's first copy count; before the one the contract names,
+// the second copy's rename runs, with the same file system's answers.
+struct Injection {
+  int step = -1;
+  int calls = 0;
+  std::function<void()> between;
+  bool ran = false;
+
+  void BeforeCall() {
+    if (calls++ == step && between) {
+      ran = true;
+      std::exchange(between, nullptr)();
+    }
+  }
+} gInjection;
+
+template <RenameAtFunction renameAt>
+int InjectedRenameAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                     unsigned int flags) {
+  gInjection.BeforeCall();
+  return renameAt(oldDirFd, oldName, newDirFd, newName, flags);
+}
+template <LinkAtFunction linkAt>
+int InjectedLinkAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+                   int flags) {
+  gInjection.BeforeCall();
+  return linkAt(oldDirFd, oldName, newDirFd, newName, flags);
+}
+int InjectedUnlinkAt(int dirFd, const char* name, int flags) {
+  gInjection.BeforeCall();
+  return ::unlinkat(dirFd, name, flags);
+}
+template <StatAtFunction statAt>
+int InjectedStatAt(int dirFd, const char* name, struct stat* status, int flags) {
+  gInjection.BeforeCall();
+  return statAt(dirFd, name, status, flags);
+}
+
+// As sshfs numbers entries: by name, each with one link, so that a file's two names look like two
+// files.
+int NumberedByName(int dirFd, const char* name, struct stat* status, int flags) {
+  if (::fstatat(dirFd, name, status, flags) != 0) return -1;
+  status->st_ino = ino_t(std::hash<std::string_view>()(name));
+  status->st_nlink = 1;
+  return 0;
+}
+
+int OnFuse(int fd, struct statfs* fileSystem) {
+  if (::fstatfs(fd, fileSystem) != 0) return -1;
+  fileSystem->f_type = 0x65735546;
+  return 0;
+}
+
+// What a file system offers a rename: the no-replace flag; hard links without it (NTFS; an SFTP
+// share, which numbers names apart); neither (exFAT, an SMB share).
+template <RenameAtFunction renameAt, LinkAtFunction linkAt, StatAtFunction statAt = ::fstatat,
+          StatFsFunction statFs = ::fstatfs>
+struct Offering {
+  static RenameCalls Plain() { return {renameAt, linkAt, ::unlinkat, statAt, ::time, statFs}; }
+  static RenameCalls Injected() {
+    return {&InjectedRenameAt<renameAt>, &InjectedLinkAt<linkAt>, &InjectedUnlinkAt,
+            &InjectedStatAt<statAt>, ::time, statFs};
+  }
+};
+using TheFlag = Offering<::renameat2, ::linkat>;
+using LinksOnly = Offering<&RefuseFlag<EINVAL>, ::linkat>;
+using LinksNumberedByName = Offering<&RefuseFlag<EINVAL>, ::linkat, &NumberedByName, &OnFuse>;
+using Neither = Offering<&RefuseFlag<EINVAL>, &RefuseLinks<EPERM>>;
+
 // A scratch directory; its other kinds of entry are links and a FIFO; root gives up its rights
 // for the unreadable directory, as nobody.
+template <typename Offered>
 struct PosixFileSystemRig {
   PosixFileSystemRig() { chmod(root.c_str(), 0755); }
   ~PosixFileSystemRig() {
+    gInjection = {};  // what never came to run holds the test's references
     for (const int fd : writers) close(fd);
   }
 
   FileSystem& Files() { return files; }
+  FileSystem& SecondCopy() { return secondCopy; }
+  void Before(int step, std::function<void()> between) {
+    gInjection = {step, 0, std::move(between), false};
+  }
+  bool Ran() const { return gInjection.ran; }
   std::string Path(const std::string& name) const { return scratch.Path(name); }
-  void MakeFile(const std::string& name) { scratch.WriteFile(name, "x"); }
+  // Each file's bytes its own: where names are numbered apart, as on sshfs, the same bytes under
+  // two names are taken for one file under both.
+  void MakeFile(const std::string& name) { scratch.WriteFile(name, name); }
   void MakeDirectory(const std::string& name) {
     ASSERT_EQ(mkdir(Path(name).c_str(), 0755), 0) << name;
   }
@@ -71,11 +153,14 @@ struct PosixFileSystemRig {
 
   const ScratchDirectory scratch;
   const std::string root = scratch.Root();
-  PosixFileSystem files;
+  PosixFileSystem files{Offered::Injected()};
+  PosixFileSystem secondCopy{Offered::Plain()};
   std::vector<int> writers;
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Posix, FileSystemContract, PosixFileSystemRig);
+using Rigs = ::testing::Types<PosixFileSystemRig<TheFlag>, PosixFileSystemRig<LinksOnly>,
+                              PosixFileSystemRig<LinksNumberedByName>, PosixFileSystemRig<Neither>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Posix, FileSystemContract, Rigs);
 
 class PosixFileSystemTest : public ::testing::Test, protected ScratchDirectory {
  protected:
@@ -199,20 +284,20 @@ TEST_F(PosixFileSystemTest, TimeKeyIsTheMtimeInLocalTimeDosPacked) {
 }
 
 // What a file system offers a rename: the no-replace flag, hard links, or neither.
-struct RenameCalls {
+struct Offer {
   const char* name;
   RenameAtFunction renameAt;
   LinkAtFunction linkAt;
 };
-void PrintTo(const RenameCalls& calls, std::ostream* out) { *out << calls.name; }
+void PrintTo(const Offer& offer, std::ostream* out) { *out << offer.name; }
 
 // Every rename runs with RENAME_NOREPLACE, with hard links where the file system refuses the
 // flag, and with a claimed name where it refuses both, for each error that says so.
 class PosixRenameTest : public PosixFileSystemTest,
-                        public ::testing::WithParamInterface<RenameCalls> {
+                        public ::testing::WithParamInterface<Offer> {
  protected:
   std::unique_ptr<Directory> Open(const std::string& path) {
-    return PosixFileSystem(GetParam().renameAt, GetParam().linkAt).OpenDirectory(path);
+    return PosixFileSystem({GetParam().renameAt, GetParam().linkAt}).OpenDirectory(path);
   }
   RenameOutcome::Kind Rename(const std::string& from, const std::string& to) {
     return Open(Root())->Rename(from, to).kind;
@@ -222,14 +307,14 @@ class PosixRenameTest : public PosixFileSystemTest,
 INSTANTIATE_TEST_SUITE_P(
     PosixRenameCalls, PosixRenameTest,
     ::testing::Values(
-        RenameCalls{"NoReplace", ::renameat2, ::linkat},
-        RenameCalls{"FlagEinvalLinks", &RefuseFlag<EINVAL>, ::linkat},
-        RenameCalls{"FlagEnosysLinks", &RefuseFlag<ENOSYS>, ::linkat},
-        RenameCalls{"FlagEopnotsuppLinks", &RefuseFlag<EOPNOTSUPP>, ::linkat},
-        RenameCalls{"ClaimLinksEperm", &RefuseFlag<EINVAL>, &RefuseLinks<EPERM>},
-        RenameCalls{"ClaimLinksEopnotsupp", &RefuseFlag<EINVAL>, &RefuseLinks<EOPNOTSUPP>},
-        RenameCalls{"ClaimLinksEmlink", &RefuseFlag<ENOSYS>, &RefuseLinks<EMLINK>},
-        RenameCalls{"ClaimLinksEnosys", &RefuseFlag<EOPNOTSUPP>, &RefuseLinks<ENOSYS>}),
+        Offer{"NoReplace", ::renameat2, ::linkat},
+        Offer{"FlagEinvalLinks", &RefuseFlag<EINVAL>, ::linkat},
+        Offer{"FlagEnosysLinks", &RefuseFlag<ENOSYS>, ::linkat},
+        Offer{"FlagEopnotsuppLinks", &RefuseFlag<EOPNOTSUPP>, ::linkat},
+        Offer{"ClaimLinksEperm", &RefuseFlag<EINVAL>, &RefuseLinks<EPERM>},
+        Offer{"ClaimLinksEopnotsupp", &RefuseFlag<EINVAL>, &RefuseLinks<EOPNOTSUPP>},
+        Offer{"ClaimLinksEmlink", &RefuseFlag<ENOSYS>, &RefuseLinks<EMLINK>},
+        Offer{"ClaimLinksEnosys", &RefuseFlag<EOPNOTSUPP>, &RefuseLinks<ENOSYS>}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(PosixRenameTest, MovesEveryKindOfEntry) {
@@ -341,7 +426,7 @@ TEST_F(PosixFileSystemTest, FailedRenameRemovesTheClaimOnlyWhileItIsTheEmptyOneM
                         Case{"written", &RenameOntoClaimFails<Meddling::kWritesIntoIt>},
                         Case{"replaced", &RenameOntoClaimFails<Meddling::kReplacesIt>}}) {
     const std::unique_ptr<Directory> directory =
-        PosixFileSystem(c.renameAt, &RefuseLinks<EPERM>).OpenDirectory(Root());
+        PosixFileSystem({c.renameAt, &RefuseLinks<EPERM>}).OpenDirectory(Root());
     EXPECT_EQ(directory->Rename("file", std::string("file ") + c.to).kind,
               RenameOutcome::Kind::kRefused)
         << c.to;
@@ -372,7 +457,7 @@ int SourceTakenBeforeTheRename(int oldDirFd, const char* oldName, int newDirFd, 
 TEST_F(PosixFileSystemTest, ASourceTakenWhileItsNameIsClaimedIsGoneAndTheClaimCleared) {
   WriteFile("file", "content");
   const std::unique_ptr<Directory> directory =
-      PosixFileSystem(&SourceTakenBeforeTheRename, &RefuseLinks<EPERM>).OpenDirectory(Root());
+      PosixFileSystem({&SourceTakenBeforeTheRename, &RefuseLinks<EPERM>}).OpenDirectory(Root());
   EXPECT_EQ(directory->Rename("file", "new").kind, RenameOutcome::Kind::kGone);
   EXPECT_EQ(Names(Root()), (std::set<std::string>{"taken"}));
 }
@@ -385,7 +470,7 @@ TEST_F(PosixFileSystemTest, AMoveByLinkCutShortIsFinishedByTheNextRename) {
   WriteFile("other", "theirs");
   ASSERT_EQ(link(Path("other").c_str(), Path("elsewhere").c_str()), 0);
   const std::unique_ptr<Directory> directory =
-      PosixFileSystem(&RefuseFlag<EINVAL>, ::linkat).OpenDirectory(Root());
+      PosixFileSystem({&RefuseFlag<EINVAL>, ::linkat}).OpenDirectory(Root());
 
   EXPECT_EQ(directory->Rename("file", "new").kind, RenameOutcome::Kind::kRenamed);
   // A file of two names is no leftover where the new name holds another one.
@@ -411,7 +496,7 @@ TEST_F(PosixFileSystemTest, AFileSystemThatStartsRefusingMidPassIsStillHandled) 
   WriteFile("a", "content");
   WriteFile("taken", "taken");
   const std::unique_ptr<Directory> directory =
-      PosixFileSystem(&FlagUntilRefusing, &LinksUntilRefusing).OpenDirectory(Root());
+      PosixFileSystem({&FlagUntilRefusing, &LinksUntilRefusing}).OpenDirectory(Root());
   gRefusing = false;
   EXPECT_EQ(directory->Rename("a", "b").kind, RenameOutcome::Kind::kRenamed);
   gRefusing = true;
@@ -425,10 +510,124 @@ TEST_F(PosixFileSystemTest, AFileSystemThatStartsRefusingMidPassIsStillHandled) 
 
 TEST_F(PosixFileSystemTest, RenameOntoTheSameNameSucceedsWithoutASystemCall) {
   WriteFile("a", "content");
-  std::unique_ptr<Directory> directory = PosixFileSystem(&AlwaysExists).OpenDirectory(Root());
+  std::unique_ptr<Directory> directory = PosixFileSystem({&AlwaysExists}).OpenDirectory(Root());
   EXPECT_EQ(directory->Rename("a", "a").kind, RenameOutcome::Kind::kRenamed);
   EXPECT_EQ(directory->Rename("a", "b").kind, RenameOutcome::Kind::kRefused);
   EXPECT_EQ(ReadFile("a"), "content");
+}
+
+// A crash between the link and the unlink on a file system that numbers names apart: the same
+// bytes under both names say it is one file, and the move is finished; another file under the
+// new name, even of the same size and time, is no leftover.
+TEST_F(PosixFileSystemTest, AMoveByLinkCutShortIsFinishedWhereNamesAreNumberedApart) {
+  WriteFile("file", "content");
+  ASSERT_EQ(link(Path("file").c_str(), Path("new").c_str()), 0);
+  WriteFile("other", "CONTENT");
+  WriteFile("taken", "content");
+  SetMtime("other", 1700000000);
+  SetMtime("taken", 1700000000);
+  const std::unique_ptr<Directory> directory =
+      PosixFileSystem({&RefuseFlag<EINVAL>, ::linkat, ::unlinkat, &NumberedByName, ::time, &OnFuse})
+          .OpenDirectory(Root());
+
+  EXPECT_EQ(directory->Rename("file", "new").kind, RenameOutcome::Kind::kRenamed);
+  EXPECT_EQ(directory->Rename("other", "taken"), RenameOutcome::NameTaken());
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"new", "other", "taken"}));
+  EXPECT_EQ(ReadFile("new"), "content");
+}
+
+// An SMB share refuses to rename a file another program holds open (EBUSY): left for a later
+// pass, or gone if it went meanwhile; not an error.
+template <bool takenToo>
+int BusyOnSmb(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
+              unsigned int flags) {
+  if (flags & RENAME_NOREPLACE) return RefuseFlag<EINVAL>(oldDirFd, oldName, newDirFd, newName, flags);
+  if (takenToo) {
+    EXPECT_EQ(unlinkat(oldDirFd, oldName, 0), 0);
+  }
+  errno = EBUSY;
+  return -1;
+}
+
+TEST_F(PosixFileSystemTest, AFileTheShareHoldsBusyIsLeftForALaterPass) {
+  WriteFile("held", "content");
+  WriteFile("taken", "content");
+  EXPECT_EQ(PosixFileSystem({&BusyOnSmb<false>, &RefuseLinks<EPERM>})
+                .OpenDirectory(Root())
+                ->Rename("held", "new")
+                .kind,
+            RenameOutcome::Kind::kStillBeingWritten);
+  EXPECT_EQ(PosixFileSystem({&BusyOnSmb<true>, &RefuseLinks<EPERM>})
+                .OpenDirectory(Root())
+                ->Rename("taken", "new")
+                .kind,
+            RenameOutcome::Kind::kGone);
+  EXPECT_EQ(Names(Root()), std::set<std::string>{"held"});
+}
+
+// The old name cannot be dropped once the new one is linked (a sticky directory, another owner's
+// file): the new name is taken back, and the file stays whole under its old one.
+int RefuseUnlinkingA(int dirFd, const char* name, int flags) {
+  if (std::string(name) == "a") {
+    errno = EPERM;
+    return -1;
+  }
+  return ::unlinkat(dirFd, name, flags);
+}
+
+TEST_F(PosixFileSystemTest, AnOldNameThatCannotBeDroppedTakesTheLinkBack) {
+  WriteFile("a", "content");
+  const std::unique_ptr<Directory> directory =
+      PosixFileSystem({&RefuseFlag<EINVAL>, ::linkat, &RefuseUnlinkingA}).OpenDirectory(Root());
+  EXPECT_EQ(directory->Rename("a", "b"), RenameOutcome::Refused(std::strerror(EPERM)));
+  EXPECT_EQ(Names(Root()), std::set<std::string>{"a"});
+  EXPECT_EQ(ReadFile("a"), "content");
+}
+
+// The writer check's clock; the kernel still stamps change times with its own.
+std::time_t gNow = 0;
+std::time_t TestClock(std::time_t* now) {
+  if (now != nullptr) *now = gNow;
+  return gNow;
+}
+
+// Where no lease can be had (here root looks as nobody, at root's file), a file stamped in the
+// future is taken as still being written while its change time is recent; where that is in the
+// future too, as a network server whose clock is ahead stamps both, until it has looked the same
+// for 5 seconds of ours. A file stamped 2070 is not held until 2070.
+TEST_F(PosixFileSystemTest, AFileStampedInTheFutureIsWholeOnceItStopsChanging) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to look as another user";
+  ASSERT_EQ(chmod(Root().c_str(), 0755), 0);
+  const std::string name = std::string(kPrefix) + "a";
+  WriteFile(name, "content");
+  SetMtime(name, 3155760000);  // 2070
+  const std::time_t real = std::time(nullptr);
+  PosixFileSystem files({::renameat2, ::linkat, ::unlinkat, ::fstatat, &TestClock});
+  const auto lookAt = [&](std::time_t now) {
+    gNow = now;
+    EXPECT_EQ(seteuid(65534), 0);
+    const std::unique_ptr<Directory> directory = files.OpenDirectory(Root());
+    std::vector<FoundEntry> list;
+    directory->ListMatching(kPrefix, list);
+    // Onto its own name: the writer check alone decides.
+    const RenameOutcome::Kind kind = directory->Rename(name, name).kind;
+    EXPECT_EQ(seteuid(0), 0);
+    return kind;
+  };
+  constexpr auto kWritten = RenameOutcome::Kind::kStillBeingWritten;
+  constexpr auto kWhole = RenameOutcome::Kind::kRenamed;
+
+  EXPECT_EQ(lookAt(real), kWritten) << "changed just now";
+  EXPECT_EQ(lookAt(real + 6), kWhole) << "changed 6 s ago";
+
+  // Our clock 100 s behind the file's times.
+  EXPECT_EQ(lookAt(real - 100), kWritten) << "first seen";
+  EXPECT_EQ(lookAt(real - 96), kWritten) << "the same for 4 s";
+  std::ofstream(Path(name), std::ios::app) << " and more";
+  SetMtime(name, 3155760000);
+  EXPECT_EQ(lookAt(real - 95), kWritten) << "grown since the last look";
+  EXPECT_EQ(lookAt(real - 91), kWritten) << "the same for 4 s";
+  EXPECT_EQ(lookAt(real - 90), kWhole) << "the same for 5 s";
 }
 
 }  // namespace

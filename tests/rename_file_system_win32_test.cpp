@@ -6,6 +6,7 @@
 
 #include "file_system.h"
 #include "support/file_system_contract.h"
+#include "support/one_call_renames.h"
 #include "support/win32_scratch_directory.h"
 #include "wtf8.h"
 
@@ -20,7 +21,11 @@ struct Win32FileSystemRig {
     for (const HANDLE writer : writers) CloseHandle(writer);
   }
 
-  FileSystem& Files() { return *files; }
+  FileSystem& Files() { return hooked; }
+  // MoveFileExW is the move's one call.
+  FileSystem& SecondCopy() { return *secondCopy; }
+  void Before(int step, std::function<void()> between) { hooked.Before(step, std::move(between)); }
+  bool Ran() const { return hooked.Ran(); }
   std::string Path(const std::string& name) const { return scratch.Path(name); }
   void MakeFile(const std::string& name) { scratch.WriteFile(name, "x"); }
   void MakeDirectory(const std::string& name) { scratch.MakeDirectory(name); }
@@ -47,6 +52,8 @@ struct Win32FileSystemRig {
   const Win32ScratchDirectory scratch;
   const std::string root = scratch.Root();
   std::unique_ptr<FileSystem> files = CreateSystemFileSystem();
+  std::unique_ptr<FileSystem> secondCopy = CreateSystemFileSystem();
+  OneCallRenames hooked{*files};
   std::vector<HANDLE> writers;
 };
 

@@ -29,11 +29,11 @@ const std::string kFrom = "H-000-MSG2__-MSG2_RSS_";
 const std::string kTo = "H-000-MSG3__-MSG3_RSS_";
 constexpr std::time_t kOldest = 1709626000;  // an even second: two-second time keys keep the order
 
-// How each entry moved, by its old name: by the no-replace flag, a hard link or a claimed name.
+// How each entry moved, by its old name: by the no-replace flag, a hard link or a plain rename.
 std::map<std::string, std::string> gWays;
-// Set to send files through a claimed name as well, whatever the mount offers, and to make the
-// rename onto the claim fail, as when the entry vanishes at that moment.
-bool gRenameOntoClaimFails = false;
+// Set to send files through a plain rename as well, whatever the mount offers, and to make that
+// rename fail, as when the entry vanishes at that moment.
+bool gPlainRenameFails = false;
 
 void RecordWay(int result, const char* name, const char* way) {
   const int error = errno;
@@ -42,17 +42,17 @@ void RecordWay(int result, const char* name, const char* way) {
 }
 int RecordingRenameAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
                       unsigned int flags) {
-  if (flags == 0 && gRenameOntoClaimFails) {
+  if (flags == 0 && gPlainRenameFails) {
     errno = EACCES;
     return -1;
   }
   const int result = ::renameat2(oldDirFd, oldName, newDirFd, newName, flags);
-  RecordWay(result, oldName, flags & RENAME_NOREPLACE ? "flag" : "claim");
+  RecordWay(result, oldName, flags & RENAME_NOREPLACE ? "flag" : "plain");
   return result;
 }
 int RecordingLinkAt(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
                     int flags) {
-  if (gRenameOntoClaimFails) {
+  if (gPlainRenameFails) {
     errno = EPERM;
     return -1;
   }
@@ -120,7 +120,7 @@ class RenameMountTest : public ::testing::TestWithParam<MountedFileSystem> {
     received_ = mount_->Root() + "/received";
     ASSERT_EQ(mkdir(received_.c_str(), 0755), 0);
     gWays.clear();
-    gRenameOntoClaimFails = false;
+    gPlainRenameFails = false;
   }
 
   std::string Path(const std::string& name) const { return received_ + "/" + name; }
@@ -136,7 +136,7 @@ class RenameMountTest : public ::testing::TestWithParam<MountedFileSystem> {
     ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, 0), 0) << name;
   }
   PassReport Pass() {
-    PosixFileSystem fileSystem(&RecordingRenameAt, &RecordingLinkAt);
+    PosixFileSystem fileSystem({&RecordingRenameAt, &RecordingLinkAt});
     return RunRenamePass(fileSystem, received_, "MSG2", "MSG3", FixedTime, "C");
   }
 
@@ -147,7 +147,7 @@ class RenameMountTest : public ::testing::TestWithParam<MountedFileSystem> {
 // Where Debian installs the programs: a root shell's PATH may leave out the sbin folders.
 const MountedFileSystem kMounts[] = {
     {"Ntfs3g", {"/usr/sbin/mkntfs", "--quiet", "--fast", "--force"}, {"/usr/bin/ntfs-3g"}, "link"},
-    {"ExfatFuse", {"/usr/sbin/mkfs.exfat"}, {"/usr/sbin/mount.exfat-fuse"}, "claim"},
+    {"ExfatFuse", {"/usr/sbin/mkfs.exfat"}, {"/usr/sbin/mount.exfat-fuse"}, "plain"},
 };
 INSTANTIATE_TEST_SUITE_P(Mounts, RenameMountTest, ::testing::ValuesIn(kMounts),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -182,15 +182,16 @@ TEST_P(RenameMountTest, PassRenamesFilesADirectoryAndANonAsciiNameKeepingEveryBy
   EXPECT_EQ(report.title, "Swaptide  Mar-05 08:15:07 UTC - 4 files renamed");
   ExpectHoldings(Holdings(received_), expected);
   EXPECT_EQ(gWays[kFrom + file], GetParam().fileWay);
-  EXPECT_EQ(gWays[kFrom + directory], "claim");
+  EXPECT_EQ(gWays[kFrom + directory], "plain");
 }
 
-// The claim made for a rename that then fails must not stay behind under the new name.
-TEST_P(RenameMountTest, RenameOntoTheClaimFailingLeavesTheDirectoryAsItWas) {
+// A plain rename that fails leaves nothing behind under the new name: no claim a directory's
+// move made, and nothing for a file.
+TEST_P(RenameMountTest, APlainRenameFailingLeavesTheDirectoryAsItWas) {
   Write(kFrom + "file", Bytes(1, 1000), kOldest);
   ASSERT_EQ(mkdir(Path(kFrom + "directory").c_str(), 0755), 0);
   const std::map<std::string, std::string> before = Holdings(received_);
-  gRenameOntoClaimFails = true;
+  gPlainRenameFails = true;
 
   const PassReport report = Pass();
 
@@ -199,15 +200,15 @@ TEST_P(RenameMountTest, RenameOntoTheClaimFailingLeavesTheDirectoryAsItWas) {
 }
 
 
-// A pass over 2,000 files, where every file moves through a claimed name, killed at 25 random
-// moments, each kill followed by a start that goes on renaming the rest.
+// A pass over 2,000 files on exFAT, where each file moves by a plain rename once its new name is
+// seen to be free, killed at 25 random moments, each kill followed by a start that goes on
+// renaming the rest.
 TEST(RenameMountKillTest, KilledPassesLeaveEveryFileOnceWithItsContentAndNoEmptyEntry) {
   if (const std::string why = ImageMount::Unavailable(); !why.empty()) GTEST_SKIP() << why;
   constexpr int kFiles = 2000, kKills = 25;
   const MountedFileSystem& exfat = kMounts[1];
   const ImageMount mount(exfat.format, exfat.mount);
-  // A kill loses nothing the journal wrote, synced or not: in memory, the claims rather than the
-  // syncs take the pass's time, so more kills land between a claim and its rename.
+  // The journal only ever holds a directory's claim; in memory, as a kill loses nothing of it.
   std::string state = "/dev/shm/swaptide-test-XXXXXX";
   ASSERT_NE(mkdtemp(state.data()), nullptr);
   const std::string journal = state + "/claims";
@@ -223,7 +224,7 @@ TEST(RenameMountKillTest, KilledPassesLeaveEveryFileOnceWithItsContentAndNoEmpty
   }
   std::string from = "MSG2", to = "MSG3";
   const auto pass = [&] {
-    PosixFileSystem fileSystem(::renameat2, ::linkat, journal);
+    PosixFileSystem fileSystem({}, journal);
     return RunRenamePass(fileSystem, received, from, to, FixedTime, "C");
   };
   // Each file once, under its old name or its new one, with its content, and nothing else.
@@ -250,7 +251,7 @@ TEST(RenameMountKillTest, KilledPassesLeaveEveryFileOnceWithItsContentAndNoEmpty
   // About a whole pass over the 25 kills.
   std::uniform_int_distribution<long> delayUs(
       0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(passTime).count() / kKills);
-  int claimsStanding = 0, recordsStanding = 0, renamed = 0, moved = 0;
+  int renamed = 0, moved = 0;
   start = std::chrono::steady_clock::now();
   for (int kill = 1; kill <= kKills && !HasFailure(); ++kill) {
     SCOPED_TRACE(testing::Message() << "kill " << kill);
@@ -267,13 +268,10 @@ TEST(RenameMountKillTest, KilledPassesLeaveEveryFileOnceWithItsContentAndNoEmpty
     usleep(useconds_t(delayUs(random)));
     ::kill(child, SIGKILL);
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
-    // On exFAT a claim is spelt in the other letter case.
-    const std::string claimPrefix = OtherLetterCase(SearchPrefix(to));
-    for (const std::string& name : Names(received)) claimsStanding += name.starts_with(claimPrefix);
-    recordsStanding += !FileBytes(journal).empty();
+    EXPECT_EQ(FileBytes(journal), "") << "a file's rename left a claim on record";
 
     // The next start's first step, then what it finds.
-    PosixFileSystem(::renameat2, ::linkat, journal).OpenDirectory(received);
+    PosixFileSystem({}, journal).OpenDirectory(received);
     expectEveryFileOnce();
     const int before = renamed;
     renamed = 0;
@@ -286,10 +284,8 @@ TEST(RenameMountKillTest, KilledPassesLeaveEveryFileOnceWithItsContentAndNoEmpty
   for (const auto& [suffix, content] : contents) expected[SearchPrefix(to) + suffix] = content;
   ExpectHoldings(Holdings(received), expected);
   RemoveTree(state);
-  std::printf("%d kills in %.1f s (a whole pass %.1f s), %d files renamed between them: %d "
-              "between a claim and its rename, %d with a record standing\n",
-              kKills, killed.count(), std::chrono::duration<double>(passTime).count(), moved,
-              claimsStanding, recordsStanding);
+  std::printf("%d kills in %.1f s (a whole pass %.1f s), %d files renamed between them\n", kKills,
+              killed.count(), std::chrono::duration<double>(passTime).count(), moved);
 }
 
 }  // namespace

@@ -413,7 +413,7 @@ TEST_F(RenameSoakTest, NothingLostNothingOverwrittenEverythingRenamable) {
                ": run again with --gtest_random_seed=" + std::to_string(seed_));
   ASSERT_EQ(mkdir(bin_.c_str(), 0755), 0);
   PosixFileSystem withFlag;
-  PosixFileSystem flagRefused(&RefuseFlag<EINVAL>);
+  PosixFileSystem flagRefused({&RefuseFlag<EINVAL>});
   int passes = 0, renamed = 0, errors = 0;
   std::size_t listed = 0;
   const auto start = std::chrono::steady_clock::now();

@@ -24,6 +24,9 @@ constexpr int kFirstControlId = 100;
 
 enum TimerId : UINT_PTR { kTimerScanId = 1, kTimerStartupId, kTimerArrivalId };
 
+// Posted by RequestReload.
+constexpr UINT kReloadMessage = WM_APP + 1;
+
 // The window's font for this screen's pixels per inch.
 HFONT CreateFormFont(BYTE pitch) {
   return CreateFontW(-MulDiv(kFontPoints, SystemDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
@@ -176,6 +179,8 @@ void MainWindow::Exit(int status) {
   RequestClose();
 }
 
+void MainWindow::RequestReload() { PostMessageW(handle_, kReloadMessage, 0, 0); }
+
 void MainWindow::RequestClose() {
   closing_ = true;
   PostMessageW(handle_, WM_CLOSE, 0, 0);
@@ -236,6 +241,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       } else if (focused_) {
         SetFocus(focused_);
       }
+      return 0;
+    case kReloadMessage:
+      Form->Reload();
       return 0;
     case WM_CLOSE:
       // Ends the message loop; the program's exit processing then destroys the window.

@@ -77,6 +77,8 @@ class MainWindow : public FormWindow {
   // From any thread: the window closes the normal way, and a pass under way stops at its next
   // entry.
   void RequestClose();
+  // From any thread: the settings are read again (Reload) once the event now running returns.
+  void RequestReload();
   // What the program ends with: 0, or the status an unattended window closed with.
   int ExitStatus() const { return exitStatus_; }
   // The exit processing, run once: by the program's end, by the destructor, or at the end of

@@ -24,7 +24,6 @@ struct Shared {
   std::mutex mutex;
   MainWindow* window = nullptr;  // the window now running, if any
   bool stop = false;
-  bool reload = false;
   std::vector<std::string> arguments;
   int exitStatus = 0;
 };
@@ -45,9 +44,8 @@ DWORD WINAPI Control(DWORD control, DWORD, void*, void*) {
       if (service.window) service.window->RequestClose();
       return NO_ERROR;
     case SERVICE_CONTROL_PARAMCHANGE:
-      // As SIGHUP: the window closes and a new one reads the settings again.
-      service.reload = true;
-      if (service.window) service.window->RequestClose();
+      // As SIGHUP: the settings are read again, and the service goes on.
+      if (service.window) service.window->RequestReload();
       return NO_ERROR;
     case SERVICE_CONTROL_INTERROGATE:
       return NO_ERROR;
@@ -84,32 +82,22 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
                   report.text);
       },
       &status};
-  int exitStatus = 0;
-  for (;;) {
-    {
-      auto window = std::make_unique<MainWindow>(CreateSystemFileSystem(),
-                                                 ServiceArguments(service.arguments), output);
-      {
-        const std::lock_guard lock(service.mutex);
-        service.window = window.get();
-        service.reload = false;
-        if (service.stop) window->RequestClose();
-      }
-      window->Show();
-      RunMessageLoop(*window);
-      window->Destroy();
-      exitStatus = window->ExitStatus();
-      if (exitStatus == 0 && !window->SettingsSaved())
-        exitStatus = TFormRenameRSSfiles::kExitNotSaved;
-      const std::lock_guard lock(service.mutex);
-      service.window = nullptr;
-      status.SetReloading(service.reload && !service.stop && exitStatus == 0);
-    }
-    // The window is gone, its settings written.
+  auto window = std::make_unique<MainWindow>(CreateSystemFileSystem(),
+                                             ServiceArguments(service.arguments), output);
+  {
     const std::lock_guard lock(service.mutex);
-    if (!service.reload || service.stop || exitStatus != 0) break;
-    log.Write(LogPriority::kInfo, "The settings changed; reading them again");
+    service.window = window.get();
+    if (service.stop) window->RequestClose();
   }
+  window->Show();
+  RunMessageLoop(*window);
+  {
+    const std::lock_guard lock(service.mutex);
+    service.window = nullptr;
+  }
+  window->Destroy();
+  int exitStatus = window->ExitStatus();
+  if (exitStatus == 0 && !window->SettingsSaved()) exitStatus = TFormRenameRSSfiles::kExitNotSaved;
   service.exitStatus = exitStatus;
   status.Stopped(exitStatus);
 }

@@ -19,7 +19,7 @@ void ServiceStatus::Ready() {
 }
 
 void ServiceStatus::Stopping() {
-  if (!reloading_ && status_.dwCurrentState != SERVICE_STOP_PENDING) {
+  if (status_.dwCurrentState != SERVICE_STOP_PENDING) {
     Set(SERVICE_STOP_PENDING, kStopWaitMs);
   }
 }

@@ -15,16 +15,13 @@ class ServiceStatus : public ServiceNotices {
   explicit ServiceStatus(SERVICE_STATUS_HANDLE handle) : handle_(handle) {}
 
   void Starting();
-  // Running, taking stops, the system's shutdown and word that the settings changed. Once
-  // running, a reload's new start-up check changes nothing.
+  // Running, taking stops, the system's shutdown and word that the settings changed.
   void Ready() override;
   // The control manager keeps no status line, and has no watchdog.
   void Status(std::string_view) override {}
   void Watchdog() override {}
   std::chrono::microseconds WatchdogTimeout() const override { return {}; }
-  // Stop pending, unless the close is a reload's.
   void Stopping() override;
-  void SetReloading(bool reloading) { reloading_ = reloading; }
   // Stopped, with `status` as the service's own exit code where it is not 0, which counts as a
   // failure for the recovery actions.
   void Stopped(int status);
@@ -34,7 +31,6 @@ class ServiceStatus : public ServiceNotices {
 
   const SERVICE_STATUS_HANDLE handle_;
   SERVICE_STATUS status_{SERVICE_WIN32_OWN_PROCESS, SERVICE_START_PENDING, 0, NO_ERROR, 0, 0, 0};
-  bool reloading_ = false;
 };
 
 }  // namespace swaptide

@@ -7,34 +7,15 @@ Usage: two_copies_test.py SWAPTIDE SWAPTIDE_REG
 """
 
 import os
-import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+from station import name, start_copy, stop_copies
 
 FILES = 300
 BURST = 30
 TIMEOUT = 60
-
-
-def name(satellite, index):
-    return f"H-000-{satellite}__-{satellite}_RSS____-IR_108___-{index:06d}___-202401010005-__"
-
-
-def start_copy(swaptide, swaptide_reg, home, directory):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=home,
-               XDG_CONFIG_HOME=os.path.join(home, "config"),
-               SWAPTIDE_REGISTRY_DIR=os.path.join(home, "registry"))
-    key = "HKCU\\Software\\Merrowdale\\" + os.path.basename(swaptide)
-    subprocess.run([swaptide_reg, "add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", directory,
-                    "/f"], env=env, check=True, stdout=subprocess.DEVNULL)
-    program = subprocess.Popen([swaptide, "-start", "-watch"], env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL)
-    printed = []
-    reader = threading.Thread(target=lambda: printed.extend(program.stdout), daemon=True)
-    reader.start()
-    return program, printed, reader
 
 
 def main():
@@ -66,11 +47,7 @@ def main():
                     sys.exit("not all renamed: %d left" % len(set(os.listdir(directory)) - expected))
                 time.sleep(0.05)
         finally:
-            # Each prints what it has renamed before it ends on SIGTERM.
-            for program, _, reader in copies:
-                program.terminate()
-                program.wait(30)
-                reader.join(30)
+            stop_copies(copies)
         for index in range(FILES):
             with open(os.path.join(directory, name("MSG3", index))) as renamed:
                 if renamed.read() != str(index):

@@ -19,6 +19,7 @@ lintian --allow-root --fail-on error,warning --display-info "$deb" || fail "lint
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/swaptide ./usr/bin/swaptide-reg ./usr/share/applications/swaptide.desktop \
   ./usr/share/icons/hicolor/scalable/apps/swaptide.svg ./usr/lib/systemd/user/swaptide.service \
+  ./usr/lib/systemd/system/swaptide@.service \
   ./usr/share/metainfo/invalid.swaptide.swaptide.metainfo.xml \
   ./usr/share/man/man1/swaptide.1.gz ./usr/share/man/man1/swaptide-reg.1.gz \
   ./usr/share/doc/swaptide/copyright ./usr/share/doc/swaptide/changelog.gz; do

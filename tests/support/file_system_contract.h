@@ -18,12 +18,19 @@
 //     // Runs `check` while the directory `name` may not be read; false where the rig cannot
 //     // refuse that (then the check is not run).
 //     bool WhileUnreadable(const std::string& name, const std::function<void()>& check);
+//     // Another copy of the program on the same directory, with a file system of its own.
+//     FileSystem& SecondCopy();
+//     // Runs `between` once, before call `step` (from 0) of the next rename Files() makes on the
+//     // disk; Ran() says whether it came to run (not once `step` is past the rename's last call).
+//     void Before(int step, std::function<void()> between);
+//     bool Ran();
 //   };
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +153,45 @@ TYPED_TEST_P(FileSystemContract, ARenameNeverReplacesAndSaysWhatBecameOfTheEntry
                                                 "H-000-MSG3__-MSG3_RSS_folder"}));
 }
 
+// Copies of the program may share a directory: another copy renames the same entry between any
+// two of the calls the first one's rename is made of. The file stands once afterwards, under its
+// new name, and each copy says it was renamed or gone, never refused.
+TYPED_TEST_P(FileSystemContract, ASecondCopyRenamingBetweenAnyTwoCallsLosesNothing) {
+  auto& rig = this->rig;
+  const std::string prefix = this->kPrefix;
+  const std::string from = prefix + "a", to = "H-000-MSG3__-MSG3_RSS_a";
+  const auto renamedOrGone = [](const RenameOutcome& outcome) {
+    return outcome.kind == RenameOutcome::Kind::kRenamed ||
+           outcome.kind == RenameOutcome::Kind::kGone;
+  };
+  for (int step = 0;; ++step) {
+    SCOPED_TRACE(testing::Message() << "the second copy before call " << step);
+    rig.MakeFile(from);
+    std::optional<RenameOutcome> second;
+    rig.Before(step, [&] {
+      const std::unique_ptr<Directory> copy = rig.SecondCopy().OpenDirectory(rig.root);
+      std::vector<FoundEntry> list;
+      copy->ListMatching(prefix, list);
+      second = copy->Rename(from, to);
+    });
+    const std::unique_ptr<Directory> directory = this->files.OpenDirectory(rig.root);
+    ASSERT_NE(directory, nullptr);
+    std::vector<FoundEntry> list;
+    directory->ListMatching(prefix, list);
+    const RenameOutcome first = directory->Rename(from, to);
+    const bool ran = rig.Ran();
+
+    EXPECT_EQ(rig.Names(), std::set<std::string>{to});
+    EXPECT_TRUE(renamedOrGone(first)) << int(first.kind) << " " << first.reason;
+    EXPECT_EQ(ran, second.has_value());
+    if (second) {
+      EXPECT_TRUE(renamedOrGone(*second)) << int(second->kind) << " " << second->reason;
+    }
+    if (!ran || ::testing::Test::HasFailure()) break;
+    rig.Remove(to);
+  }
+}
+
 TYPED_TEST_P(FileSystemContract, IsDirectoryOnlyForAnExistingDirectory) {
   auto& rig = this->rig;
   rig.MakeFile("plain");
@@ -160,6 +206,7 @@ TYPED_TEST_P(FileSystemContract, IsDirectoryOnlyForAnExistingDirectory) {
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, ListsEveryKindOfEntryUnderThePrefixInAnyAsciiCase,
                             WhatIsNoDirectoryIsRefusedWithTheReason, AnUnreadableDirectoryIsRefused,
                             ARenameNeverReplacesAndSaysWhatBecameOfTheEntry,
+                            ASecondCopyRenamingBetweenAnyTwoCallsLosesNothing,
                             IsDirectoryOnlyForAnExistingDirectory);
 
 }  // namespace swaptide

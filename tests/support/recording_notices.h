@@ -15,13 +15,15 @@ class RecordingNotices : public ServiceNotices {
   explicit RecordingNotices(std::chrono::microseconds watchdogTimeout = {})
       : timeout_(watchdogTimeout) {}
 
-  std::vector<std::string> told;  // "READY", "STATUS=<line>", "STOPPING"; watchdogs counted apart
+  // "READY", "STATUS=<line>", "STOPPING", "RELOADING"; watchdogs counted apart
+  std::vector<std::string> told;
   int watchdogs = 0;
 
   void Ready() override { told.push_back("READY"); }
   void Status(std::string_view line) override { told.push_back("STATUS=" + std::string(line)); }
   void Watchdog() override { ++watchdogs; }
   void Stopping() override { told.push_back("STOPPING"); }
+  void Reloading() override { told.push_back("RELOADING"); }
   std::chrono::microseconds WatchdogTimeout() const override { return timeout_; }
 
  private:

@@ -2,7 +2,7 @@
 # service_test.sh SWAPTIDE_EXE SERVICE_CONTROL_EXE: Swaptide.exe -service under Wine's service
 # control manager, registered with sc as the installer registers it: it runs, renames a file
 # landing in the directory its machine settings name, reads its settings again on word that they
-# changed (and renames in the new directory), stops on sc stop; with no directory there it stops
+# changed (and renames in the new directory), stops on sc stop; with no directory set it stops
 # with its own exit code 6, which the recovery actions count as a failure. Started by hand, -service
 # says it is for the control manager and ends with status 1. Needs DISPLAY and WINEPREFIX.
 set -euo pipefail
@@ -70,10 +70,10 @@ query | grep -q 'WIN32_EXIT_CODE *: *0 ' || fail "a stop is no success: $(query)
 # The settings the close wrote are the machine's.
 wine reg query "$key" /v FormClientWidth >/dev/null || fail "the service's close wrote no settings"
 
-# No directory there: the service ends with its own exit code 6.
-wine reg add "$key" /v RSSsource /t REG_SZ /d "$(windows_path "$work/missing")" /f >/dev/null
+# No directory set: the service ends with its own exit code 6.
+wine reg delete "$key" /v RSSsource /f >/dev/null
 wine sc start Swaptide >/dev/null
-wait_for "the service stopped without its directory" 30 service_is STOPPED
+wait_for "the service stopped without a directory" 30 service_is STOPPED
 query | grep -q 'WIN32_EXIT_CODE *: *1066 ' || fail "no service-specific failure: $(query)"
 query | grep -q 'SERVICE_EXIT_CODE *: *6 ' || fail "not exit code 6: $(query)"
 
