@@ -22,6 +22,8 @@ class ServiceStatus : public ServiceNotices {
   void Watchdog() override {}
   std::chrono::microseconds WatchdogTimeout() const override { return {}; }
   void Stopping() override;
+  // The control manager has no state for it: the service stays running.
+  void Reloading() override {}
   // Stopped, with `status` as the service's own exit code where it is not 0, which counts as a
   // failure for the recovery actions.
   void Stopped(int status);
