@@ -55,7 +55,8 @@ int ViewLeft(HWND pane, int firstLine) {
   return short(LOWORD(SendMessageW(pane, EM_POSFROMCHAR, WPARAM(lineStart), 0)));
 }
 
-int CharWidth(HWND pane) {
+// The metrics of the pane's font.
+TEXTMETRICW FontMetrics(HWND pane) {
   TEXTMETRICW metrics{};
   const HDC dc = GetDC(pane);
   const HGDIOBJ old =
@@ -63,8 +64,10 @@ int CharWidth(HWND pane) {
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(pane, dc);
-  return std::max(1, int(metrics.tmAveCharWidth));
+  return metrics;
 }
+
+int CharWidth(HWND pane) { return std::max(1, int(FontMetrics(pane).tmAveCharWidth)); }
 
 // Adds the next slice at the end. The EDIT scrolls to where text goes in, and bringing it back
 // costs more than the slice itself; so while the user leaves the pane alone its view follows the
@@ -227,15 +230,9 @@ PaneFrame LogPaneFrame(HWND pane) {
   GetWindowRect(pane, &outer);
   RECT text{};
   SendMessageW(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
-  TEXTMETRICW metrics{};
-  const HDC dc = GetDC(pane);
-  const HGDIOBJ old =
-      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(pane, WM_GETFONT, 0, 0)));
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(pane, dc);
   return {int((outer.right - outer.left) - (text.right - text.left)),
-          int((outer.bottom - outer.top) - (text.bottom - text.top)), int(metrics.tmHeight)};
+          int((outer.bottom - outer.top) - (text.bottom - text.top)),
+          int(FontMetrics(pane).tmHeight)};
 }
 
 bool IsLogPaneFilling(HWND pane) { return FillOf(pane).next != 0; }

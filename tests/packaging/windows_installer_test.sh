@@ -27,10 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../win32/window_steps.sh"
 
 # Services run under Wine's services.exe, which ends with the session: the session stays up
 # until the display script ends it.
@@ -40,19 +37,6 @@ wineserver -p
 
 windows_received="Z:${received//\//\\}"
 wine reg add "$settings_key" /v RSSsource /t REG_SZ /d "$windows_received" /f >/dev/null
-
-# wait_for WHAT LIMIT COMMAND...: waits until COMMAND succeeds, and fails once LIMIT seconds have
-# gone by without; prints how long it took.
-wait_for() {
-  local what="$1" limit="$2" start
-  shift 2
-  start=$(date +%s.%N)
-  until "$@"; do
-    (($(date +%s) - ${start%.*} < limit)) || fail "no $what in $limit s"
-    sleep 0.1
-  done
-  echo "$what after $(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }') s"
-}
 
 # renamed NAME: NAME has landed and been renamed to the MSG3 name.
 renamed() { [ -e "$received/H-000-MSG3__-MSG3_RSS_$1" ] && [ ! -e "$received/H-000-MSG2__-MSG2_RSS_$1" ]; }
