@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
-#include <limits>
+#include <sstream>
 #include <system_error>
 #include <unordered_map>
 
@@ -39,25 +39,42 @@ std::uint64_t MountOf(const std::string& path) {
   return (status.stx_mask & STATX_MNT_ID) ? status.stx_mnt_id : 0;
 }
 
-// Each mount's parent, by their numbers.
-std::unordered_map<std::uint64_t, std::uint64_t> MountParents() {
-  std::unordered_map<std::uint64_t, std::uint64_t> parents;
+// One mount of the table, by its number: its parent's number, and what tells it from a mount
+// given the same number once it is gone (numbers are reused at once): its device, its root and
+// where it is mounted.
+struct MountEntry {
+  std::uint64_t parent = 0;
+  std::string what;
+};
+using MountTable = std::unordered_map<std::uint64_t, MountEntry>;
+
+MountTable ReadMountTable() {
+  MountTable mounts;
   std::ifstream table("/proc/self/mountinfo");
-  for (std::uint64_t mount, parent; table >> mount >> parent;) {
-    parents[mount] = parent;
-    table.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::uint64_t mount = 0;
+    MountEntry entry;
+    std::string device, root, point;
+    if (fields >> mount >> entry.parent >> device >> root >> point) {
+      entry.what = device + ' ' + root + ' ' + point;
+      mounts[mount] = std::move(entry);
+    }
   }
-  return parents;
+  return mounts;
 }
 
-// What became of the mounts between the directory the watch was on and the one it is on now.
-std::string RemountReason(std::uint64_t before, std::uint64_t now) {
-  const auto parents = MountParents();
-  const auto parent = parents.find(now);
-  if (before != 0 && parent != parents.end() && parent->second == before) {
+// What became of the mounts between `before`, the mount the watched directory was on, and `now`,
+// the one the path leads to now.
+std::string RemountReason(std::uint64_t before, const std::string& beforeWhat, std::uint64_t now) {
+  const MountTable mounts = ReadMountTable();
+  const auto old = mounts.find(before);
+  if (before == 0 || now == 0) return "the file systems mounted there changed";
+  if (old == mounts.end() || old->second.what != beforeWhat) return "its file system was unmounted";
+  const auto added = mounts.find(now);
+  if (added != mounts.end() && added->second.parent == before) {
     return "a file system was mounted on it";
   }
-  if (before != 0 && !parents.contains(before)) return "its file system was unmounted";
   return "the file systems mounted there changed";
 }
 
@@ -120,6 +137,9 @@ void ArrivalWatch::Watch(const std::string& path, std::string_view prefix) {
   device_ = known ? status.st_dev : 0;
   inode_ = known ? status.st_ino : 0;
   mount_ = MountOf(path);
+  const MountTable mounts = mount_ != 0 ? ReadMountTable() : MountTable();
+  const auto entry = mounts.find(mount_);
+  mountWhat_ = entry != mounts.end() ? entry->second.what : std::string();
 }
 
 void ArrivalWatch::Stop() {
@@ -224,6 +244,7 @@ void ArrivalWatch::FollowMounts(bool unmounted) {
     prefix = prefix_;
   }
   const std::uint64_t before = mount_;
+  const std::string beforeWhat = mountWhat_;
   try {
     Watch(std::string(path_), prefix);
   } catch (const WatchError& error) {
@@ -232,7 +253,7 @@ void ArrivalWatch::FollowMounts(bool unmounted) {
   }
   // Read from the table, not from the watch's own events, which may come before or after the
   // table's change, or not at all where the file system stays mounted elsewhere.
-  listener_.remounted(RemountReason(before, mount_));
+  listener_.remounted(RemountReason(before, beforeWhat, mount_));
 }
 
 }  // namespace swaptide

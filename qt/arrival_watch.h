@@ -58,6 +58,7 @@ class ArrivalWatch : public DirectoryWatch {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::uint64_t mount_ = 0;  // its mount's number in the mount table, 0 where unknown
+  std::string mountWhat_;    // and that mount's device, root and mount point
   std::thread reader_;
 
   std::mutex mutex_;      // guards what follows, shared with the reader

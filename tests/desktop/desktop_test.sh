@@ -321,6 +321,13 @@ close
 [ "$("$reg" query "$key" /v FromSatellite | awk '$1 == "FromSatellite" { print $2, $3 }')" = \
   "REG_DWORD 0x1" ] || fail "a REG_SZ FromSatellite stayed $("$reg" query "$key" /v FromSatellite)"
 [ "$(stored ToSatellite)" = 0x2 ] || fail "a ToSatellite of 7 became $(stored ToSatellite)"
+# A stored client width below the smallest is raised on the screen and stays stored, nobody having
+# touched the window.
+store FormClientWidth=600
+start
+[ "$(client_size)" = 634x497 ] || fail "a stored width of 600 opened at $(client_size)"
+close
+[ "$(stored FormClientWidth)" = 0x258 ] || fail "a raised width of 600 became $(stored FormClientWidth)"
 # At a font DPI of 144 the window is one and a half times as large on the screen, and the store
 # keeps the screen's pixels.
 "$reg" delete "$key" /f >/dev/null
