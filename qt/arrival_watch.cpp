@@ -19,6 +19,11 @@
 namespace swaptide {
 namespace {
 
+// Names held for one delivery at most, as many as the kernel queues by default: past that, one
+// search of the directory costs less than the look-ups by name, which the event loop, busy with a
+// pass meanwhile, would make later anyway.
+constexpr std::size_t kMostNames = 16384;
+
 constexpr std::uint32_t kMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                 IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -148,7 +153,7 @@ void ArrivalWatch::Stop() {
   // Fails harmlessly where the system has ended the watch already.
   inotify_rm_watch(fd_, wd_);
   wd_ = -1;
-  arrived_ = false;
+  arrived_ = {};
   lost_.reset();
   mountsChanged_ = false;
   unmounted_ = false;
@@ -171,7 +176,7 @@ void ArrivalWatch::ReadEvents() {
     const std::lock_guard lock(mutex_);
     if (size > 0) Take(buffer, std::size_t(size));
     if (mounts && wd_ >= 0) mountsChanged_ = true;
-    if ((arrived_ || lost_ || mountsChanged_) && !posted_) {
+    if ((arrived_.overflowed || !arrived_.names.empty() || lost_ || mountsChanged_) && !posted_) {
       posted_ = true;
       QMetaObject::invokeMethod(
           &receiver_, [this] { Deliver(); }, Qt::QueuedConnection);
@@ -186,7 +191,7 @@ void ArrivalWatch::Take(const char* events, std::size_t size) {
     at += sizeof(inotify_event) + event->len;
     if (event->mask & IN_Q_OVERFLOW) {
       // Some arrivals were dropped, maybe all: a pass will find them.
-      arrived_ = true;
+      Overflowed();
     } else if (event->wd == wd_ && (event->mask & IN_UNMOUNT)) {
       // The path now leads to the directory underneath, or to nothing.
       unmounted_ = true;
@@ -196,15 +201,32 @@ void ArrivalWatch::Take(const char* events, std::size_t size) {
       if (lost_ || event->len == 0 || !HasPrefixIgnoringAsciiCase(event->name, prefix_)) continue;
       if (event->mask & IN_MOVED_FROM) {
         renamedFromPrefix_ = event->cookie;
-      } else if (!(event->mask & IN_MOVED_TO) || event->cookie != renamedFromPrefix_) {
-        arrived_ = true;
+      } else if (event->mask & IN_MOVED_TO) {
+        if (event->cookie != renamedFromPrefix_) Named(event->name);
+      } else if (event->mask & (IN_CLOSE_WRITE | IN_ISDIR)) {
+        // A file made is awaited at its close; a directory made has none.
+        Named(event->name);
       }
     }
   }
 }
 
+void ArrivalWatch::Named(const char* name) {
+  if (arrived_.overflowed) return;
+  if (arrived_.names.size() == kMostNames) {
+    Overflowed();
+    return;
+  }
+  arrived_.names.emplace_back(name);
+}
+
+void ArrivalWatch::Overflowed() {
+  arrived_.overflowed = true;
+  arrived_.names.clear();
+}
+
 void ArrivalWatch::Deliver() {
-  bool arrived = false;
+  Arrivals arrived;
   std::optional<std::string> lost;
   bool mountsChanged = false;
   bool unmounted = false;
@@ -212,13 +234,13 @@ void ArrivalWatch::Deliver() {
   {
     const std::lock_guard lock(mutex_);
     posted_ = false;
-    arrived = std::exchange(arrived_, false);
+    arrived = std::exchange(arrived_, {});
     lost = std::exchange(lost_, std::nullopt);
     mountsChanged = std::exchange(mountsChanged_, false);
     unmounted = std::exchange(unmounted_, false);
     watch = watches_;
   }
-  if (arrived) listener_.arrived();
+  if (arrived.overflowed || !arrived.names.empty()) listener_.arrived(arrived);
   // Unless the arrival's listener has replaced or stopped the watch meanwhile.
   {
     const std::lock_guard lock(mutex_);

@@ -20,6 +20,7 @@
 #include "layout_scale.h"
 #include "log_priority.h"
 #include "main_form.h"
+#include "pass_runner.h"
 #include "pvk_combo_box_widget.h"
 #include "pvk_labeled_edit_widget.h"
 #include "service_notices.h"
@@ -123,14 +124,17 @@ class MainWindow : public FormWindow {
   // Runs `handler`; what it throws is shown in a box, or said where nobody sees the window.
   template <typename Handler>
   void Guarded(Handler handler);
-  // Set once the user or the system has asked the window to close; read by a pass on this
-  // thread, set from any.
+  // Set once the user or the system has asked the window to close; read by a pass too, set from
+  // any thread.
   std::atomic<bool> closing_ = false;
   int exitStatus_ = 0;
   const std::optional<UnattendedOutput> unattended_;
   bool settingsSaved_ = true;
   std::unique_ptr<Win32Placement> placement_;
   std::unique_ptr<ArrivalWatch> arrivalWatch_;
+  // Passes run on a thread of their own, so that the window answers meanwhile; the end of each
+  // is posted to the window, whose procedure hands it to the rules.
+  ThreadPassRunner passes_;
   // The layout stretched to this screen's font.
   LayoutScale scale_{kDesignTextHeight};
   // What the log pane takes beside its lines, for the smallest size.
