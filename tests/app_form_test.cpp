@@ -29,12 +29,6 @@ const std::string kSource = "/srv/received";
 
 class FormRulesTest : public ::testing::Test {
  protected:
-  FormRulesTest() {
-    InitRegistryVariables("/usr/bin/swaptide");
-    SetHiveProvider([hive = hive](RootKey) { return hive; });
-  }
-  ~FormRulesTest() override { SetHiveProvider({}); }
-
   void SetUp() override {
     // As the window's layout names them.
     edit.NamedAs = "RSSsource";
@@ -74,7 +68,10 @@ class FormRulesTest : public ::testing::Test {
     return value ? DwordFrom(*value) : std::nullopt;
   }
 
-  std::shared_ptr<RecordingHive> hive = std::make_shared<RecordingHive>();
+  // First, so that it goes last: the form and its controls save their values as they go, and
+  // must find the recording hive, not the user's store.
+  ScopedRecordingHive store;
+  std::shared_ptr<RecordingHive> hive = store.hive;
   FakeFormWindow window;
   FakeLabeledEdit edit{"LabeledEditSource"};
   FakeComboBox from{"ComboBoxFrom"};
@@ -318,6 +315,22 @@ TEST_F(FormRulesTest, OnlyTheMouseLeavingTheDirectoryFieldWritesBeforeTheClose) 
 
   f.Close();
   EXPECT_EQ(StoredInteger("FromSatellite"), 3);
+}
+
+// A directory pasted in quotes, with a space after it, is scanned and watched as the directory
+// it names, and stored as it was typed.
+TEST_F(FormRulesTest, AQuotedDirectoryIsScannedWithoutItsQuotesAndStoredAsTyped) {
+  const std::string typed = "\"" + kSource + "\" ";
+  hive->Put(kKey, "RSSsource", StringValue(typed));
+  TFormRenameRSSfiles& f = Build(WithProgram({"-start"}));
+  f.FormShow();
+  ASSERT_EQ(edit.Text(), typed);
+  f.TimerStartupTimer();
+  ASSERT_TRUE(f.FRunning) << "the start-up check did not find the directory";
+  f.TimerScanTimer();
+  EXPECT_EQ(files->directories[kSource].entries[0].name, "H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  f.Close();
+  EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue(typed));
 }
 
 // A folder of its own under the system's temporary one, removed with what it holds.
