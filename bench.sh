@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release preset, runs the pass benchmark on Qt's offscreen
 # platform, and puts its figures into docs/performance.md and its growth plot into
-# docs/growth.png. Optional arguments: --arrivals, to run the arrival scenario instead (about ten
+# docs/growth.png. Optional arguments: --arrivals, to run the arrival scenario instead (about eight
 # minutes) into the Arrivals section; the folder to fill the scenario directories in (/tmp).
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${SWAPTIDE_PACKAGES[@]}" util-linux gnuplot-nox

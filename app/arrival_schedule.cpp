@@ -1,45 +1,71 @@
 #include "arrival_schedule.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace swaptide {
 
 ArrivalSchedule::ArrivalSchedule(Timer& timer, SteadyClock clock)
     : timer_(timer), clock_(std::move(clock)) {}
 
+void ArrivalSchedule::NamesArrived(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (namesDue_.insert(name).second) names_.push_back(name);
+  }
+}
+
 void ArrivalSchedule::Arrived() {
   if (passRunning_) {
-    due_ = true;
+    wholeDue_ = true;
   } else {
     Arm();
   }
 }
 
-void ArrivalSchedule::PassStarting() {
+bool ArrivalSchedule::Ticked() {
   timer_.SetEnabled(false);
-  recheck_ = false;
-  passRunning_ = true;
-  due_ = false;
+  if (std::exchange(burst_, false)) return true;
+  NamesArrived(inFlight_);
+  inFlight_.clear();
+  return false;
 }
 
-void ArrivalSchedule::PassEnded(bool leftInFlight) {
+std::vector<std::string> ArrivalSchedule::TakeNames() {
+  if (passRunning_) return {};
+  namesDue_.clear();
+  return std::exchange(names_, {});
+}
+
+void ArrivalSchedule::PassStarting(bool whole) {
+  passRunning_ = true;
+  if (!whole) return;
+  timer_.SetEnabled(false);
+  burst_ = false;
+  wholeDue_ = false;
+  names_.clear();
+  namesDue_.clear();
+  inFlight_.clear();
+}
+
+void ArrivalSchedule::PassEnded(const std::vector<std::string>& leftInFlight) {
   passRunning_ = false;
-  if (due_) {
-    due_ = false;
-    Arm();
-  } else if (leftInFlight) {
-    timer_.SetEnabled(false);
+  if (std::exchange(wholeDue_, false)) Arm();
+  inFlight_.insert(inFlight_.end(), leftInFlight.begin(), leftInFlight.end());
+  // A countdown under way already brings these too.
+  if (!inFlight_.empty() && !timer_.Enabled()) {
     timer_.SetInterval(int(kInFlightRecheck.count()));
     timer_.SetEnabled(true);
-    recheck_ = true;
   }
 }
 
 void ArrivalSchedule::Cancel() {
   timer_.SetEnabled(false);
   passRunning_ = false;
-  due_ = false;
-  recheck_ = false;
+  wholeDue_ = false;
+  burst_ = false;
+  names_.clear();
+  namesDue_.clear();
+  inFlight_.clear();
 }
 
 // The timer runs while a burst waits for its pass, so a stopped one, or one waiting only to look
@@ -48,8 +74,8 @@ void ArrivalSchedule::Arm() {
   using std::chrono::duration_cast;
   using std::chrono::milliseconds;
   const auto now = clock_();
-  if (!timer_.Enabled() || recheck_) burstStart_ = now;
-  recheck_ = false;
+  if (!burst_) burstStart_ = now;
+  burst_ = true;
   const milliseconds left =
       std::min(kQuiet, duration_cast<milliseconds>(burstStart_ + kBurstLimit - now));
   // Off first: an equal interval would not restart the countdown. An interval of 0 never runs.

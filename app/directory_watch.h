@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace swaptide {
 
@@ -16,17 +17,27 @@ class WatchError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a watch read in one go.
+struct Arrivals {
+  // Entries whose names begin with the watched prefix (ASCII letters compared without case),
+  // closed after being written, moved in, or made where nothing closes (a directory), in the
+  // order the system told of them; a name may come more than once. A file merely created is
+  // none: its close comes later. Where the system tells of no close (Windows), a creation or a
+  // write counts. A rename within the directory from a name already under the prefix is none:
+  // that entry was there before, and the pass's own renames must never bring a pass.
+  std::vector<std::string> names;
+  // The system dropped what it had to tell (its queue overflowed) while an entry under the prefix
+  // may have arrived: only a search of the whole directory finds it.
+  bool overflowed = false;
+};
+
 class DirectoryWatch {
  public:
   // What a watch reports. Calls come on the user-interface thread between other events, never
   // during a handler, and never after Stop or during Watch.
   struct Listener {
-    // An entry whose name begins with the watched prefix (ASCII letters compared without case)
-    // was created, moved in, or closed after being written. Several arrivals may come as one
-    // call; a system queue that overflowed counts as one arrival. A rename within the directory
-    // from a name already under the prefix is none: that entry was there before, and the pass's
-    // own renames must never bring a pass.
-    std::function<void()> arrived;
+    // Entries arrived (never an empty Arrivals).
+    std::function<void(const Arrivals& arrivals)> arrived;
     // The watch has stopped working: the directory was removed, replaced or unmounted, or its
     // events can no longer be read. `reason` says why. Nothing more is reported until the next
     // Watch.

@@ -75,6 +75,7 @@ void PassPrinter::PrintMessage(std::string_view message, LogPriority priority) {
 }
 
 void PassPrinter::Print(LogPriority priority, std::string_view line) {
+  const std::lock_guard lock(printing_);
   if (prioritized_) std::fputs(PriorityPrefix(priority).c_str(), out_);
   std::fwrite(line.data(), 1, line.size(), out_);
   std::fputc('\n', out_);

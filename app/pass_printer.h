@@ -70,6 +70,9 @@ class PassPrinter {
   bool passHeldBackLines_ = false;
   std::atomic<bool> outputLost_{false};
 
+  // Keeps a pass's lines, printed on its own thread, and a message from the window's thread from
+  // running into one another.
+  std::mutex printing_;
   std::mutex mutex_;
   std::condition_variable changed_;
   // When the oldest line not yet flushed was printed.

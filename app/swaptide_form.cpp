@@ -18,7 +18,8 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
                                          FormControls controls,
                                          std::unique_ptr<FileSystem> fileSystem,
                                          std::vector<std::string> arguments, SteadyClock clock,
-                                         ServiceNotices* notices, Pause pause)
+                                         ServiceNotices* notices, Pause pause,
+                                         PassRunner* passes)
     : window_(window),
       placement_(placement),
       LabeledEditSource(controls.LabeledEditSource),
@@ -35,7 +36,8 @@ TFormRenameRSSfiles::TFormRenameRSSfiles(FormWindow& window, PlacedWindow& place
       notices_(notices ? *notices : silentNotices_),
       watchdog_(notices_, std::move(clock)),
       statusFile_(ReadRegistryString("StatusFile"),
-                  [&window](const std::string& line) { window.ReportStatusFile(line); }) {
+                  [&window](const std::string& line) { window.ReportStatusFile(line); }),
+      passes_(passes ? *passes : inlinePasses_) {
   TimerStartup.SetInterval(kStartupCheckDelayMs);
   TimerStartup.SetEnabled(true);
 }
@@ -74,6 +76,13 @@ void TFormRenameRSSfiles::FormDestroy() { FFormInfo.reset(); }
 
 bool TFormRenameRSSfiles::Close() {
   notices_.Stopping();
+  // A pass under way ends at its next entry, and what it did is shown and counted.
+  stopPass_ = true;
+  try {
+    passes_.Finish();
+  } catch (...) {
+    // The program is closing: what escaped the pass changes nothing of what the close writes.
+  }
   // Whatever ends the program, monitors must not go on reading that it scans.
   FRunning = false;
   TimerScan.SetEnabled(false);
@@ -88,15 +97,31 @@ bool TFormRenameRSSfiles::Close() {
 }
 
 PassReport TFormRenameRSSfiles::ScanAndRename() {
-  PassReport report = RunRenamePass(
-      *fileSystem_, LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text(), NowUTC, {},
-      [this](std::string_view line) { window_.PassLineDone(line); },
-      [this] {
-        // A long pass keeps the watchdog fed; only a rename that hangs trips it.
-        watchdog_.Feed();
-        // A stop is honoured at the next entry; the rest waits for the next start.
-        return !window_.CloseRequested();
-      });
+  PassReport report = Shown(RunRenamePass(*fileSystem_, LabeledEditSource.Text(),
+                                          ComboBoxFrom.Text(), ComboBoxTo.Text(), NowUTC, {},
+                                          LineDone(), GoOn()),
+                            false);
+  Waiting(report, nullptr);
+  return report;
+}
+
+PassLineObserver TFormRenameRSSfiles::LineDone() {
+  return [this](std::string_view line) { window_.PassLineDone(line); };
+}
+
+PassGoOn TFormRenameRSSfiles::GoOn() {
+  return [this] {
+    // A long pass keeps the watchdog fed; only a rename that hangs trips it.
+    watchdog_.Feed();
+    // A stop is honoured at the next entry; the rest waits for the next start.
+    return !stopPass_ && !window_.CloseRequested();
+  };
+}
+
+PassReport TFormRenameRSSfiles::Shown(PassReport report, bool byName) {
+  // Names that no entry bears any more (renamed since, taken by another program) are no news:
+  // the pane and the title go on showing the pass before.
+  if (byName && report.foundNothing) return report;
   window_.ShowPass(report);
   // A directory that cannot be read is named, with the reason, where a title would only say
   // "error".
@@ -114,7 +139,6 @@ PassReport TFormRenameRSSfiles::ScanAndRename() {
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   status_.renamed += report.renamed;
   status_.errors += report.failed;
-  status_.waiting = report.stillBeingWritten + report.inUse + report.failed;
   status_.readable = !report.unreadable;
   return report;
 }
@@ -176,6 +200,18 @@ void TFormRenameRSSfiles::Reload() {
   notices_.Ready();
 }
 
+void TFormRenameRSSfiles::Waiting(const PassReport& report,
+                                  const std::vector<std::string>* lookedAt) {
+  if (lookedAt) {
+    for (const std::string& name : *lookedAt) waiting_.erase(name);
+  } else {
+    waiting_.clear();
+  }
+  waiting_.insert(report.inFlight.begin(), report.inFlight.end());
+  waiting_.insert(report.refused.begin(), report.refused.end());
+  status_.waiting = std::int64_t(waiting_.size());
+}
+
 void TFormRenameRSSfiles::ButtonRunStopClick() {
   if (FRunning) {
     StopScanning();
@@ -190,16 +226,63 @@ void TFormRenameRSSfiles::TimerScanTimer() {
   TimerScan.SetInterval(kPassPeriodMs);
   // A close that has begun starts no pass, even when its event waits behind this tick.
   if (!FRunning || window_.CloseRequested()) return;
+  if (passRunning_) {
+    // Stopped and started again while a pass was ending: this pass comes after it.
+    scanDue_ = true;
+    return;
+  }
   ScheduledPass();
 }
 
 void TFormRenameRSSfiles::TimerArrivalTimer() {
-  arrivals_.Cancel();
-  if (!FRunning || window_.CloseRequested()) return;
-  ScheduledPass();
+  const bool whole = arrivals_.Ticked();
+  if (!FRunning || window_.CloseRequested()) {
+    arrivals_.Cancel();
+    return;
+  }
+  if (!whole) {
+    LookAtArrivals();
+  } else if (passRunning_) {
+    arrivals_.Arrived();
+  } else {
+    ScheduledPass();
+  }
 }
 
-void TFormRenameRSSfiles::ArrivalWatchArrived() { arrivals_.Arrived(); }
+void TFormRenameRSSfiles::ArrivalWatchArrived(const Arrivals& arrivals) {
+  // Awaiting the directory through a folder above it, what arrives is its next part: a whole pass
+  // then reads the directory and watches it.
+  if (arrivals.overflowed || !sourceWatch_.Watching()) {
+    arrivals_.Arrived();
+    return;
+  }
+  arrivals_.NamesArrived(arrivals.names);
+  if (FRunning && !window_.CloseRequested()) LookAtArrivals();
+}
+
+// Each look is a pass of its own over the names, with its lines, title and counts; the scan
+// timer's countdown goes on, so the whole pass still comes as the net for what no watch tells.
+void TFormRenameRSSfiles::LookAtArrivals() {
+  if (passRunning_ || !FRunning || window_.CloseRequested()) return;
+  std::vector<std::string> names = arrivals_.TakeNames();
+  if (names.empty()) return;
+  arrivals_.PassStarting(false);
+  passRunning_ = true;
+  stopPass_ = false;
+  auto pass = [this, names, source = LabeledEditSource.Text(), from = ComboBoxFrom.Text(),
+               to = ComboBoxTo.Text(), lineDone = LineDone(), goOn = GoOn()] {
+    return RunNamedRenamePass(*fileSystem_, source, from, to, names, NowUTC, {}, lineDone, goOn);
+  };
+  passes_.Run(std::move(pass), [this, names](PassReport report, std::exception_ptr failure) {
+    passRunning_ = false;
+    if (failure) PassFailed(failure);
+    report = Shown(std::move(report), true);
+    Waiting(report, &names);
+    arrivals_.PassEnded(report.inFlight);
+    WriteStatus();
+    PassEnded();
+  });
+}
 
 // Monitors learn of it now, not at the next pass.
 void TFormRenameRSSfiles::ArrivalWatchLost(const std::string& reason) {
@@ -273,6 +356,9 @@ void TFormRenameRSSfiles::StartScanning() {
 
 void TFormRenameRSSfiles::StopScanning() {
   FRunning = false;
+  // A pass under way ends at its next entry.
+  stopPass_ = true;
+  scanDue_ = false;
   TimerScan.SetEnabled(false);
   arrivals_.Cancel();
   if (watchArrivals_) sourceWatch_.Stop();
@@ -285,24 +371,32 @@ void TFormRenameRSSfiles::ScheduledPass() {
   // brought it.
   TimerScan.SetEnabled(false);
   TimerScan.SetInterval(kPassPeriodMs);
-  arrivals_.PassStarting();
+  arrivals_.PassStarting(true);
   if (LabeledEditSource.Text() != writerCheckSaidFor_ &&
       fileSystem_->IsDirectory(LabeledEditSource.Text())) {
     SayWriterCheck();
   }
-  bool readable = false;
-  bool leftInFlight = false;
-  try {
-    const PassReport report = ScanAndRename();
-    readable = !report.unreadable;
-    // A program that holds a file open without writing it is looked at as often as a writer.
-    leftInFlight = report.stillBeingWritten + report.inUse > 0;
-  } catch (...) {
-    // No further pass will run, so the button must not go on saying "Stop".
-    StopScanning();
-    // Nobody would press Run again: the program closes and the supervisor learns of it.
-    if (window_.Unattended()) window_.Exit(kExitPassFailed);
-    throw;
+  passRunning_ = true;
+  stopPass_ = false;
+  // What the controls say now is this pass's: an edit meanwhile is the next one's.
+  auto pass = [this, source = LabeledEditSource.Text(), from = ComboBoxFrom.Text(),
+               to = ComboBoxTo.Text(), lineDone = LineDone(), goOn = GoOn()] {
+    return RunRenamePass(*fileSystem_, source, from, to, NowUTC, {}, lineDone, goOn);
+  };
+  passes_.Run(std::move(pass), [this](PassReport report, std::exception_ptr failure) {
+    passRunning_ = false;
+    if (failure) PassFailed(failure);
+    ScheduledPassEnded(Shown(std::move(report), false));
+  });
+}
+
+void TFormRenameRSSfiles::ScheduledPassEnded(const PassReport& report) {
+  Waiting(report, nullptr);
+  const bool readable = !report.unreadable;
+  // Stopped meanwhile: no further pass.
+  if (!FRunning) {
+    WriteStatus();
+    return;
   }
   TimerScan.SetEnabled(true);
   if (watchArrivals_ &&
@@ -310,8 +404,27 @@ void TFormRenameRSSfiles::ScheduledPass() {
     arrivals_.Arrived();
   }
   // Without the watch the 45-second pass takes what is left in flight.
-  arrivals_.PassEnded(watchArrivals_ && leftInFlight);
+  arrivals_.PassEnded(watchArrivals_ ? report.inFlight : std::vector<std::string>{});
   WriteStatus();
+  PassEnded();
+}
+
+// What came due while the pass ran: a pass the scan timer brought, or names told meanwhile.
+void TFormRenameRSSfiles::PassEnded() {
+  if (!FRunning || window_.CloseRequested()) return;
+  if (std::exchange(scanDue_, false)) {
+    ScheduledPass();
+    return;
+  }
+  LookAtArrivals();
+}
+
+void TFormRenameRSSfiles::PassFailed(std::exception_ptr failure) {
+  // No further pass will run, so the button must not go on saying "Stop".
+  StopScanning();
+  // Nobody would press Run again: the program closes and the supervisor learns of it.
+  if (window_.Unattended()) window_.Exit(kExitPassFailed);
+  std::rethrow_exception(failure);
 }
 
 void TFormRenameRSSfiles::WriteStatus() {

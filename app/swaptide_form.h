@@ -5,13 +5,17 @@
 // win32/) builds the window and its controls, forwards their events to the handlers here under
 // their established names, and shows what the rules set.
 
+#include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "arrival_schedule.h"
+#include "pass_runner.h"
 #include "directory_watch.h"
 #include "file_system.h"
 #include "form_window.h"
@@ -65,11 +69,12 @@ class TFormRenameRSSfiles {
   // run on `fileSystem`; the switches are read from `arguments`, the program name first. `clock`
   // times bursts of arrivals and the watchdog. A supervisor, when there is one, hears of the
   // start-up check, each pass's title, the program at work and the close through `notices`.
-  // `pause` makes the start-up check's pause.
+  // `pause` makes the start-up check's pause. Passes run on `passes`, at once when it is null.
   TFormRenameRSSfiles(FormWindow& window, PlacedWindow& placement, FormControls controls,
                       std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments,
                       SteadyClock clock = std::chrono::steady_clock::now,
-                      ServiceNotices* notices = nullptr, Pause pause = SleepFor);
+                      ServiceNotices* notices = nullptr, Pause pause = SleepFor,
+                      PassRunner* passes = nullptr);
   TFormRenameRSSfiles(const TFormRenameRSSfiles&) = delete;
   TFormRenameRSSfiles& operator=(const TFormRenameRSSfiles&) = delete;
 
@@ -102,13 +107,16 @@ class TFormRenameRSSfiles {
   void TimerScanTimer();
   void TimerStartupTimer();
   void TimerArrivalTimer();
-  // The watch's Listener: an entry arrived under the From prefix; the watch stopped working; it
+  // The watch's Listener: entries arrived under the From prefix; the watch stopped working; it
   // moved to the directory a mount put under the path.
-  void ArrivalWatchArrived();
+  void ArrivalWatchArrived(const Arrivals& arrivals);
   void ArrivalWatchLost(const std::string& reason);
   void ArrivalWatchRemounted(const std::string& reason);
   // From the event loop, every WatchdogPeriod() when that is not zero: the program is at work.
-  void WatchdogTick() { watchdog_.Feed(); }
+  // While a pass runs, only the pass feeds it, so a rename that hangs still trips it.
+  void WatchdogTick() {
+    if (!passRunning_) watchdog_.Feed();
+  }
   std::chrono::milliseconds WatchdogPeriod() const { return watchdog_.Period(); }
   // The directory field's text has changed, by the user or the program.
   void LabeledEditSourceChange();
@@ -127,6 +135,23 @@ class TFormRenameRSSfiles {
   void StopScanning();
   // The pass a timer has come for; the scan timer then counts 45 seconds from its end.
   void ScheduledPass();
+  // Looks at the entries that arrived by name, when no pass runs, until none is left to look at.
+  void LookAtArrivals();
+  // The rest of the pass the scan timer or an overflow brought, once it has been shown.
+  void ScheduledPassEnded(const PassReport& report);
+  // Starts what came due while a pass ran.
+  void PassEnded();
+  // What a pass tells of each entry's line, and asks before each entry; called on the pass's
+  // thread.
+  PassLineObserver LineDone();
+  PassGoOn GoOn();
+  // Shows a pass's outcome in the pane, the title and the counts: one over the whole directory,
+  // or `byName` over arrivals.
+  PassReport Shown(PassReport report, bool byName);
+  // The entries left under their names after `report`: of all of them, or of those `lookedAt`.
+  void Waiting(const PassReport& report, const std::vector<std::string>* lookedAt);
+  // What escaped a pass: scanning stops, and the program too where nobody sees it; rethrown.
+  [[noreturn]] void PassFailed(std::exception_ptr failure);
   std::string WatchedPrefix() const;
   // What an unattended start says it will do: directory, satellites, watch and settings store.
   std::string StartupLine() const;
@@ -161,6 +186,15 @@ class TFormRenameRSSfiles {
   StatusMetrics status_;
   bool statusUnreadable_ = false;   // the supervisor's status says the directory cannot be read
   std::string writerCheckSaidFor_;  // the directory the writer check was last said for
+  // The entries the passes left under their names (in flight or refused), for the status file.
+  std::unordered_set<std::string> waiting_;
+  // Where passes run, and whether one is under way (from its start to its outcome shown, on the
+  // window's thread); stopPass_ is read by the pass, set by Stop and the close.
+  InlinePassRunner inlinePasses_;
+  PassRunner& passes_;
+  bool passRunning_ = false;
+  bool scanDue_ = false;  // the scan timer came while a pass ran
+  std::atomic<bool> stopPass_{false};
   // The window's placement record: from FormCreate to FormDestroy.
   std::unique_ptr<TRegistryFormInfo> FFormInfo;
 };

@@ -29,10 +29,14 @@ std::string List(const std::vector<double>& values, double scale, int decimals) 
 
 const char* Met(bool met) { return met ? "met" : "**missed**"; }
 
+// The kernel counts CPU time in 10 ms ticks; a difference of one is within that, whatever the
+// rounding of the seconds read.
+constexpr double kTick = 0.010 + 1e-9;
+
 }  // namespace
 
-void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
-                        const std::vector<ArrivalRun>& runs, const IdleMinutes& idle) {
+void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts, const ArrivalRun& run,
+                        const IdleMinutes& idle) {
   const Machine& m = facts.machine;
   out << "- machine: " << m.cores << " cores, " << m.cpu << ", " << m.kernel << "\n"
       << "- directory: " << facts.directory << " (" << m.fileSystem << "), "
@@ -40,20 +44,28 @@ void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
       << "- rest of the machine: " << Fixed(facts.otherBusyCores, 2) << " of " << m.cores
       << " cores busy on average during the " << Fixed(facts.wallSeconds, 0) << " s run\n\n";
 
-  out << "| program | latency median s | 90 % s | slowest s | fastest s | passes per burst |\n"
-      << "|---|---:|---:|---:|---:|---|\n";
-  for (const ArrivalRun& run : runs) {
-    const Summary latency = Summarize(run.latencies);
-    std::string passes;
-    for (const int count : run.passesPerBurst)
-      passes += (passes.empty() ? "" : ", ") + std::to_string(count);
-    out << "| `-start" << (run.watch ? " -watch" : "") << "` | " << Fixed(latency.median, 3)
-        << " | " << Fixed(Percentile(run.latencies, 0.9), 3) << " | " << Fixed(latency.max, 3)
-        << " | " << Fixed(latency.min, 3) << " | " << passes << " |\n";
-  }
-  out << "\n| idle minute | CPU ms, each run | median | wake-ups, each run | median |\n"
+  const Summary lone = Summarize(run.lone);
+  const Summary burst = Summarize(run.burst);
+  out << "| `-start -watch` | files | from close to new name: median ms | 90 % ms | slowest ms | "
+         "fastest ms |\n"
+      << "|---|---:|---:|---:|---:|---:|\n"
+      << "| lone arrivals, one at a time | " << run.lone.size() << " | "
+      << Fixed(lone.median * 1e3, 1) << " | " << Fixed(Percentile(run.lone, 0.9) * 1e3, 1) << " | "
+      << Fixed(lone.max * 1e3, 1) << " | " << Fixed(lone.min * 1e3, 1) << " |\n"
+      << "| a burst at " << ArrivalScenario::kBurstPerSecond << " a second (" << Fixed(run.burstSpan, 1)
+      << " s) | " << run.burst.size() << " | " << Fixed(burst.median * 1e3, 1) << " | "
+      << Fixed(Percentile(run.burst, 0.9) * 1e3, 1) << " | " << Fixed(burst.max * 1e3, 1) << " | "
+      << Fixed(burst.min * 1e3, 1) << " |\n\n";
+  const double cpuPerArrival = run.burstCpu / double(run.burst.size());
+  out << "The burst cost the program " << Fixed(run.burstCpu * 1e3, 0) << " ms of CPU, "
+      << Fixed(cpuPerArrival * 1e6, 0) << " µs an arrival. A writer holding one file open for a "
+         "minute: "
+      << Fixed(run.held.cpuSeconds * 1e3, 0) << " ms of CPU and " << run.held.wakeups
+      << " wake-ups in that minute.\n\n";
+
+  out << "| idle minute | CPU ms, each run | median | wake-ups, each run | median |\n"
       << "|---|---|---:|---|---:|\n";
-  // The medians of CPU seconds on the scenario's directory, with the watch and without.
+  // The medians on the scenario's directory, with the watch and without.
   double cpuMedian[2] = {};
   for (int empty = 0; empty < 2; ++empty) {
     for (int watch = 0; watch < 2; ++watch) {
@@ -71,20 +83,19 @@ void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
   }
   out << "\n";
 
-  out << "| target | measured | limit | |\n|---|---:|---|---|\n";
-  for (const ArrivalRun& run : runs) {
-    if (!run.watch) continue;
-    const Summary latency = Summarize(run.latencies);
-    const int passes = *std::max_element(run.passesPerBurst.begin(), run.passesPerBurst.end());
-    out << "| latency, median | " << Fixed(latency.median, 3) << " s | ≤ 0.4 s | "
-        << Met(latency.median <= 0.4) << " |\n"
-        << "| latency, slowest | " << Fixed(latency.max, 3) << " s | ≤ 1.0 s | "
-        << Met(latency.max <= 1.0) << " |\n"
-        << "| passes per burst, most | " << passes << " | ≤ 3 | " << Met(passes <= 3) << " |\n";
-  }
+  out << "| target | measured | limit | |\n|---|---:|---|---|\n"
+      << "| lone arrival, median | " << Fixed(lone.median * 1e3, 1) << " ms | ≤ 20 ms | "
+      << Met(lone.median <= 0.020) << " |\n"
+      << "| lone arrival, slowest of " << run.lone.size() << " | " << Fixed(lone.max * 1e3, 1)
+      << " ms | ≤ 100 ms | " << Met(lone.max <= 0.100) << " |\n"
+      << "| burst, slowest arrival | " << Fixed(burst.max * 1e3, 1) << " ms | ≤ 100 ms | "
+      << Met(burst.max <= 0.100) << " |\n"
+      << "| file held a minute, CPU over an idle minute with the watch (median) | "
+      << Fixed((run.held.cpuSeconds - cpuMedian[0]) * 1e3, 0) << " ms | ≤ 10 ms, one tick | "
+      << Met(run.held.cpuSeconds - cpuMedian[0] <= kTick) << " |\n";
   const double extra = cpuMedian[0] - cpuMedian[1];
   out << "| idle minute, watch on less off (medians) | " << Fixed(extra * 1e3, 0)
-      << " ms | ≤ 10 ms | " << Met(extra <= 0.010) << " |\n";
+      << " ms | ≤ 10 ms, one tick | " << Met(extra <= kTick) << " |\n";
 }
 
 }  // namespace swaptide::bench

@@ -21,8 +21,8 @@ struct ArrivalFacts {
 // and without it [1].
 using IdleMinutes = std::vector<IdleMinute>[2][2];
 
-// `runs` with and without the watch, and the idle minutes.
-void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts,
-                        const std::vector<ArrivalRun>& runs, const IdleMinutes& idle);
+// The watching program's `run`, and the idle minutes.
+void PrintArrivalReport(std::ostream& out, const ArrivalFacts& facts, const ArrivalRun& run,
+                        const IdleMinutes& idle);
 
 }  // namespace swaptide::bench

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -209,52 +210,70 @@ std::vector<std::string> ArrivalScenario::Arguments(bool watch) const {
   return args;
 }
 
-ArrivalRun ArrivalScenario::Drop(bool watch) {
+ArrivalRun ArrivalScenario::Drop() {
   SetSetting(regTool_, store_, "RSSsource", "REG_SZ", directory_.Path());
-  ArrivalRun run{watch, {}, {}};
+  ArrivalRun run;
   std::vector<std::string> renamed;
+  int index = 0;
+  // Writes (or, with `moveIn`, writes beside and moves in) the next received file; its new name
+  // and the moment it was whole in the directory.
+  const auto receive = [&](bool moveIn) {
+    const std::string name = RapidScanName(kSatelliteA, index);
+    const std::string path = directory_.Path() + "/" + name;
+    if (moveIn) {
+      WriteReceived(staging_ + "/" + name);
+      if (rename((staging_ + "/" + name).c_str(), path.c_str()) != 0) ThrowErrno("rename");
+    } else {
+      WriteReceived(path);
+    }
+    const Clock::time_point whole = Clock::now();
+    renamed.push_back(RapidScanName(kSatelliteB, index++));
+    return whole;
+  };
   {
-    RunningProgram program(Arguments(watch), store_, directory_.Path());
+    RunningProgram program(Arguments(true), store_, directory_.Path());
     Observer& seen = program.Seen();
-    std::vector<Clock::time_point> burstStarts;
-    for (int burst = 0; burst < kBursts; ++burst) {
-      // Each burst at another point of the wait between passes: 4.5 s after the last pass,
-      // 13.5 s, ... 40.5 s, so that without the watch the five see the wait's whole range.
-      std::this_thread::sleep_until(seen.Titles().back() +
-                                    std::chrono::milliseconds(4500 + 9000 * burst));
-      burstStarts.push_back(Clock::now());
-      std::vector<std::string> newNames;
-      std::vector<Clock::time_point> dropped;
-      for (int i = 0; i < kFilesPerBurst; ++i) {
-        const int index = burst * kFilesPerBurst + i;
-        const std::string name = RapidScanName(kSatelliteA, index);
-        const std::string path = directory_.Path() + "/" + name;
-        if (i % 2 == 0) {
-          WriteReceived(path);
-        } else {
-          WriteReceived(staging_ + "/" + name);
-          if (rename((staging_ + "/" + name).c_str(), path.c_str()) != 0) ThrowErrno("rename");
-        }
-        dropped.push_back(Clock::now());
-        newNames.push_back(RapidScanName(kSatelliteB, index));
-      }
-      if (!seen.WaitForNames(newNames, 120s)) program.Fail("left a burst unrenamed for 120 s");
-      for (int i = 0; i < kFilesPerBurst; ++i) {
-        run.latencies.push_back(Seconds(seen.Appeared(newNames[i]) - dropped[i]));
-      }
-      renamed.insert(renamed.end(), newNames.begin(), newNames.end());
-      // The passes a burst brings have all come by then.
-      std::this_thread::sleep_for(2s);
+    for (int i = 0; i < kLone; ++i) {
+      const Clock::time_point whole = receive(i % 2 == 1);
+      if (!seen.WaitForNames({renamed.back()}, 60s)) program.Fail("left a lone arrival for 60 s");
+      run.lone.push_back(Seconds(seen.Appeared(renamed.back()) - whole));
+      // Alone: nothing of this one is left when the next comes.
+      std::this_thread::sleep_for(100ms);
     }
-    burstStarts.push_back(Clock::now());
-    const std::vector<Clock::time_point> titles = seen.Titles();
-    for (int burst = 0; burst < kBursts; ++burst) {
-      int passes = 0;
-      for (const Clock::time_point title : titles) {
-        passes += title >= burstStarts[burst] && title < burstStarts[burst + 1];
-      }
-      run.passesPerBurst.push_back(passes);
+
+    const double cpuBefore = CpuSeconds(program.Pid());
+    std::vector<std::string> burstNames;
+    std::vector<Clock::time_point> closes;
+    const Clock::time_point burstStart = Clock::now();
+    for (int i = 0; i < kBurstFiles; ++i) {
+      std::this_thread::sleep_until(burstStart + i * std::chrono::microseconds(1000000 / kBurstPerSecond));
+      closes.push_back(receive(false));
+      burstNames.push_back(renamed.back());
     }
+    if (!seen.WaitForNames(burstNames, 120s)) program.Fail("left a burst unrenamed for 120 s");
+    Clock::time_point last = burstStart;
+    for (int i = 0; i < kBurstFiles; ++i) {
+      const Clock::time_point appeared = seen.Appeared(burstNames[i]);
+      run.burst.push_back(Seconds(appeared - closes[i]));
+      last = std::max(last, appeared);
+    }
+    run.burstSpan = Seconds(closes.back() - closes.front());
+    // Read once the last new name is there: what the program spent on the burst, and little else.
+    run.burstCpu = CpuSeconds(program.Pid()) - cpuBefore;
+
+    // A writer that holds its file a minute: the program may look at it, not search for it.
+    const std::string name = RapidScanName(kSatelliteA, index);
+    const int held = open((directory_.Path() + "/" + name).c_str(),
+                          O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (held < 0 || write(held, "begun", 5) != 5) ThrowErrno("write " + name);
+    const double cpu = CpuSeconds(program.Pid());
+    const std::map<pid_t, long long> wakeups = ThreadWakeups(program.Pid());
+    std::this_thread::sleep_for(60s);
+    run.held = {CpuSeconds(program.Pid()) - cpu,
+                WakeupsBetween(wakeups, ThreadWakeups(program.Pid()))};
+    close(held);
+    renamed.push_back(RapidScanName(kSatelliteB, index++));
+    if (!seen.WaitForNames({renamed.back()}, 60s)) program.Fail("left the held file once closed");
   }
   for (const std::string& name : renamed) unlink((directory_.Path() + "/" + name).c_str());
   return run;

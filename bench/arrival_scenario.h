@@ -1,7 +1,7 @@
 #pragma once
 // Received files dropped into a directory the running program scans, as a station drops them:
-// how long each waits for its new name, how many passes a burst brings, and what the program
-// costs while nothing arrives.
+// how long each waits for its new name, alone and in a burst, what a file held open costs, and
+// what the program costs while nothing arrives.
 
 #include <array>
 #include <string>
@@ -17,16 +17,20 @@ struct IdleMinute {
   long long wakeups;  // times its threads (those alive at the end) went to sleep and woke again
 };
 
+// The watching program's answer to arrivals, times in seconds.
 struct ArrivalRun {
-  bool watch;                       // started with -watch
-  std::vector<double> latencies;    // seconds from close or move-in to the new name, each file
-  std::vector<int> passesPerBurst;  // passes the program printed a title for, each burst
+  std::vector<double> lone;   // from close or move-in to the new name, each lone arrival
+  std::vector<double> burst;  // the same, each file of the burst
+  double burstSpan = 0;       // from the burst's first close to its last
+  double burstCpu = 0;        // the program's CPU from the burst's start to its last new name
+  IdleMinute held;            // the program's minute while a writer holds one file open
 };
 
 class ArrivalScenario {
  public:
-  static constexpr int kBursts = 5;
-  static constexpr int kFilesPerBurst = 40;
+  static constexpr int kLone = 20;
+  static constexpr int kBurstFiles = 1000;
+  static constexpr int kBurstPerSecond = 200;
   static constexpr int kFileBytes = 10 * 1024;
   static constexpr int kOthers = 100000;
 
@@ -40,10 +44,11 @@ class ArrivalScenario {
 
   const std::string& Directory() const { return directory_.Path(); }
 
-  // Starts the program with -start (and -watch), drops the bursts, half of each written in
-  // place and half moved in, each burst once the last is renamed, at a different point of the
-  // 45-second wait; leaves the directory as it found it.
-  ArrivalRun Drop(bool watch);
+  // Starts the program with -start -watch and, once its first pass is done: drops kLone files
+  // one at a time, half written in place and half moved in, each once the last is renamed; then
+  // writes kBurstFiles in place at kBurstPerSecond; then holds one file open for a minute before
+  // closing it. Leaves the directory as it found it.
+  ArrivalRun Drop();
 
   // What the program uses in the minute after its first pass with nothing arriving: with the
   // watch [0] and without it [1], run side by side so that both meet the same load. On the

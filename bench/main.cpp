@@ -1,6 +1,6 @@
 // swaptide-bench [--arrivals] [PARENT]: times rename passes on directories it fills under PARENT
 // (/tmp by default) and prints the figures as Markdown on standard output; progress goes to
-// stderr. With --arrivals it runs the arrival scenario instead, which takes about ten minutes.
+// stderr. With --arrivals it runs the arrival scenario instead, which takes about nine minutes.
 
 #include <QApplication>
 #include <chrono>
@@ -24,14 +24,13 @@ using namespace swaptide::bench;
 
 namespace {
 
-// Each run of the program with the watch and without it, then idle minutes of the two side by
-// side, on the scenario's directory and on an empty one.
+// The watching program's run, then idle minutes with the watch and without it side by side, on
+// the scenario's directory and on an empty one.
 int RunArrivals(const std::string& parent) {
   const auto start = std::chrono::steady_clock::now();
   const BusyMeter busy;
   ArrivalScenario scenario(SWAPTIDE_BINARY, SWAPTIDE_REG_BINARY, parent);
-  std::vector<ArrivalRun> runs;
-  for (const bool watch : {true, false}) runs.push_back(scenario.Drop(watch));
+  const ArrivalRun run = scenario.Drop();
   IdleMinutes idle;
   for (int round = 0; round < 3; ++round) {
     for (const bool empty : {false, true}) {
@@ -42,7 +41,7 @@ int RunArrivals(const std::string& parent) {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   PrintArrivalReport(
       std::cout,
-      {DescribeMachine(parent), scenario.Directory(), busy.OtherBusyCores(), wall.count()}, runs,
+      {DescribeMachine(parent), scenario.Directory(), busy.OtherBusyCores(), wall.count()}, run,
       idle);
   return 0;
 }

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
-#include <limits>
+#include <sstream>
 #include <system_error>
 #include <unordered_map>
 
@@ -18,6 +18,11 @@
 
 namespace swaptide {
 namespace {
+
+// Names held for one delivery at most, as many as the kernel queues by default: past that, one
+// search of the directory costs less than the look-ups by name, which the event loop, busy with a
+// pass meanwhile, would make later anyway.
+constexpr std::size_t kMostNames = 16384;
 
 constexpr std::uint32_t kMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                 IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
@@ -39,25 +44,42 @@ std::uint64_t MountOf(const std::string& path) {
   return (status.stx_mask & STATX_MNT_ID) ? status.stx_mnt_id : 0;
 }
 
-// Each mount's parent, by their numbers.
-std::unordered_map<std::uint64_t, std::uint64_t> MountParents() {
-  std::unordered_map<std::uint64_t, std::uint64_t> parents;
+// One mount of the table, by its number: its parent's number, and what tells it from a mount
+// given the same number once it is gone (numbers are reused at once): its device, its root and
+// where it is mounted.
+struct MountEntry {
+  std::uint64_t parent = 0;
+  std::string what;
+};
+using MountTable = std::unordered_map<std::uint64_t, MountEntry>;
+
+MountTable ReadMountTable() {
+  MountTable mounts;
   std::ifstream table("/proc/self/mountinfo");
-  for (std::uint64_t mount, parent; table >> mount >> parent;) {
-    parents[mount] = parent;
-    table.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::uint64_t mount = 0;
+    MountEntry entry;
+    std::string device, root, point;
+    if (fields >> mount >> entry.parent >> device >> root >> point) {
+      entry.what = device + ' ' + root + ' ' + point;
+      mounts[mount] = std::move(entry);
+    }
   }
-  return parents;
+  return mounts;
 }
 
-// What became of the mounts between the directory the watch was on and the one it is on now.
-std::string RemountReason(std::uint64_t before, std::uint64_t now) {
-  const auto parents = MountParents();
-  const auto parent = parents.find(now);
-  if (before != 0 && parent != parents.end() && parent->second == before) {
+// What became of the mounts between `before`, the mount the watched directory was on, and `now`,
+// the one the path leads to now.
+std::string RemountReason(std::uint64_t before, const std::string& beforeWhat, std::uint64_t now) {
+  const MountTable mounts = ReadMountTable();
+  const auto old = mounts.find(before);
+  if (before == 0 || now == 0) return "the file systems mounted there changed";
+  if (old == mounts.end() || old->second.what != beforeWhat) return "its file system was unmounted";
+  const auto added = mounts.find(now);
+  if (added != mounts.end() && added->second.parent == before) {
     return "a file system was mounted on it";
   }
-  if (before != 0 && !parents.contains(before)) return "its file system was unmounted";
   return "the file systems mounted there changed";
 }
 
@@ -120,6 +142,9 @@ void ArrivalWatch::Watch(const std::string& path, std::string_view prefix) {
   device_ = known ? status.st_dev : 0;
   inode_ = known ? status.st_ino : 0;
   mount_ = MountOf(path);
+  const MountTable mounts = mount_ != 0 ? ReadMountTable() : MountTable();
+  const auto entry = mounts.find(mount_);
+  mountWhat_ = entry != mounts.end() ? entry->second.what : std::string();
 }
 
 void ArrivalWatch::Stop() {
@@ -128,7 +153,7 @@ void ArrivalWatch::Stop() {
   // Fails harmlessly where the system has ended the watch already.
   inotify_rm_watch(fd_, wd_);
   wd_ = -1;
-  arrived_ = false;
+  arrived_ = {};
   lost_.reset();
   mountsChanged_ = false;
   unmounted_ = false;
@@ -151,7 +176,7 @@ void ArrivalWatch::ReadEvents() {
     const std::lock_guard lock(mutex_);
     if (size > 0) Take(buffer, std::size_t(size));
     if (mounts && wd_ >= 0) mountsChanged_ = true;
-    if ((arrived_ || lost_ || mountsChanged_) && !posted_) {
+    if ((arrived_.overflowed || !arrived_.names.empty() || lost_ || mountsChanged_) && !posted_) {
       posted_ = true;
       QMetaObject::invokeMethod(
           &receiver_, [this] { Deliver(); }, Qt::QueuedConnection);
@@ -166,7 +191,7 @@ void ArrivalWatch::Take(const char* events, std::size_t size) {
     at += sizeof(inotify_event) + event->len;
     if (event->mask & IN_Q_OVERFLOW) {
       // Some arrivals were dropped, maybe all: a pass will find them.
-      arrived_ = true;
+      Overflowed();
     } else if (event->wd == wd_ && (event->mask & IN_UNMOUNT)) {
       // The path now leads to the directory underneath, or to nothing.
       unmounted_ = true;
@@ -176,15 +201,32 @@ void ArrivalWatch::Take(const char* events, std::size_t size) {
       if (lost_ || event->len == 0 || !HasPrefixIgnoringAsciiCase(event->name, prefix_)) continue;
       if (event->mask & IN_MOVED_FROM) {
         renamedFromPrefix_ = event->cookie;
-      } else if (!(event->mask & IN_MOVED_TO) || event->cookie != renamedFromPrefix_) {
-        arrived_ = true;
+      } else if (event->mask & IN_MOVED_TO) {
+        if (event->cookie != renamedFromPrefix_) Named(event->name);
+      } else if (event->mask & (IN_CLOSE_WRITE | IN_ISDIR)) {
+        // A file made is awaited at its close; a directory made has none.
+        Named(event->name);
       }
     }
   }
 }
 
+void ArrivalWatch::Named(const char* name) {
+  if (arrived_.overflowed) return;
+  if (arrived_.names.size() == kMostNames) {
+    Overflowed();
+    return;
+  }
+  arrived_.names.emplace_back(name);
+}
+
+void ArrivalWatch::Overflowed() {
+  arrived_.overflowed = true;
+  arrived_.names.clear();
+}
+
 void ArrivalWatch::Deliver() {
-  bool arrived = false;
+  Arrivals arrived;
   std::optional<std::string> lost;
   bool mountsChanged = false;
   bool unmounted = false;
@@ -192,13 +234,13 @@ void ArrivalWatch::Deliver() {
   {
     const std::lock_guard lock(mutex_);
     posted_ = false;
-    arrived = std::exchange(arrived_, false);
+    arrived = std::exchange(arrived_, {});
     lost = std::exchange(lost_, std::nullopt);
     mountsChanged = std::exchange(mountsChanged_, false);
     unmounted = std::exchange(unmounted_, false);
     watch = watches_;
   }
-  if (arrived) listener_.arrived();
+  if (arrived.overflowed || !arrived.names.empty()) listener_.arrived(arrived);
   // Unless the arrival's listener has replaced or stopped the watch meanwhile.
   {
     const std::lock_guard lock(mutex_);
@@ -224,6 +266,7 @@ void ArrivalWatch::FollowMounts(bool unmounted) {
     prefix = prefix_;
   }
   const std::uint64_t before = mount_;
+  const std::string beforeWhat = mountWhat_;
   try {
     Watch(std::string(path_), prefix);
   } catch (const WatchError& error) {
@@ -232,7 +275,7 @@ void ArrivalWatch::FollowMounts(bool unmounted) {
   }
   // Read from the table, not from the watch's own events, which may come before or after the
   // table's change, or not at all where the file system stays mounted elsewhere.
-  listener_.remounted(RemountReason(before, mount_));
+  listener_.remounted(RemountReason(before, beforeWhat, mount_));
 }
 
 }  // namespace swaptide

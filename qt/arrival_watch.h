@@ -42,6 +42,9 @@ class ArrivalWatch : public DirectoryWatch {
   void ReadEvents();
   // What one read gave, for the present watch; called with mutex_ held.
   void Take(const char* events, std::size_t size);
+  // An arrival by name; all of them, when too many wait or some were dropped. With mutex_ held.
+  void Named(const char* name);
+  void Overflowed();
   // On the event loop: reports what the reader found since the last delivery.
   void Deliver();
   // On the event loop, after the mount table changed under the present watch: watches the
@@ -58,6 +61,7 @@ class ArrivalWatch : public DirectoryWatch {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::uint64_t mount_ = 0;  // its mount's number in the mount table, 0 where unknown
+  std::string mountWhat_;    // and that mount's device, root and mount point
   std::thread reader_;
 
   std::mutex mutex_;      // guards what follows, shared with the reader
@@ -66,7 +70,7 @@ class ArrivalWatch : public DirectoryWatch {
   std::string prefix_;
   // The last rename out of a name under the prefix: its move into a name here is no arrival.
   std::uint32_t renamedFromPrefix_ = 0;
-  bool arrived_ = false;  // found, not yet delivered
+  Arrivals arrived_;  // found, not yet delivered
   std::optional<std::string> lost_;
   bool mountsChanged_ = false;  // the mount table changed, or the directory's file system went
   bool unmounted_ = false;      // the latter: the watch's own events have ended

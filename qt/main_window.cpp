@@ -79,7 +79,12 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
       TimerScan(this, "TimerScan", [this] { form_->TimerScanTimer(); }),
       TimerStartup(this, "TimerStartup", [this] { form_->TimerStartupTimer(); }),
       TimerArrival(this, "TimerArrival", [this] { form_->TimerArrivalTimer(); }),
-      arrivalWatch_({[this] { form_->ArrivalWatchArrived(); },
+      passes_([this] {
+        // Queued to this window: a delivery that finds it gone is dropped, and the close has
+        // had the pass's outcome already.
+        QMetaObject::invokeMethod(this, [this] { passes_.Deliver(); }, Qt::QueuedConnection);
+      }),
+      arrivalWatch_({[this](const Arrivals& arrivals) { form_->ArrivalWatchArrived(arrivals); },
                      [this](const std::string& reason) { form_->ArrivalWatchLost(reason); },
                      [this](const std::string& reason) { form_->ArrivalWatchRemounted(reason); }}) {
   InitIconResource();
@@ -117,7 +122,7 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
                 FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, TimerScan,
                              TimerStartup, TimerArrival, arrivalWatch_},
                 std::move(fileSystem), Utf8Arguments(arguments), std::chrono::steady_clock::now,
-                notices_.get());
+                notices_.get(), SleepFor, &passes_);
   form_->LoadControls();
   // Fed between events; a pass feeds it between its entries.
   if (const auto period = form_->WatchdogPeriod(); period.count() > 0) {

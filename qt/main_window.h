@@ -19,6 +19,7 @@
 #include "form_window.h"
 #include "layout_scale.h"
 #include "main_form.h"
+#include "pass_runner.h"
 #include "pvk_combo_box_widget.h"
 #include "pvk_labeled_edit_widget.h"
 #include "service_notices.h"
@@ -106,6 +107,9 @@ class MainWindow : public QWidget, public FormWindow {
   WidgetPlacement placement_{*this};
   // Made before the rules that tell it, and gone after them.
   std::unique_ptr<ServiceNotices> notices_ = CreateServiceNotices();
+  // Passes run on a thread of their own, so that the window answers meanwhile; the rules hear of
+  // each one's end on the window's thread, from the event loop.
+  ThreadPassRunner passes_;
   ArrivalWatch arrivalWatch_;
   std::optional<TFormRenameRSSfiles> form_;
   bool shownOnce_ = false;

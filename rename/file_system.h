@@ -58,6 +58,12 @@ class Directory {
   // DirectoryError when the listing fails; no match is no failure.
   virtual void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) = 0;
 
+  // Appends each of `names` that an entry here still bears, with its time key, in the order
+  // given, without listing the directory: what a watch reported is looked up by name alone. A
+  // name no longer here is left out; none is opened. Prepares the renames as ListMatching does,
+  // in its place.
+  virtual void FindNamed(const std::vector<std::string>& names, std::vector<FoundEntry>& list) = 0;
+
   // Renames `from` to `to` within this directory, unless a writer still holds it open: a file
   // is never handed on under its new name half written. Never replaces an existing entry. A
   // crash at any instant leaves the entry under one of its names, and nothing else that

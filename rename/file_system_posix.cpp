@@ -182,6 +182,21 @@ class PosixDirectory : public Directory {
     }
   }
 
+  void FindNamed(const std::vector<std::string>& names, std::vector<FoundEntry>& list) override {
+    const std::int32_t utcOffset = UtcOffsetNow();
+    const std::int64_t now = std::time(nullptr);
+    recent_.clear();
+    for (const std::string& name : names) {
+      struct stat status;
+      // Gone since it was reported, or not ours to look into: there is nothing to rename.
+      if (fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      list.push_back({name, DosTimeKey(status.st_mtim.tv_sec, utcOffset)});
+      if (S_ISREG(status.st_mode) && RecentlyWritten(status, now)) {
+        recent_.insert(std::hash<std::string_view>()(name));
+      }
+    }
+  }
+
   // The way is chosen anew for every rename from what the file system answers, so one that
   // starts refusing the flag or links halfway through a pass is still handled. Another copy of
   // the program, or another program, may act on either name between any two calls, so after a

@@ -73,6 +73,18 @@ class Win32Directory : public Directory {
     if (error != ERROR_NO_MORE_FILES) ThrowDirectoryError(error);
   }
 
+  void FindNamed(const std::vector<std::string>& names, std::vector<FoundEntry>& list) override {
+    for (const std::string& name : names) {
+      WIN32_FILE_ATTRIBUTE_DATA found;
+      // Gone since it was reported, or not ours to look into: there is nothing to rename.
+      if (!GetFileAttributesExW((path_ + Utf16FromWtf8(name)).c_str(), GetFileExInfoStandard,
+                                &found)) {
+        continue;
+      }
+      list.push_back({name, TimeKey(found.ftLastWriteTime)});
+    }
+  }
+
   RenameOutcome Rename(const std::string& from, const std::string& to) override {
     const std::wstring source = path_ + Utf16FromWtf8(from);
     if (const std::optional<RenameOutcome> held = WriterHolds(source)) return *held;

@@ -1,6 +1,8 @@
 #include "rename_pass.h"
 
 #include <exception>
+#include <functional>
+#include <unordered_set>
 
 #include "display_name.h"
 #include "entry_order.h"
@@ -48,10 +50,12 @@ bool RenameEntry(Directory& directory, const std::string& name, const std::strin
       return true;
     case RenameOutcome::Kind::kStillBeingWritten:
       ++report.stillBeingWritten;
+      report.inFlight.push_back(name);
       AppendNoteLine(report.text, "Still being written: ", name);
       return true;
     case RenameOutcome::Kind::kInUse:
       ++report.inUse;
+      report.inFlight.push_back(name);
       AppendNoteLine(report.text, "In use by another program: ", name);
       return true;
     case RenameOutcome::Kind::kGone:
@@ -68,6 +72,7 @@ bool RenameEntry(Directory& directory, const std::string& name, const std::strin
     AppendDisplayName(report.text, outcome.reason);
   }
   ++report.failed;
+  report.refused.push_back(name);
   return false;
 }
 
@@ -88,17 +93,22 @@ std::unique_ptr<Directory> ListMatchingFiles(FileSystem& fileSystem, const std::
   return directory;
 }
 
-PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
-                         std::string_view from, std::string_view to, const UtcClock& clock,
-                         const std::string& locale, const PassLineObserver& lineDone,
-                         const PassGoOn& goOn) {
+namespace {
+
+// Opens the pass's directory and finds its entries; as ListMatchingFiles.
+using FindEntries = std::function<std::unique_ptr<Directory>(std::vector<FoundEntry>& list)>;
+
+PassReport RunPass(const std::string& sourceText, std::string_view from, std::string_view to,
+                   const FindEntries& find, const UtcClock& clock,
+                   const std::string& locale, const PassLineObserver& lineDone,
+                   const PassGoOn& goOn) {
   // Read once a pass, so that a locale changed meanwhile shows in the next pass's titles.
   const TitleLocale titleLocale = TitleLocaleOf(locale);
   PassReport report;
   std::vector<FoundEntry> list;
   std::unique_ptr<Directory> directory;
   try {
-    directory = ListMatchingFiles(fileSystem, sourceText, from, list);
+    directory = find(list);
   } catch (const DirectoryError& error) {
     // A share that has gone away must not look like a quiet one.
     report.text = "Cannot read ";
@@ -142,6 +152,43 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
                                " UTC - " + std::to_string(report.renamed) + " files renamed");
   }
   return report;
+}
+
+}  // namespace
+
+PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
+                         std::string_view from, std::string_view to, const UtcClock& clock,
+                         const std::string& locale, const PassLineObserver& lineDone,
+                         const PassGoOn& goOn) {
+  return RunPass(
+      sourceText, from, to,
+      [&](std::vector<FoundEntry>& list) {
+        return ListMatchingFiles(fileSystem, sourceText, from, list);
+      },
+      clock, locale, lineDone, goOn);
+}
+
+PassReport RunNamedRenamePass(FileSystem& fileSystem, const std::string& sourceText,
+                              std::string_view from, std::string_view to,
+                              const std::vector<std::string>& names, const UtcClock& clock,
+                              const std::string& locale, const PassLineObserver& lineDone,
+                              const PassGoOn& goOn) {
+  // Each once, and only those the satellite's files bear: the watch may have told of a name
+  // twice, or for a satellite chosen before.
+  const std::string prefix = SearchPrefix(from);
+  std::vector<std::string> asked;
+  std::unordered_set<std::string_view> seen;
+  for (const std::string& name : names) {
+    if (HasPrefixIgnoringAsciiCase(name, prefix) && seen.insert(name).second) asked.push_back(name);
+  }
+  return RunPass(
+      sourceText, from, to,
+      [&](std::vector<FoundEntry>& list) {
+        std::unique_ptr<Directory> directory = fileSystem.OpenDirectory(sourceText);
+        if (directory) directory->FindNamed(asked, list);
+        return directory;
+      },
+      clock, locale, lineDone, goOn);
 }
 
 }  // namespace swaptide

@@ -27,6 +27,9 @@ struct PassReport {
   int inUse = 0;              // entries left for a later pass: held open by a program that
                               // is not writing them but refuses their move
   int failed = 0;             // entries whose line begins "Error with: "
+  // The names of the entries left under their names: still being written or in use, and refused.
+  std::vector<std::string> inFlight{};
+  std::vector<std::string> refused{};
 };
 
 // Told each entry's log line (no line break) as soon as its rename has been tried, while the pass
@@ -52,5 +55,14 @@ PassReport RunRenamePass(FileSystem& fileSystem, const std::string& sourceText,
                          std::string_view from, std::string_view to, const UtcClock& clock = NowUTC,
                          const std::string& locale = {}, const PassLineObserver& lineDone = {},
                          const PassGoOn& goOn = {});
+
+// As RunRenamePass, over those of `names` that entries of `sourceText` named for `from` still
+// bear, looked up by name: the directory is not listed. Arrivals told by a watch take this way.
+// Entries none of the names still bears make a pass that found nothing.
+PassReport RunNamedRenamePass(FileSystem& fileSystem, const std::string& sourceText,
+                              std::string_view from, std::string_view to,
+                              const std::vector<std::string>& names,
+                              const UtcClock& clock = NowUTC, const std::string& locale = {},
+                              const PassLineObserver& lineDone = {}, const PassGoOn& goOn = {});
 
 }  // namespace swaptide

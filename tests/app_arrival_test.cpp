@@ -1,11 +1,13 @@
-// When arrivals bring a pass, over a fake watch, fake timers and a clock the test moves: the
-// "watch" switch, the coalescing of a burst, arrivals during a pass, the scan timer restarting
-// after every pass, Stop, and the watch's outages said once. No toolkit and no display.
+// When arrivals are renamed, over a fake watch, fake timers and a clock the test moves: the
+// "watch" switch, an arrival looked at by name at once, the coalescing of a burst the watch could
+// not name, arrivals during a pass, entries in flight looked at again, Stop, and the watch's
+// outages said once. No toolkit and no display.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "registry_data.h"
 #include "registry_variables.h"
@@ -75,12 +77,17 @@ class ArrivalRulesTest : public ::testing::Test {
     return *form;
   }
 
-  // Moves the clock on to `at` (from the test's start) and lets the system report a file written
-  // under the watched prefix.
-  void ArriveAt(std::chrono::milliseconds at) {
+  // Moves the clock on to `at` (from the test's start) and lets the system report that it dropped
+  // what it had to tell: arrivals the watch cannot name.
+  void OverflowAt(std::chrono::milliseconds at) {
     now = start + at;
-    watch.Changed(watch.path, watch.prefix + "20240405_0815.nat");
+    watch.Overflowed(watch.path);
   }
+  // Makes entries under the watched prefix, with their time keys, as a receiver writes them.
+  void Receive(const std::vector<FoundEntry>& entries) {
+    for (const FoundEntry& entry : entries) files.directories[kSource].entries.push_back(entry);
+  }
+  int Listings() { return files.directories[kSource].listings; }
   // When the arrival timer will tick, from the test's start.
   std::chrono::milliseconds ArrivalTickAt() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now - start) +
@@ -97,7 +104,7 @@ class ArrivalRulesTest : public ::testing::Test {
   HookedFileSystem files;
   FakeDirectoryWatch watch{
       files,
-      {[this] { form->ArrivalWatchArrived(); },
+      {[this](const Arrivals& a) { form->ArrivalWatchArrived(a); },
        [this](const std::string& reason) { form->ArrivalWatchLost(reason); },
        [this](const std::string& reason) { form->ArrivalWatchRemounted(reason); }}};
   const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::time_point(1h);
@@ -140,7 +147,40 @@ struct BurstCase {
   std::chrono::milliseconds passAt;
 };
 
-TEST_F(ArrivalRulesTest, ABurstBecomesOnePassAQuarterSecondAfterItsLastArrivalAtMostASecondLate) {
+// Arrivals told by name are renamed as soon as they are read, in the pass's order (oldest first,
+// then by name), looked up by name alone: the directory is not listed, and the 45-second pass's
+// countdown goes on.
+TEST_F(ArrivalRulesTest, ArrivalsToldByNameAreRenamedAtOnceWithoutAListing) {
+  TFormRenameRSSfiles& f = Build();
+  f.TimerScanTimer();
+  const int listings = Listings();
+  const int scanStarts = scanTimer.starts;
+  const std::string b = watch.prefix + "b";
+  const std::string a = watch.prefix + "a";
+  const std::string older = watch.prefix + "z-older";
+  Receive({{b, 200}, {a, 200}, {older, 150}, {watch.prefix + "not told", 100}});
+
+  watch.Changed(kSource, {b, a, older, b, watch.prefix + "never made"});
+  EXPECT_EQ(window.passes, 2);
+  EXPECT_EQ(window.pane, older + " => H-000-MSG3__-MSG3_RSS_z-older\n" + a +
+                             " => H-000-MSG3__-MSG3_RSS_a\n" + b + " => H-000-MSG3__-MSG3_RSS_b");
+  EXPECT_TRUE(window.title.ends_with(" UTC - 3 files renamed")) << window.title;
+  EXPECT_EQ(Listings(), listings);
+  EXPECT_EQ(scanTimer.starts, scanStarts);
+  EXPECT_TRUE(scanTimer.Enabled());
+  EXPECT_FALSE(arrivalTimer.Enabled());
+
+  // Names no entry bears any more are no news: the pane and the title stay.
+  watch.Changed(kSource, {b});
+  EXPECT_EQ(window.passes, 2);
+  EXPECT_TRUE(window.title.ends_with(" UTC - 3 files renamed")) << window.title;
+
+  // The next whole pass finds what nobody told of.
+  f.TimerScanTimer();
+  EXPECT_EQ(window.pane, watch.prefix + "not told => H-000-MSG3__-MSG3_RSS_not told");
+}
+
+TEST_F(ArrivalRulesTest, AnOverflowBecomesOneWholePassAQuarterSecondAfterItsLastAtMostASecondLate) {
   const BurstCase cases[] = {
       {"one arrival", {0ms}, 250ms},
       {"a burst that pauses", {0ms, 100ms, 240ms}, 490ms},
@@ -156,13 +196,15 @@ TEST_F(ArrivalRulesTest, ABurstBecomesOnePassAQuarterSecondAfterItsLastArrivalAt
     f.TimerScanTimer();  // the first pass: the scan timer now waits its 45 seconds
     const int passes = window.passes;
 
-    for (const std::chrono::milliseconds at : c.arrivals) ArriveAt(at);
+    for (const std::chrono::milliseconds at : c.arrivals) OverflowAt(at);
     EXPECT_EQ(window.passes, passes);
     EXPECT_TRUE(arrivalTimer.Enabled());
     EXPECT_EQ(ArrivalTickAt(), c.passAt);
 
+    const int listings = Listings();
     f.TimerArrivalTimer();
     EXPECT_EQ(window.passes, passes + 1);
+    EXPECT_EQ(Listings(), listings + 1);
     EXPECT_FALSE(arrivalTimer.Enabled());
   }
 }
@@ -172,8 +214,8 @@ TEST_F(ArrivalRulesTest, TheScanTimerCountsFortyFiveSecondsFromEveryPassWhoeverS
   f.TimerScanTimer();
   const int starts = scanTimer.starts;
 
-  // An arrival's pass starts the 45 seconds afresh.
-  ArriveAt(10s);
+  // A whole pass an overflow brings starts the 45 seconds afresh.
+  OverflowAt(10s);
   f.TimerArrivalTimer();
   EXPECT_EQ(window.passes, 2);
   EXPECT_TRUE(scanTimer.Enabled());
@@ -181,28 +223,40 @@ TEST_F(ArrivalRulesTest, TheScanTimerCountsFortyFiveSecondsFromEveryPassWhoeverS
   EXPECT_EQ(scanTimer.starts, starts + 1);
 
   // The scan timer's pass takes in a burst still waiting: no second pass for it.
-  ArriveAt(20s);
+  OverflowAt(20s);
   f.TimerScanTimer();
   EXPECT_EQ(window.passes, 3);
   EXPECT_FALSE(arrivalTimer.Enabled());
 
   // The next burst's limit counts from its own first arrival.
-  ArriveAt(30s);
+  OverflowAt(30s);
   EXPECT_EQ(arrivalTimer.Interval(), 250);
 }
 
-TEST_F(ArrivalRulesTest, ArrivalsWhileAPassRunsOnlyMakeOneMorePassDue) {
+TEST_F(ArrivalRulesTest, ArrivalsWhileAPassRunsOnlyMakeOneMoreLookAndOneMorePassDue) {
   TFormRenameRSSfiles& f = Build();
+  const std::string late = watch.prefix + "late";
   bool timerDuringPass = true;
+  int passesDuringPass = 0;
+  bool first = true;
   files.onOpen = [&] {
-    files.onOpen = nullptr;
-    ArriveAt(1s);
-    ArriveAt(1100ms);
+    if (!std::exchange(first, false)) return;
+    Receive({{late, 300}});
+    watch.Changed(kSource, late);
+    OverflowAt(1s);
+    OverflowAt(1100ms);
     timerDuringPass = arrivalTimer.Enabled();
+    passesDuringPass = window.passes;
   };
   f.TimerScanTimer();
   EXPECT_FALSE(timerDuringPass);
+  EXPECT_EQ(passesDuringPass, 0);
   EXPECT_EQ(window.passes, 1);
+  // The name told meanwhile is looked at once the pass has ended; the pass renamed it already,
+  // so that is no news.
+  EXPECT_EQ(files.directories[kSource].lookedUp, std::vector<std::string>{late});
+  EXPECT_EQ(window.pane, kReceived + " => H-000-MSG3__-MSG3_RSS_20240405_0815.nat\n" + late +
+                             " => H-000-MSG3__-MSG3_RSS_late");
   // Due after the pass, as a burst that starts then.
   EXPECT_TRUE(arrivalTimer.Enabled());
   EXPECT_EQ(arrivalTimer.Interval(), 250);
@@ -212,27 +266,46 @@ TEST_F(ArrivalRulesTest, ArrivalsWhileAPassRunsOnlyMakeOneMorePassDue) {
   EXPECT_FALSE(arrivalTimer.Enabled());
 }
 
-// A writer's close is not always reported, so a pass that left a file in flight looks again two
-// seconds later, until none is left; an arrival meanwhile is a burst as ever.
-TEST_F(ArrivalRulesTest, EntriesLeftInFlightAreLookedAtAgainUntilNoneIsLeft) {
+// A writer's close is not always reported, so a pass that left a file in flight looks at it
+// again, by its name alone, two seconds later, until none is left; its close's event asks the
+// same.
+TEST_F(ArrivalRulesTest, EntriesLeftInFlightAreLookedAtAloneUntilNoneIsLeft) {
   files.directories[kSource].beingWritten = {kReceived};
   TFormRenameRSSfiles& f = Build();
   f.TimerScanTimer();
   EXPECT_EQ(window.pane, "Still being written: " + kReceived);
   EXPECT_TRUE(arrivalTimer.Enabled());
   EXPECT_EQ(arrivalTimer.Interval(), 2000);
+  const int listings = Listings();
+  Receive({{watch.prefix + "other", 50}});
 
-  ArriveAt(1s);
-  EXPECT_EQ(arrivalTimer.Interval(), 250);
   f.TimerArrivalTimer();
   EXPECT_EQ(window.passes, 2);
+  EXPECT_EQ(window.pane, "Still being written: " + kReceived);
+  EXPECT_TRUE(arrivalTimer.Enabled());
   EXPECT_EQ(arrivalTimer.Interval(), 2000);
 
   files.directories[kSource].beingWritten.clear();
   f.TimerArrivalTimer();
   EXPECT_EQ(window.passes, 3);
-  EXPECT_EQ(files.directories[kSource].entries[0].name, "H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  EXPECT_EQ(window.pane, kReceived + " => H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
   EXPECT_FALSE(arrivalTimer.Enabled());
+  EXPECT_EQ(Listings(), listings);
+
+  // One told by name and left in flight is looked at again too; its close brings it sooner.
+  const std::string held = watch.prefix + "held";
+  Receive({{held, 400}});
+  files.directories[kSource].beingWritten = {held};
+  watch.Changed(kSource, held);
+  EXPECT_EQ(window.pane, "Still being written: " + held);
+  EXPECT_EQ(arrivalTimer.Interval(), 2000);
+  files.directories[kSource].beingWritten.clear();
+  watch.Changed(kSource, held);
+  EXPECT_EQ(window.pane, held + " => H-000-MSG3__-MSG3_RSS_held");
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.pane, held + " => H-000-MSG3__-MSG3_RSS_held");
+  EXPECT_FALSE(arrivalTimer.Enabled());
+  EXPECT_EQ(Listings(), listings);
 
   // Without the watch the 45-second pass is the next look.
   files.directories[kSource].entries = {{kReceived, 100}};
@@ -247,7 +320,7 @@ TEST_F(ArrivalRulesTest, EntriesLeftInFlightAreLookedAtAgainUntilNoneIsLeft) {
 TEST_F(ArrivalRulesTest, StopCancelsBothTimersAndATickOnItsWayRunsNoPass) {
   TFormRenameRSSfiles& f = Build();
   f.TimerScanTimer();
-  ArriveAt(1s);
+  OverflowAt(1s);
 
   f.ButtonRunStopClick();
   EXPECT_FALSE(scanTimer.Enabled());
@@ -256,23 +329,33 @@ TEST_F(ArrivalRulesTest, StopCancelsBothTimersAndATickOnItsWayRunsNoPass) {
   f.TimerArrivalTimer();
   EXPECT_EQ(window.passes, 1);
 
-  // Nor does one that comes after a close has begun.
+  // Nor does one that comes after a close has begun, nor an arrival by name then.
   f.ButtonRunStopClick();
-  ArriveAt(2s);
+  OverflowAt(2s);
   window.closeRequested = true;
   f.TimerArrivalTimer();
+  Receive({{watch.prefix + "late", 1}});
+  watch.Changed(kSource, watch.prefix + "late");
   EXPECT_EQ(window.passes, 1);
 }
 
 TEST_F(ArrivalRulesTest, APassThatThrowsStopsTheWatchWithScanning) {
-  TFormRenameRSSfiles& f = Build();
-  files.onOpen = [] { throw std::bad_alloc(); };
-  ArriveAt(1s);
-  EXPECT_THROW(f.TimerArrivalTimer(), std::bad_alloc);
-  EXPECT_FALSE(f.FRunning);
-  EXPECT_FALSE(watch.watching);
-  EXPECT_FALSE(scanTimer.Enabled());
-  EXPECT_FALSE(arrivalTimer.Enabled());
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName ? "a look by name" : "a whole pass");
+    TFormRenameRSSfiles& f = Build();
+    files.onOpen = [] { throw std::bad_alloc(); };
+    if (byName) {
+      EXPECT_THROW(watch.Changed(kSource, kReceived), std::bad_alloc);
+    } else {
+      OverflowAt(1s);
+      EXPECT_THROW(f.TimerArrivalTimer(), std::bad_alloc);
+    }
+    files.onOpen = nullptr;
+    EXPECT_FALSE(f.FRunning);
+    EXPECT_FALSE(watch.watching);
+    EXPECT_FALSE(scanTimer.Enabled());
+    EXPECT_FALSE(arrivalTimer.Enabled());
+  }
 }
 
 // A directory not there yet (a share mounted late) is no failure of the watch: the nearest folder
@@ -292,7 +375,6 @@ TEST_F(ArrivalRulesTest, AMissingDirectoryIsAwaitedThroughItsNearestFolder) {
   EXPECT_EQ(window.title.substr(window.title.size() - 5), "error");
   files.directories["/srv/late"];
   watch.Changed("/srv", "late");
-  ArriveAt(300ms);
   f.TimerArrivalTimer();
   EXPECT_EQ(window.passes, 2);
   EXPECT_EQ(watch.path, "/srv/late");
@@ -300,7 +382,6 @@ TEST_F(ArrivalRulesTest, AMissingDirectoryIsAwaitedThroughItsNearestFolder) {
 
   files.directories[gone].entries = {{kReceived, 100}};
   watch.Changed("/srv/late", "rss");
-  ArriveAt(600ms);
   f.TimerArrivalTimer();
   EXPECT_EQ(window.passes, 3);
   EXPECT_TRUE(watch.watching);

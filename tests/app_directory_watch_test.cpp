@@ -53,7 +53,8 @@ struct FakeWatchRig {
   FakeFileSystem files;
   FakeDirectoryWatch watch{
       files,
-      {[this] { listener.arrived(); }, [this](const std::string& reason) { listener.lost(reason); },
+      {[this](const Arrivals& arrived) { listener.arrived(arrived); },
+       [this](const std::string& reason) { listener.lost(reason); },
        [this](const std::string& reason) { listener.remounted(reason); }}};
 };
 

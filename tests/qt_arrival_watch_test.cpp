@@ -40,9 +40,13 @@ void MoveAwayAsSentinel(const std::string& directory, const std::string& away) {
 // A watch whose reports are counted.
 struct CountingWatch {
   int arrivals = 0;
+  std::vector<std::string> names;  // those the arrivals told of, in order
   std::vector<std::string> losses;
   std::vector<std::string> remounts;
-  ArrivalWatch watch{{[this] { ++arrivals; },
+  ArrivalWatch watch{{[this](const Arrivals& arrived) {
+                        ++arrivals;
+                        names.insert(names.end(), arrived.names.begin(), arrived.names.end());
+                      },
                       [this](const std::string& reason) { losses.push_back(reason); },
                       [this](const std::string& reason) { remounts.push_back(reason); }}};
 };
@@ -129,24 +133,36 @@ struct InotifyWatchRig {
 
   DirectoryWatch::Listener listener;
   ScratchDirectory scratch;
-  ArrivalWatch watch{{[this] { listener.arrived(); },
+  ArrivalWatch watch{{[this](const Arrivals& arrived) { listener.arrived(arrived); },
                       [this](const std::string& reason) { listener.lost(reason); },
                       [this](const std::string& reason) { listener.remounted(reason); }}};
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Inotify, DirectoryWatchContract, InotifyWatchRig);
 
-// A FIFO is an entry like any other; opening it would wait for a writer forever.
-TEST(ArrivalWatch, AFifoUnderThePrefixArrivesAndIsNeverOpened) {
+// A file made is told of at its close, not before: renamed at its creation it would be handed on
+// half written. Nothing made is opened by the watch, a FIFO among them, whose opening would wait
+// for a writer forever.
+TEST(ArrivalWatch, AnEntryMadeArrivesOnlyWhenItsWriterClosesIt) {
   ScratchDirectory scratch;
   CountingWatch counting;
   counting.watch.Watch(scratch.Root(), kPrefix);
-  ASSERT_EQ(mkfifo(scratch.Path(kReceived).c_str(), 0600), 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return counting.arrivals > 0; }, 5000));
+  const int writer = open(scratch.Path(kReceived).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "data", 4), 4);
+  ASSERT_EQ(mkfifo(scratch.Path(kPrefix + "fifo").c_str(), 0600), 0);
+  // Told after the creations, in order, so by then they would have been told of.
+  Touch(scratch.Path(kPrefix + "sentinel"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !counting.names.empty(); }, 5000));
+  EXPECT_EQ(counting.names, std::vector<std::string>{kPrefix + "sentinel"});
   // A writer that finds no reader is refused at once.
   errno = 0;
-  EXPECT_EQ(open(scratch.Path(kReceived).c_str(), O_WRONLY | O_NONBLOCK), -1);
+  EXPECT_EQ(open(scratch.Path(kPrefix + "fifo").c_str(), O_WRONLY | O_NONBLOCK), -1);
   EXPECT_EQ(errno, ENXIO);
+
+  ASSERT_EQ(close(writer), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counting.names.size() == 2; }, 5000));
+  EXPECT_EQ(counting.names.back(), kReceived);
 }
 
 struct RefusedCase {
@@ -391,13 +407,35 @@ TEST_F(WatchedWindowTest, APassNeverBringsAnother) {
   }
 }
 
-TEST_F(WatchedWindowTest, ABurstOfAHundredThousandArrivalsIsOnePass) {
+// Each arrival is renamed by name as its close is read, those read together in one look, and
+// more than the watch holds for one delivery in a pass over the whole directory: every one is
+// renamed once, and nothing is left due.
+TEST_F(WatchedWindowTest, ABurstOfAHundredThousandArrivalsIsRenamedWhole) {
   Start();
+  int renamed = 0;
+  QObject::connect(&window, &MainWindow::PassFinished,
+                   [&](const PassReport& report) { renamed += report.renamed; });
   for (const std::string& name : ManyReceived(100000)) Touch(scratch.Path(name));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 2; }, 120000));
-  EXPECT_TRUE(Title().ends_with(" - 100000 files renamed")) << Title();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return renamed == 100000; }, 120000)) << renamed;
   AwaitSentinel();
-  EXPECT_EQ(passes.count(), 2);
+  EXPECT_EQ(renamed, 100000);
+  EXPECT_FALSE(scratch.Exists(kPrefix + "0"));
+}
+
+// An arrival is renamed by name, the directory's other entries never listed: its look is as
+// quick beside a backlog of other files as alone.
+TEST_F(WatchedWindowTest, AnArrivalIsRenamedByItsNameAtOnce) {
+  Touch(scratch.Path("H-000-MSG4__-MSG4_RSS_other"));
+  Start();
+  passes.clear();
+  Touch(scratch.Path(kReceived));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 1; }, 5000));
+  EXPECT_TRUE(scratch.Exists(kRenamed));
+  EXPECT_EQ(window.MemoActions->toPlainText().toStdString(), kReceived + " => " + kRenamed);
+  EXPECT_TRUE(Title().ends_with(" UTC - 1 files renamed")) << Title();
+  // The 45-second pass stays as the net.
+  EXPECT_TRUE(window.TimerScan.Enabled());
+  EXPECT_FALSE(window.TimerArrival.Enabled());
 }
 
 // A share mounted on the directory after the start, then gone again: a file that lands on it, and
@@ -434,6 +472,7 @@ TEST_F(WatchedWindowTest, ADirectoryDeletedAndMadeAgainIsSaidOnceAndWatchedAfter
   // The pass 45 seconds on finds it again.
   ASSERT_EQ(mkdir(scratch.Root().c_str(), 0700), 0);
   window.Form().TimerScanTimer();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 2; }, 10000));
   Touch(scratch.Path(kReceived));
   ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 3; }, 10000));
   EXPECT_TRUE(scratch.Exists(kRenamed));

@@ -174,8 +174,10 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
   clock.start();
   long baseline = 0;
   for (int pass = 1; pass <= kPasses; ++pass) {
-    // The tick the scan timer would deliver, then what the event loop does between ticks.
+    // The tick the scan timer would deliver, the pass's end, then what the event loop does
+    // between ticks.
     form.Form().TimerScanTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passes == pass; }, 60000));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (pass == kPassesBeforeBaseline) baseline = ResidentBytes();
@@ -221,6 +223,7 @@ TEST(LongRunTest, ThousandsOfPassesLoseNothingAndKeepMemoryFlat) {
   const int waiting = int(expectedLines.size()) - blocked;
 
   form.Form().TimerScanTimer();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return passes == kPasses + 1; }, 60000));
   const double seconds = double(clock.elapsed()) / 1000;
 
   // Every file where it belongs, with what the station wrote into it, and nothing else.

@@ -487,8 +487,8 @@ TEST(Process, AWatchingStationRenamesADroppedFileAtOnceAndSaysWhenItLosesTheDire
   EXPECT_EQ(program.readAllStandardError().count(said), 1);
 }
 
-// A file its writer still holds is left, and said to be, with no error; its close brings the pass
-// that renames it, whole, well before the 45-second one.
+// A file its writer still holds is left alone, with no error; its close brings its rename, whole,
+// well before the 45-second pass.
 TEST(Process, AWatchingStationRenamesAFileOnceItsWriterHasClosedIt) {
   QTemporaryDir home;
   QTemporaryDir directory;
@@ -506,13 +506,20 @@ TEST(Process, AWatchingStationRenamesAFileOnceItsWriterHasClosedIt) {
   QFile written(directory.filePath(name));
   ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
   written.write("begun");
+  // Its creation brings nothing: a file closed after it is told of later, and renamed alone.
+  const QString sentinel = "H-000-MSG2__-MSG2_RSS_sentinel";
+  QFile closed(directory.filePath(sentinel));
+  ASSERT_TRUE(closed.open(QIODevice::WriteOnly));
+  closed.close();
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return printedSoFar().contains("Still being written: " + name.toUtf8() + "\n"); },
-      10000))
+      [&] { return printedSoFar().contains(sentinel.toUtf8() + " => "); }, 10000))
       << printed.toStdString();
+  EXPECT_TRUE(QFile::exists(directory.filePath(name)));
+  EXPECT_FALSE(printed.contains(name.toUtf8())) << printed.toStdString();
   written.write(" ended");
   written.close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return printedSoFar().contains("1 files renamed"); }, 20000))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return printedSoFar().contains(name.toUtf8() + " => "); }, 20000))
       << printed.toStdString();
   QFile renamed(directory.filePath("H-000-MSG3__-MSG3_RSS_20240405_0815.nat"));
   ASSERT_TRUE(renamed.open(QIODevice::ReadOnly));

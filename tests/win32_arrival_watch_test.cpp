@@ -42,7 +42,8 @@ class Win32ArrivalWatchTest : public ::testing::Test {
   int arrivals_ = 0;
   std::vector<std::string> losses_;
   ArrivalWatch watch_{
-      {[this] { ++arrivals_; }, [this](const std::string& reason) { losses_.push_back(reason); }}};
+      {[this](const Arrivals&) { ++arrivals_; },
+       [this](const std::string& reason) { losses_.push_back(reason); }}};
 };
 
 // Directories under a scratch directory of the prefix, watched as the message loop does.
@@ -103,7 +104,7 @@ struct Win32WatchRig {
 
   DirectoryWatch::Listener listener;
   const Win32ScratchDirectory scratch;
-  ArrivalWatch watch{{[this] { listener.arrived(); },
+  ArrivalWatch watch{{[this](const Arrivals& arrived) { listener.arrived(arrived); },
                       [this](const std::string& reason) { listener.lost(reason); },
                       [this](const std::string& reason) { listener.remounted(reason); }}};
 

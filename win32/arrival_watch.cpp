@@ -73,14 +73,19 @@ void ArrivalWatch::Service() {
     return;
   }
   // Read before the buffer is handed back to the system.
-  const bool arrived = overflowed ? HoldsPrefixEntry() : HoldsArrival(bytes);
+  Arrivals arrived;
+  if (overflowed) {
+    arrived.overflowed = HoldsPrefixEntry();
+  } else {
+    arrived.names = ArrivedNames(bytes);
+  }
   if (!Request(error)) {
     Close();
     listener_.lost(SystemMessage(error));
     return;
   }
   // Last, as the listener may watch anew or stop.
-  if (arrived) listener_.arrived();
+  if (arrived.overflowed || !arrived.names.empty()) listener_.arrived(arrived);
 }
 
 bool ArrivalWatch::Request(DWORD& error) {
@@ -95,17 +100,20 @@ bool ArrivalWatch::Request(DWORD& error) {
   return false;
 }
 
-bool ArrivalWatch::HoldsArrival(DWORD bytes) {
+// No close is told: a file made or written is looked at, and while its writer holds it the pass
+// leaves it in flight, to be looked at again.
+std::vector<std::string> ArrivalWatch::ArrivedNames(DWORD bytes) {
   const auto* base = reinterpret_cast<const BYTE*>(buffer_.get());
-  bool arrived = false;
+  std::vector<std::string> arrived;
   for (DWORD offset = 0; offset + sizeof(FILE_NOTIFY_INFORMATION) <= bytes;) {
     const auto* record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(base + offset);
-    const std::wstring_view name(record->FileName, record->FileNameLength / sizeof(wchar_t));
-    const bool matches = HasPrefixIgnoringAsciiCase(Wtf8FromUtf16(name), prefix_);
+    std::string name = Wtf8FromUtf16(
+        std::wstring_view(record->FileName, record->FileNameLength / sizeof(wchar_t)));
+    const bool matches = HasPrefixIgnoringAsciiCase(name, prefix_);
     switch (record->Action) {
       case FILE_ACTION_ADDED:
       case FILE_ACTION_MODIFIED:
-        arrived = arrived || matches;
+        if (matches) arrived.push_back(std::move(name));
         break;
       // A rename reports the old name, then the new one. An entry that was under the prefix
       // already did not arrive, whatever its new name: so a pass's own renames never count,
@@ -114,7 +122,7 @@ bool ArrivalWatch::HoldsArrival(DWORD bytes) {
         renamedFromPrefix_ = matches;
         break;
       case FILE_ACTION_RENAMED_NEW_NAME:
-        arrived = arrived || (matches && !renamedFromPrefix_);
+        if (matches && !renamedFromPrefix_) arrived.push_back(std::move(name));
         renamedFromPrefix_ = false;
         break;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "directory_watch.h"
 
@@ -33,8 +34,8 @@ class ArrivalWatch : public DirectoryWatch {
  private:
   // Asks for the next batch of changes; false with the system's error when it cannot.
   bool Request(DWORD& error);
-  // Whether the batch of `bytes` in the buffer holds an arrival under the prefix.
-  bool HoldsArrival(DWORD bytes);
+  // The arrivals under the prefix that the batch of `bytes` in the buffer names.
+  std::vector<std::string> ArrivedNames(DWORD bytes);
   // After an overflow: whether any entry under the prefix stands in the directory.
   bool HoldsPrefixEntry() const;
   void Close();

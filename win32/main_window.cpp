@@ -23,6 +23,8 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kFirstControlId = 100;
 
 enum TimerId : UINT_PTR { kTimerScanId = 1, kTimerStartupId, kTimerArrivalId };
+// Posted by a pass's thread when the pass has ended.
+constexpr UINT kPassEnded = WM_APP + 1;
 
 // The window's font for this screen's pixels per inch.
 HFONT CreateFormFont(BYTE pitch) {
@@ -59,7 +61,9 @@ HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, con
 }  // namespace
 
 MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments)
-    : font_(CreateFormFont(DEFAULT_PITCH)), fixedPitchFont_(CreateFormFont(FIXED_PITCH)) {
+    : font_(CreateFormFont(DEFAULT_PITCH)),
+      fixedPitchFont_(CreateFormFont(FIXED_PITCH)),
+      passes_([this] { PostMessageW(handle_, kPassEnded, 0, 0); }) {
   RegisterFormClass();
   // The height of a "0" in the window's font decides the layout's scale.
   scale_ = LayoutScale(TextExtent(font_, L"0").cy);
@@ -77,7 +81,7 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   TimerStartup = std::make_unique<WindowTimer>(handle_, kTimerStartupId);
   TimerArrival = std::make_unique<WindowTimer>(handle_, kTimerArrivalId);
   arrivalWatch_ = std::make_unique<ArrivalWatch>(DirectoryWatch::Listener{
-      [this] { Form->ArrivalWatchArrived(); },
+      [this](const Arrivals& arrivals) { Form->ArrivalWatchArrived(arrivals); },
       [this](const std::string& reason) { Form->ArrivalWatchLost(reason); },
       [this](const std::string& reason) { Form->ArrivalWatchRemounted(reason); }});
 
@@ -97,7 +101,8 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
       *this, *placement_,
       FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, *TimerScan, *TimerStartup,
                    *TimerArrival, *arrivalWatch_},
-      std::move(fileSystem), std::move(arguments));
+      std::move(fileSystem), std::move(arguments), std::chrono::steady_clock::now, nullptr,
+      SleepFor, &passes_);
   Form->LoadControls();
   LabeledEditSource->OnMouseLeave = [this] { Form->LabeledEditSourceMouseLeave(); };
   ComboBoxFrom->OnMouseLeave = [this] { Form->ComboBoxFromMouseLeave(); };
@@ -170,6 +175,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kTimerScanId) Form->TimerScanTimer();
       if (wParam == kTimerStartupId) Form->TimerStartupTimer();
       if (wParam == kTimerArrivalId) Form->TimerArrivalTimer();
+      return 0;
+    case kPassEnded:
+      passes_.Deliver();
       return 0;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) Resized(LOWORD(lParam), HIWORD(lParam));

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "form_window.h"
 #include "layout_scale.h"
 #include "main_form.h"
+#include "pass_runner.h"
 #include "pvk_combo_box_widget.h"
 #include "pvk_labeled_edit_widget.h"
 #include "swaptide_form.h"
@@ -91,11 +93,14 @@ class MainWindow : public FormWindow {
   HWND handle_ = nullptr;
   // The control that gets the focus back when the window is activated again.
   HWND focused_ = nullptr;
-  // Set once the user or the system has asked the window to close.
-  bool closing_ = false;
+  // Set once the user or the system has asked the window to close; read by a pass too.
+  std::atomic<bool> closing_ = false;
   bool settingsSaved_ = true;
   std::unique_ptr<Win32Placement> placement_;
   std::unique_ptr<ArrivalWatch> arrivalWatch_;
+  // Passes run on a thread of their own, so that the window answers meanwhile; the end of each
+  // is posted to the window, whose procedure hands it to the rules.
+  ThreadPassRunner passes_;
   // The layout stretched to this screen's font.
   LayoutScale scale_{kDesignTextHeight};
   // Each control beside its description, for the resizes.

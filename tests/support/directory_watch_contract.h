@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,7 +46,10 @@ class DirectoryWatchContract : public ::testing::Test {
 
   DirectoryWatchContract() {
     // None of the changes made here moves a mount.
-    rig.listener = {[this] { ++arrivals; },
+    rig.listener = {[this](const Arrivals& arrived) {
+                      ++arrivals;
+                      names.insert(names.end(), arrived.names.begin(), arrived.names.end());
+                    },
                     [this](const std::string& reason) { losses.push_back(reason); },
                     [](const std::string& reason) { ADD_FAILURE() << "remounted: " << reason; }};
   }
@@ -66,6 +70,7 @@ class DirectoryWatchContract : public ::testing::Test {
   Rig rig;
   DirectoryWatch& watch = rig.Watch();
   int arrivals = 0;
+  std::vector<std::string> names;  // every name arrivals told of, in order
   std::vector<std::string> losses;
 };
 
@@ -77,6 +82,7 @@ TYPED_TEST_P(DirectoryWatchContract, AnEntryMadeMovedInOrWrittenUnderThePrefixAr
     const char* name;
     std::function<void(TypeParam&, const std::string& dir)> before;  // before the watch
     std::function<void(TypeParam&, const std::string& dir)> change;
+    std::string arrived = Test::kReceived;  // the name told
   };
   const auto nothing = [](TypeParam&, const std::string&) {};
   const Case cases[] = {
@@ -90,7 +96,8 @@ TYPED_TEST_P(DirectoryWatchContract, AnEntryMadeMovedInOrWrittenUnderThePrefixAr
          rig.Rename(dir, "incoming.tmp", Test::kReceived);
        }},
       {"the prefix in other letters' case", nothing,
-       [](TypeParam& rig, const std::string& dir) { rig.Create(dir, "h-000-msg2__-msg2_rss_x"); }},
+       [](TypeParam& rig, const std::string& dir) { rig.Create(dir, "h-000-msg2__-msg2_rss_x"); },
+       "h-000-msg2__-msg2_rss_x"},
       {"a directory", nothing,
        [](TypeParam& rig, const std::string& dir) { rig.MakeSubdirectory(dir, Test::kReceived); }},
       {"written again",
@@ -102,10 +109,13 @@ TYPED_TEST_P(DirectoryWatchContract, AnEntryMadeMovedInOrWrittenUnderThePrefixAr
     SCOPED_TRACE(c.name);
     const std::string dir = this->rig.MakeDirectory("arrives" + std::to_string(++number));
     c.before(this->rig, dir);
-    this->arrivals = 0;
+    this->names.clear();
     this->watch.Watch(dir, this->kPrefix);
     c.change(this->rig, dir);
-    EXPECT_TRUE(this->rig.Await([&] { return this->arrivals > 0; }));
+    // By its name, so that it can be looked up alone.
+    EXPECT_TRUE(this->rig.Await([&] {
+      return std::find(this->names.begin(), this->names.end(), c.arrived) != this->names.end();
+    }));
     EXPECT_TRUE(this->losses.empty());
     this->watch.Stop();
   }

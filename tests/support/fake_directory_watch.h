@@ -1,12 +1,13 @@
 #pragma once
 // An arrival watch over the fake file system, told by a test what the system reports and
 // sorting it as the real ones do: only the watched directory counts, and of its changes only an
-// entry under the prefix made, moved in or written, or renamed into the prefix from a name
-// outside it. Like the real ones, it refuses a path that names no directory (here: none of the
+// entry under the prefix moved in or written, or renamed into the prefix from a name outside it,
+// each by name, and an overflow of the system's queue. Like the real ones, it refuses a path that names no directory (here: none of the
 // fake file system's), and reports nothing while stopped or after a loss.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "directory_watch.h"
 #include "file_names.h"
@@ -38,9 +39,22 @@ class FakeDirectoryWatch : public DirectoryWatch {
   }
   void Stop() override { watching = false; }
 
-  // The system reports `name` in `directory` made, moved in, or closed after being written.
+  // The system reports `names` in `directory` moved in, or closed after being written, in one
+  // read.
+  void Changed(const std::string& directory, const std::vector<std::string>& names) {
+    if (!Watches(directory)) return;
+    Arrivals arrivals;
+    for (const std::string& name : names) {
+      if (HasPrefixIgnoringAsciiCase(name, prefix)) arrivals.names.push_back(name);
+    }
+    if (!arrivals.names.empty()) listener_.arrived(arrivals);
+  }
   void Changed(const std::string& directory, const std::string& name) {
-    if (Watches(directory) && HasPrefixIgnoringAsciiCase(name, prefix)) listener_.arrived();
+    Changed(directory, std::vector<std::string>{name});
+  }
+  // The system's queue of what it had to tell about `directory` overflowed.
+  void Overflowed(const std::string& directory) {
+    if (Watches(directory)) listener_.arrived({{}, true});
   }
   // The system reports `from` renamed to `to` within `directory`: an entry already under the
   // prefix has arrived before.

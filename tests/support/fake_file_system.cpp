@@ -21,9 +21,17 @@ class FakeDirectory : public Directory {
         list.push_back(content_.entries[i]);
       }
     }
-    std::erase_if(content_.entries, [&](const FoundEntry& entry) {
-      return content_.takenAfterListing.contains(entry.name);
-    });
+    ++content_.listings;
+    TakeListed();
+  }
+
+  void FindNamed(const std::vector<std::string>& names, std::vector<FoundEntry>& list) override {
+    for (const std::string& name : names) {
+      content_.lookedUp.push_back(name);
+      const auto entry = Find(name);
+      if (entry != content_.entries.end()) list.push_back(*entry);
+    }
+    TakeListed();
   }
 
   RenameOutcome Rename(const std::string& from, const std::string& to) override {
@@ -39,6 +47,12 @@ class FakeDirectory : public Directory {
   }
 
  private:
+  void TakeListed() {
+    std::erase_if(content_.entries, [&](const FoundEntry& entry) {
+      return content_.takenAfterListing.contains(entry.name);
+    });
+  }
+
   std::vector<FoundEntry>::iterator Find(const std::string& name) {
     return std::find_if(content_.entries.begin(), content_.entries.end(),
                         [&](const FoundEntry& entry) { return entry.name == name; });

@@ -23,6 +23,8 @@ struct FakeDirectoryContent {
   std::set<std::string> takenAfterListing;  // names another program takes once they are listed
   // Entries read before the listing throws; those that match are in the list by then.
   std::size_t listingFailsAfter = std::numeric_limits<std::size_t>::max();
+  int listings = 0;                   // whole listings made, where a look by name makes none
+  std::vector<std::string> lookedUp;  // the names looks by name asked for, in order
 };
 
 class FakeFileSystem : public FileSystem {

@@ -153,6 +153,34 @@ TYPED_TEST_P(FileSystemContract, ARenameNeverReplacesAndSaysWhatBecameOfTheEntry
                                                 "H-000-MSG3__-MSG3_RSS_folder"}));
 }
 
+// What a watch reported is looked up by name: every kind of entry, in the order asked, a name
+// no longer there left out; and the renames after it are checked for writers as after a listing.
+TYPED_TEST_P(FileSystemContract, EntriesFoundByNameAreRenamedAsListedOnes) {
+  auto& rig = this->rig;
+  const std::string prefix = this->kPrefix;
+  rig.MakeFile(prefix + "b");
+  rig.MakeDirectory(prefix + "a");
+  rig.MakeFile(prefix + "written");
+  rig.MakeFile(prefix + "unasked");
+  std::vector<std::string> asked = {prefix + "b", prefix + "missing", prefix + "a"};
+  for (const std::string& other : rig.MakeOtherKinds(prefix)) asked.push_back(other);
+  asked.push_back(prefix + "written");
+  rig.HoldForWriting(prefix + "written");
+  const std::unique_ptr<Directory> directory = this->files.OpenDirectory(rig.root);
+  ASSERT_NE(directory, nullptr);
+  std::vector<FoundEntry> list;
+  directory->FindNamed(asked, list);
+
+  std::vector<std::string> found;
+  for (const FoundEntry& entry : list) found.push_back(entry.name);
+  std::vector<std::string> expected = asked;
+  std::erase(expected, prefix + "missing");
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(directory->Rename(prefix + "written", "H-000-MSG3__-MSG3_RSS_written"),
+            RenameOutcome::StillBeingWritten());
+  EXPECT_EQ(directory->Rename(prefix + "b", "H-000-MSG3__-MSG3_RSS_b"), RenameOutcome::Renamed());
+}
+
 // Copies of the program may share a directory: another copy renames the same entry between any
 // two of the calls the first one's rename is made of. The file stands once afterwards, under its
 // new name, and each copy says it was renamed or gone, never refused.
@@ -206,6 +234,7 @@ TYPED_TEST_P(FileSystemContract, IsDirectoryOnlyForAnExistingDirectory) {
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, ListsEveryKindOfEntryUnderThePrefixInAnyAsciiCase,
                             WhatIsNoDirectoryIsRefusedWithTheReason, AnUnreadableDirectoryIsRefused,
                             ARenameNeverReplacesAndSaysWhatBecameOfTheEntry,
+                            EntriesFoundByNameAreRenamedAsListedOnes,
                             ASecondCopyRenamingBetweenAnyTwoCallsLosesNothing,
                             IsDirectoryOnlyForAnExistingDirectory);
 

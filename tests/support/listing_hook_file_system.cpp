@@ -13,6 +13,11 @@ class HookedDirectory : public Directory {
     afterListing_(list);
   }
 
+  void FindNamed(const std::vector<std::string>& names, std::vector<FoundEntry>& list) override {
+    real_->FindNamed(names, list);
+    afterListing_(list);
+  }
+
   RenameOutcome Rename(const std::string& from, const std::string& to) override {
     return real_->Rename(from, to);
   }
