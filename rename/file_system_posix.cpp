@@ -184,7 +184,7 @@ class PosixDirectory : public Directory {
 
   void FindNamed(const std::vector<std::string>& names, std::vector<FoundEntry>& list) override {
     const std::int32_t utcOffset = UtcOffsetNow();
-    const std::int64_t now = std::time(nullptr);
+    const std::int64_t now = calls_.clock(nullptr);
     recent_.clear();
     for (const std::string& name : names) {
       struct stat status;
@@ -224,8 +224,7 @@ class PosixDirectory : public Directory {
   }
 
   // After a call failed with `error`: an entry no longer there was taken, by another copy or
-  // another program, and is no fault.
-  // `mayBeLinked` where the names may be two links of one file.
+  // another program, and is no fault. `mayBeLinked` where the two names may be links of one file.
   RenameOutcome AfterFailure(const char* from, const char* to, int error, bool mayBeLinked) {
     struct stat source;
     const int looked = Look(from, source);
@@ -248,10 +247,7 @@ class PosixDirectory : public Directory {
     if (SameEntry(source, target)) {
       // One name, found under both spellings where letter case is ignored; or the old name was
       // dropped by another copy since it was looked at.
-      if (target.st_nlink < 2) {
-        struct stat now;
-        return Look(from, now) == ENOENT ? Gone() : RenameOutcome::NameTaken();
-      }
+      if (target.st_nlink < 2) return TakenUnlessGone(from);
       return DropOldName(from, to, target, false);
     }
     // Where a FUSE file system numbers each name apart and counts one link (sshfs), a file under
@@ -416,10 +412,10 @@ class PosixDirectory : public Directory {
     if (calls_.renameAt(fd_, from, fd_, to, 0) == 0) return RenameOutcome::Renamed();
     const int error = errno;
     // An SMB share refuses to rename a file another program holds open without sharing its
-    // deletion (another copy renaming it, too): left for a later pass, as a writer's file is.
+    // deletion (another copy renaming it, too): in use, left for a later pass.
     if (error == EBUSY && S_ISREG(source.st_mode)) {
       struct stat now;
-      return Look(from, now) == ENOENT ? Gone() : RenameOutcome::StillBeingWritten();
+      return Look(from, now) == ENOENT ? Gone() : RenameOutcome::InUse();
     }
     return AfterFailure(from, to, error, false);
   }

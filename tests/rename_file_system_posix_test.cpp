@@ -536,8 +536,8 @@ TEST_F(PosixFileSystemTest, AMoveByLinkCutShortIsFinishedWhereNamesAreNumberedAp
   EXPECT_EQ(ReadFile("new"), "content");
 }
 
-// An SMB share refuses to rename a file another program holds open (EBUSY): left for a later
-// pass, or gone if it went meanwhile; not an error.
+// An SMB share refuses to rename a file another program holds open (EBUSY): in use, left for a
+// later pass, or gone if it went meanwhile; not an error.
 template <bool takenToo>
 int BusyOnSmb(int oldDirFd, const char* oldName, int newDirFd, const char* newName,
               unsigned int flags) {
@@ -556,7 +556,7 @@ TEST_F(PosixFileSystemTest, AFileTheShareHoldsBusyIsLeftForALaterPass) {
                 .OpenDirectory(Root())
                 ->Rename("held", "new")
                 .kind,
-            RenameOutcome::Kind::kStillBeingWritten);
+            RenameOutcome::Kind::kInUse);
   EXPECT_EQ(PosixFileSystem({&BusyOnSmb<true>, &RefuseLinks<EPERM>})
                 .OpenDirectory(Root())
                 ->Rename("taken", "new")

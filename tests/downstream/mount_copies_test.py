@@ -294,6 +294,8 @@ class Reader(threading.Thread):
                         self.got[new] = taken.read()
                 except FileNotFoundError:
                     pass
+                except OSError:  # the mount died: the round says so
+                    return
             waiting = [new for new in waiting if new not in self.got]
 
 
@@ -386,6 +388,8 @@ def main():
             except (RuntimeError, subprocess.CalledProcessError) as error:
                 failures.append("%s could not be mounted: %s" % (
                     label, getattr(error, "stderr", None) or error))
+            except OSError as error:  # the mount died under the copies
+                failures.append("%s: %s" % (label, error))
     for failure in failures:
         print("FAILED " + failure)
     return 1 if failures else 0

@@ -40,6 +40,9 @@ class OneCallRenames : public FileSystem {
     void ListMatching(std::string_view prefix, std::vector<FoundEntry>& list) override {
       real_->ListMatching(prefix, list);
     }
+    void FindNamed(const std::vector<std::string>& names, std::vector<FoundEntry>& list) override {
+      real_->FindNamed(names, list);
+    }
     RenameOutcome Rename(const std::string& from, const std::string& to) override {
       if (owner_.pending_) {
         const std::function<void()> between = std::exchange(owner_.pending_, nullptr);
