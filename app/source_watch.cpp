@@ -44,6 +44,11 @@ void SourceWatch::Lost(const std::string& reason) {
 }
 
 void SourceWatch::Remounted(const std::string& reason) {
+  // An awaited directory may stand on what was mounted on its folder; watched at once if it does.
+  if (!watching_) {
+    Await(std::string(path_), std::string(prefix_));
+    return;
+  }
   std::string message = "Watching ";
   AppendDisplayName(message, path_);
   message += " anew for arrivals: ";

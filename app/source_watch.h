@@ -31,7 +31,8 @@ class SourceWatch {
   bool AfterPass(const std::string& path, const std::string& prefix, bool readable);
   // The watch has stopped working, for `reason`.
   void Lost(const std::string& reason);
-  // The watch has moved to the directory a mount put under the path, for `reason`.
+  // The watch has moved to the directory a mount put under the path, for `reason`: said, or, for
+  // a directory awaited, that directory watched now if the mount brought it.
   void Remounted(const std::string& reason);
   void Stop();
   // Whether the watch on the directory itself is set up and working.

@@ -398,6 +398,29 @@ TEST_F(ArrivalRulesTest, AMissingDirectoryIsAwaitedThroughItsNearestFolder) {
   EXPECT_EQ(window.watchMessages.size(), 1u);
 }
 
+// The share that brings the directory mounted on its folder, which is awaited: the directory is
+// watched at once, and a pass comes for what the share holds.
+TEST_F(ArrivalRulesTest, AShareMountedOnTheAwaitedFolderBringsTheDirectory) {
+  const std::string late = "/srv/share/rss";
+  files.directories["/srv/share"];
+  TFormRenameRSSfiles& f = Build({"swaptide", "-watch"}, false);
+  window.unattended = true;
+  edit.SetText(late);
+  f.ButtonRunStopClick();
+  EXPECT_EQ(watch.path, "/srv/share");
+
+  files.directories[late].entries = {{kReceived, 100}};
+  watch.Remount("a file system was mounted on it");
+  EXPECT_TRUE(watch.watching);
+  EXPECT_EQ(watch.path, late);
+  EXPECT_EQ(watch.prefix, "H-000-MSG2__-MSG2_RSS_");
+  ASSERT_TRUE(arrivalTimer.Enabled());
+  f.TimerArrivalTimer();
+  EXPECT_EQ(window.pane, kReceived + " => H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  EXPECT_TRUE(window.watchMessages.empty());
+  for (const std::string& line : window.said) EXPECT_EQ(line.find("anew"), std::string::npos);
+}
+
 TEST_F(ArrivalRulesTest, ALostWatchIsSaidOnceEachTimeAndSetUpAgainByTheNextPass) {
   TFormRenameRSSfiles& f = Build();
   for (int outage = 1; outage <= 2; ++outage) {

@@ -461,6 +461,30 @@ TEST_F(WatchedWindowTest, AFileSystemMountedOnTheDirectoryAfterTheStartIsWatched
   EXPECT_EQ(watchMessages.count(), 0);
 }
 
+// The directory not there until a share that holds it is mounted on its folder, which the
+// program watches meanwhile: what the share holds is renamed at once, and the directory watched
+// from then on without a word, as any awaited directory that appears.
+TEST_F(WatchedWindowTest, AShareThatBringsTheDirectoryIsFollowed) {
+  for (const char* folder : {"share", "prepared", "prepared/rss"}) {
+    ASSERT_EQ(mkdir(scratch.Path(folder).c_str(), 0700), 0) << folder;
+  }
+  Touch(scratch.Path("prepared/rss/" + kReceived));
+  window.ComboBoxFrom->setCurrentIndex(1);
+  window.ComboBoxTo->setCurrentIndex(2);
+  window.LabeledEditSource->setText(QString::fromStdString(scratch.Path("share/rss")));
+  QSignalSpy said{&window, &MainWindow::Said};
+  window.ButtonRunStop->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return passes.count() == 1; }, 10000));
+  const ScopedTmpfs share(scratch.Path("share"), scratch.Path("prepared"));
+  if (!share.Mounted()) GTEST_SKIP() << "this system does not let the test mount";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scratch.Exists("prepared/rss/" + kRenamed); }, 10000));
+  EXPECT_EQ(watchMessages.count(), 0);
+  // The directory is watched, and was never; its folder's watch is nothing to speak of.
+  for (const QList<QVariant>& line : said) {
+    EXPECT_EQ(line[0].value<std::string>().find(" anew "), std::string::npos);
+  }
+}
+
 TEST_F(WatchedWindowTest, ADirectoryDeletedAndMadeAgainIsSaidOnceAndWatchedAfterTheNextPass) {
   Start();
   RemoveTree(scratch.Root());

@@ -41,9 +41,11 @@ class Win32ArrivalWatchTest : public ::testing::Test {
   const Win32ScratchDirectory scratch_;
   int arrivals_ = 0;
   std::vector<std::string> losses_;
+  // Nothing here moves a mount.
   ArrivalWatch watch_{
       {[this](const Arrivals&) { ++arrivals_; },
-       [this](const std::string& reason) { losses_.push_back(reason); }}};
+       [this](const std::string& reason) { losses_.push_back(reason); },
+       [](const std::string& reason) { ADD_FAILURE() << "remounted: " << reason; }}};
 };
 
 // Directories under a scratch directory of the prefix, watched as the message loop does.
