@@ -11,6 +11,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target swaptide-bench
 
 doc="$SWAPTIDE_ROOT/docs/performance.md"
+echo "bench.sh: the figures go into $doc and docs/growth.png of this clone" \
+  "(git checkout docs/ puts them back)" >&2
 # Puts the file $2 in place of what stands between the markers "<!-- $1: begin/end -->" of the
 # document.
 replace_between() {
@@ -25,6 +27,7 @@ if [ "${1:-}" = --arrivals ]; then
   output="$SWAPTIDE_ROOT/build/release/bench/arrivals.md"
   "$SWAPTIDE_ROOT/build/release/bench/swaptide-bench" --arrivals "${2:-/tmp}" | tee "$output"
   replace_between arrivals "$output"
+  echo "bench.sh: rewrote the Arrivals figures in $doc" >&2
   exit
 fi
 
@@ -36,3 +39,4 @@ QT_QPA_PLATFORM=offscreen LC_ALL=en_US.UTF-8 \
 
 replace_between "last run" "$output"
 gnuplot -e "data='$output'; out='$SWAPTIDE_ROOT/docs/growth.png'" "$SWAPTIDE_ROOT/bench/growth.gp"
+echo "bench.sh: rewrote the Last run figures in $doc and docs/growth.png" >&2

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -44,6 +45,19 @@ QString RegToolCommand() {
   return kRegTool;
 }
 
+// The program as the operator can start it again, scanning: by the name it was started as where
+// the PATH finds that, else by the path it was started by (a fresh clone's build tree), which
+// keeps that name and so its settings.
+QString StartAgainCommand() {
+  const QString name = StartedAsName();
+  QString program = name;
+  const QStringList arguments = QCoreApplication::arguments();
+  if (QStandardPaths::findExecutable(name).isEmpty() && !arguments.isEmpty()) {
+    program = ShellWord(QFileInfo(arguments.first()).absoluteFilePath());
+  }
+  return u"then start it again with\n  "_s + program + u" -start\n"_s;
+}
+
 }  // namespace
 
 QString DirectoryHint() {
@@ -54,8 +68,8 @@ QString DirectoryHint() {
                "known:\n"
                "  %1\n"
                "Repair it (its permissions, or its content from a backup) or move it aside, "
-               "then start %2 again.\n")
-        .arg(QString::fromStdString(HiveFilePath(RegistryRoot)), StartedAsName());
+               "%2")
+        .arg(QString::fromStdString(HiveFilePath(RegistryRoot)), StartAgainCommand());
   }
   const bool machineWide = RegistryRoot == RootKey::kLocalMachine;
   const QString hive = machineWide ? u"HKLM"_s : u"HKCU"_s;
@@ -66,9 +80,9 @@ QString DirectoryHint() {
   return QStringLiteral(
              "Set the directory%1 with\n"
              "  %2 add %3 /v %4 /t REG_SZ /d <directory> /f\n"
-             "then start %5 again.\n")
+             "%5")
       .arg(who, RegToolCommand(), ShellWord(hive + QString::fromStdString(ProgramKeyPath())),
-           QString::fromUtf8(FormControlNamed("LabeledEditSource").namedAs), StartedAsName());
+           QString::fromUtf8(FormControlNamed("LabeledEditSource").namedAs), StartAgainCommand());
 }
 
 }  // namespace swaptide

@@ -15,6 +15,8 @@ SWAPTIDE_PACKAGES+=(libsystemd-dev)
 
 # What the tests need besides: what test.sh installs too.
 SWAPTIDE_TEST_PACKAGES=(libgtest-dev sqlite3 dpkg-dev)
+# CPack's Debian package generator reads what it packs with file(1), which a minimal system lacks.
+SWAPTIDE_TEST_PACKAGES+=(file)
 # The locale sources localedef compiles the title tests' locales from.
 SWAPTIDE_TEST_PACKAGES+=(locales)
 # The package test checks the Debian package with Debian's own checker, the menu-entry and

@@ -54,14 +54,11 @@ class LentFileSystem : public FileSystem {
 class ArrivalRulesTest : public ::testing::Test {
  protected:
   ArrivalRulesTest() {
-    InitRegistryVariables("/usr/bin/swaptide");
-    SetHiveProvider([](RootKey) { return std::make_shared<RecordingHive>(); });
     files.directories[kSource].entries = {{kReceived, 100}};
     edit.NamedAs = "RSSsource";
     from.NamedAs = "FromSatellite";
     to.NamedAs = "ToSatellite";
   }
-  ~ArrivalRulesTest() override { SetHiveProvider({}); }
 
   // The window as a front-end builds it, shown, its directory set; scanning on unless told not.
   TFormRenameRSSfiles& Build(std::vector<std::string> arguments = {"swaptide", "-watch"},
@@ -94,6 +91,9 @@ class ArrivalRulesTest : public ::testing::Test {
            std::chrono::milliseconds(arrivalTimer.Interval());
   }
 
+  // First, so that it goes last: the form and its controls save their values as they go, and
+  // must find a recording hive, not the user's store.
+  ScopedRecordingHive store;
   FakeFormWindow window;
   FakeLabeledEdit edit{"LabeledEditSource"};
   FakeComboBox from{"ComboBoxFrom"};

@@ -29,12 +29,6 @@ const std::string kSource = "/srv/received";
 
 class FormRulesTest : public ::testing::Test {
  protected:
-  FormRulesTest() {
-    InitRegistryVariables("/usr/bin/swaptide");
-    SetHiveProvider([hive = hive](RootKey) { return hive; });
-  }
-  ~FormRulesTest() override { SetHiveProvider({}); }
-
   void SetUp() override {
     // As the window's layout names them.
     edit.NamedAs = "RSSsource";
@@ -74,7 +68,10 @@ class FormRulesTest : public ::testing::Test {
     return value ? DwordFrom(*value) : std::nullopt;
   }
 
-  std::shared_ptr<RecordingHive> hive = std::make_shared<RecordingHive>();
+  // First, so that it goes last: the form and its controls save their values as they go, and
+  // must find the recording hive, not the user's store.
+  ScopedRecordingHive store;
+  std::shared_ptr<RecordingHive> hive = store.hive;
   FakeFormWindow window;
   FakeLabeledEdit edit{"LabeledEditSource"};
   FakeComboBox from{"ComboBoxFrom"};

@@ -379,7 +379,8 @@ TEST(Process, AClosedStandardOutputIsSaidOnceAndTheProgramGoesOn) {
 // under that name's key and titles its messages with it. Without a screen the message is
 // followed by the command that sets the directory, and the program ends with a failure. Where the
 // PATH has no swaptide-reg (a fresh clone started with run.sh), the command names the one in
-// the program's build tree.
+// the program's build tree, and the program to start again is named by the path it was started
+// by.
 TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStartedAs) {
   struct Case {
     const char* startedAs;  // a symlink to the program; empty: the program itself
@@ -420,8 +421,9 @@ TEST(Process, AMissingDirectoryIsReportedWithTheCommandForTheKeyOfTheNameStarted
                              "  " +
                              (c.regOnPath ? "swaptide-reg" : builtReg) + " add \"" + c.key +
                              "\" /v RSSsource /t REG_SZ /d <directory> /f\n"
-                             "then start " +
-                             QFileInfo(program).fileName() + " again.\n";
+                             "then start it again with\n"
+                             "  " +
+                             QFileInfo(program).absoluteFilePath() + " -start\n";
     QString errors;
     ASSERT_TRUE(ErrorsReach(running, errors, expected)) << errors.toStdString();
     // Nobody could answer: the program closes the normal way, with a status a supervisor
