@@ -39,7 +39,7 @@ WindowRect AnchoredRect(const FormControl& control, const LayoutScale& scale, in
   return rect;
 }
 
-ClientSize SmallestClientSize(const LayoutScale& scale) {
+ClientSize SmallestClientSize(const LayoutScale& scale, const PaneFrame& pane) {
   std::vector<std::pair<const FormControl*, WindowRect>> laidOut;
   for (const FormControl* control : CreationOrder())
     laidOut.emplace_back(control, scale(control->rect));
@@ -56,7 +56,7 @@ ClientSize SmallestClientSize(const LayoutScale& scale) {
 
   const int designWidth = scale(kDesignClientWidth);
   const int designHeight = scale(kDesignClientHeight);
-  const int stretched = scale(kSmallestStretchedLines * kDesignTextHeight);
+  const int lines = kSmallestStretchedLines * pane.lineHeight;
   ClientSize smallest{0, 0};
   for (const auto& [control, rect] : laidOut) {
     const bool left = control->anchors & kAnchorLeft;
@@ -64,12 +64,12 @@ ClientSize SmallestClientSize(const LayoutScale& scale) {
     const bool top = control->anchors & kAnchorTop;
     const bool bottom = control->anchors & kAnchorBottom;
     if (left && right) {
-      smallest.width = std::max(
-          smallest.width, ExtentFor(rect.left + stretched, rect.left + rect.width, designWidth));
+      smallest.width = std::max(smallest.width, ExtentFor(rect.left + pane.width + lines,
+                                                          rect.left + rect.width, designWidth));
     }
     if (top && bottom) {
-      smallest.height = std::max(
-          smallest.height, ExtentFor(rect.top + stretched, rect.top + rect.height, designHeight));
+      smallest.height = std::max(smallest.height, ExtentFor(rect.top + pane.height + lines,
+                                                            rect.top + rect.height, designHeight));
     }
     for (const auto& [other, fixed] : laidOut) {
       const bool fixedAcross = (other->anchors & (kAnchorLeft | kAnchorRight)) == kAnchorLeft;

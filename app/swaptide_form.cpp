@@ -9,6 +9,7 @@
 #include "hive_location.h"
 #include "main_form.h"
 #include "registry_variables.h"
+#include "typed_path.h"
 
 namespace swaptide {
 
@@ -97,7 +98,7 @@ bool TFormRenameRSSfiles::Close() {
 }
 
 PassReport TFormRenameRSSfiles::ScanAndRename() {
-  PassReport report = Shown(RunRenamePass(*fileSystem_, LabeledEditSource.Text(),
+  PassReport report = Shown(RunRenamePass(*fileSystem_, SourceDirectory(),
                                           ComboBoxFrom.Text(), ComboBoxTo.Text(), NowUTC, {},
                                           LineDone(), GoOn()),
                             false);
@@ -189,8 +190,8 @@ void TFormRenameRSSfiles::Reload() {
   window_.SayUnattended("Settings read again:" + (changes.empty() ? " nothing changed" : changes));
   if (FRunning) {
     if (watchArrivals_) {
-      sourceWatch_.Start(LabeledEditSource.Text(), WatchedPrefix(),
-                         fileSystem_->IsDirectory(LabeledEditSource.Text()));
+      sourceWatch_.Start(SourceDirectory(), WatchedPrefix(),
+                         fileSystem_->IsDirectory(SourceDirectory()));
     }
     // What the store names now is looked at without waiting for the period.
     TimerScan.SetEnabled(false);
@@ -269,7 +270,7 @@ void TFormRenameRSSfiles::LookAtArrivals() {
   arrivals_.PassStarting(false);
   passRunning_ = true;
   stopPass_ = false;
-  auto pass = [this, names, source = LabeledEditSource.Text(), from = ComboBoxFrom.Text(),
+  auto pass = [this, names, source = SourceDirectory(), from = ComboBoxFrom.Text(),
                to = ComboBoxTo.Text(), lineDone = LineDone(), goOn = GoOn()] {
     return RunNamedRenamePass(*fileSystem_, source, from, to, names, NowUTC, {}, lineDone, goOn);
   };
@@ -298,7 +299,7 @@ void TFormRenameRSSfiles::ArrivalWatchRemounted(const std::string& reason) {
 
 void TFormRenameRSSfiles::LabeledEditSourceChange() {
   if (FRunning && watchArrivals_ && !reloading_) {
-    sourceWatch_.Follow(LabeledEditSource.Text(), WatchedPrefix());
+    sourceWatch_.Follow(SourceDirectory(), WatchedPrefix());
   }
 }
 
@@ -312,8 +313,8 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
   // Nobody answers a box where nobody sees the window: a directory that is set but not there
   // yet (a share mounted late) is waited for by the passes, which say once why it cannot be
   // read and rename its files as soon as it can be.
-  const bool directoryKnown = !LabeledEditSource.Text().empty() && StoreReadFailure().empty();
-  if (!directoryKnown || (!unattended && !fileSystem_->IsDirectory(LabeledEditSource.Text()))) {
+  const bool directoryKnown = !SourceDirectory().empty() && StoreReadFailure().empty();
+  if (!directoryKnown || (!unattended && !fileSystem_->IsDirectory(SourceDirectory()))) {
     window_.AskForDirectory(kStartupMessage);
     // Nobody can set it from here: the supervisor learns of it. Staying would also write this
     // start's values over those the operator sets meanwhile.
@@ -325,7 +326,7 @@ void TFormRenameRSSfiles::TimerStartupTimer() {
     return;
   }
   // A directory not there yet has it said once it is.
-  if (fileSystem_->IsDirectory(LabeledEditSource.Text())) SayWriterCheck();
+  if (fileSystem_->IsDirectory(SourceDirectory())) SayWriterCheck();
   if (start) {
     ButtonRunStopClick();
   } else if (unattended) {
@@ -349,8 +350,8 @@ void TFormRenameRSSfiles::StartScanning() {
   TimerScan.SetInterval(kFirstPassDelayMs);
   TimerScan.SetEnabled(true);
   if (watchArrivals_) {
-    sourceWatch_.Start(LabeledEditSource.Text(), WatchedPrefix(),
-                       fileSystem_->IsDirectory(LabeledEditSource.Text()));
+    sourceWatch_.Start(SourceDirectory(), WatchedPrefix(),
+                       fileSystem_->IsDirectory(SourceDirectory()));
   }
 }
 
@@ -372,14 +373,14 @@ void TFormRenameRSSfiles::ScheduledPass() {
   TimerScan.SetEnabled(false);
   TimerScan.SetInterval(kPassPeriodMs);
   arrivals_.PassStarting(true);
-  if (LabeledEditSource.Text() != writerCheckSaidFor_ &&
-      fileSystem_->IsDirectory(LabeledEditSource.Text())) {
+  if (SourceDirectory() != writerCheckSaidFor_ &&
+      fileSystem_->IsDirectory(SourceDirectory())) {
     SayWriterCheck();
   }
   passRunning_ = true;
   stopPass_ = false;
   // What the controls say now is this pass's: an edit meanwhile is the next one's.
-  auto pass = [this, source = LabeledEditSource.Text(), from = ComboBoxFrom.Text(),
+  auto pass = [this, source = SourceDirectory(), from = ComboBoxFrom.Text(),
                to = ComboBoxTo.Text(), lineDone = LineDone(), goOn = GoOn()] {
     return RunRenamePass(*fileSystem_, source, from, to, NowUTC, {}, lineDone, goOn);
   };
@@ -400,7 +401,7 @@ void TFormRenameRSSfiles::ScheduledPassEnded(const PassReport& report) {
   }
   TimerScan.SetEnabled(true);
   if (watchArrivals_ &&
-      sourceWatch_.AfterPass(LabeledEditSource.Text(), WatchedPrefix(), readable)) {
+      sourceWatch_.AfterPass(SourceDirectory(), WatchedPrefix(), readable)) {
     arrivals_.Arrived();
   }
   // Without the watch the 45-second pass takes what is left in flight.
@@ -435,10 +436,10 @@ void TFormRenameRSSfiles::WriteStatus() {
 
 std::string TFormRenameRSSfiles::StartupLine() const {
   std::string line = "Directory ";
-  if (LabeledEditSource.Text().empty()) {
+  if (SourceDirectory().empty()) {
     line = "No directory set";
   } else {
-    AppendDisplayName(line, LabeledEditSource.Text());
+    AppendDisplayName(line, SourceDirectory());
   }
   line += ", from " + ComboBoxFrom.Text() + " to " + ComboBoxTo.Text();
   line += watchArrivals_ ? ", arrivals watched" : ", arrivals not watched";
@@ -446,8 +447,12 @@ std::string TFormRenameRSSfiles::StartupLine() const {
   return line;
 }
 
+std::string TFormRenameRSSfiles::SourceDirectory() const {
+  return PathAsMeant(LabeledEditSource.Text());
+}
+
 void TFormRenameRSSfiles::SayWriterCheck() {
-  writerCheckSaidFor_ = LabeledEditSource.Text();
+  writerCheckSaidFor_ = SourceDirectory();
   std::string line = "Writer check for ";
   AppendDisplayName(line, writerCheckSaidFor_);
   line += ": " + fileSystem_->WriterCheck(writerCheckSaidFor_);

@@ -153,6 +153,8 @@ class TFormRenameRSSfiles {
   // What escaped a pass: scanning stops, and the program too where nobody sees it; rethrown.
   [[noreturn]] void PassFailed(std::exception_ptr failure);
   std::string WatchedPrefix() const;
+  // The directory the field names, as the user meant it; the field keeps what was typed.
+  std::string SourceDirectory() const;
   // What an unattended start says it will do: directory, satellites, watch and settings store.
   std::string StartupLine() const;
   // The status file after a pass, and once scanning has stopped.

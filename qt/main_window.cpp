@@ -4,11 +4,13 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -26,6 +28,15 @@ static void InitIconResource() { Q_INIT_RESOURCE(swaptide); }
 namespace swaptide {
 
 namespace {
+
+// What the pane takes beside its lines: its frame, its document's margins and its scroll bars,
+// which it always shows.
+PaneFrame FrameOf(const QPlainTextEdit& pane) {
+  const int margins = 2 * pane.frameWidth() + 2 * int(std::ceil(pane.document()->documentMargin()));
+  return {margins + pane.verticalScrollBar()->sizeHint().width(),
+          margins + pane.horizontalScrollBar()->sizeHint().height(),
+          QFontMetrics(pane.font()).lineSpacing()};
+}
 
 // How much of the pass's UTF-8 is converted for the pane at a time: a backlog's whole text in
 // UTF-16 would stand beside the UTF-8 and the document's own copy, twice the size of the first.
@@ -98,11 +109,12 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, QStringList argum
   // The height of the window's text on this screen decides the layout's scale.
   scale_ = LayoutScale(QFontMetrics(font()).height());
   resize(scale_(kDesignClientWidth), scale_(kDesignClientHeight));
-  const ClientSize smallest = SmallestClientSize(scale_);
-  setMinimumSize(smallest.width, smallest.height);
   for (const FormControl* control : CreationOrder()) {
     controls_.emplace_back(control, Create(*control));
   }
+  const ClientSize smallest =
+      SmallestClientSize(scale_, FrameOf(*Child<QPlainTextEdit>(this, "MemoActions")));
+  setMinimumSize(smallest.width, smallest.height);
   // A screen reader names each control by its label.
   for (const auto& [control, widget] : controls_) {
     if (!control->names.empty()) {

@@ -22,6 +22,7 @@
 #include "pass_runner.h"
 #include "pvk_combo_box_widget.h"
 #include "pvk_labeled_edit_widget.h"
+#include "screenless.h"
 #include "service_notices.h"
 #include "swaptide_form.h"
 #include "window_placement.h"
@@ -104,7 +105,7 @@ class MainWindow : public QWidget, public FormWindow {
   // A line on standard error with a warning's priority, and Warned.
   void Warn(const std::string& message);
 
-  WidgetPlacement placement_{*this};
+  WidgetPlacement placement_{*this, !IsScreenless()};
   // Made before the rules that tell it, and gone after them.
   std::unique_ptr<ServiceNotices> notices_ = CreateServiceNotices();
   // Passes run on a thread of their own, so that the window answers meanwhile; the rules hear of

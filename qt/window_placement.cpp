@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "work_area.h"
+
 namespace swaptide {
 
 namespace {
@@ -53,7 +55,8 @@ const QScreen& WidgetPlacement::Screen() const {
   return screen ? *screen : *QGuiApplication::primaryScreen();
 }
 
-WidgetPlacement::WidgetPlacement(QWidget& window) : window_(window) {
+WidgetPlacement::WidgetPlacement(QWidget& window, bool fitToWorkArea)
+    : window_(window), fitToWorkArea_(fitToWorkArea) {
   window_.installEventFilter(this);
 }
 
@@ -95,7 +98,14 @@ QMargins WidgetPlacement::FrameMargins() const {
 
 // Qt updates the frame it knows just before it reports a move or a resize; a window not on the
 // screen yet has none.
-bool WidgetPlacement::eventFilter(QObject*, QEvent* event) {
+bool WidgetPlacement::eventFilter(QObject* watched, QEvent* event) {
+  // A window manager's frame is known once the window is first exposed: it is fitted then.
+  if (watched == window_.windowHandle() && event->type() == QEvent::Expose && awaitingFrame_ &&
+      window_.windowHandle()->isExposed()) {
+    awaitingFrame_ = false;
+    if (window_.windowState() == Qt::WindowNoState) FitToWorkArea();
+    return false;
+  }
   const bool normal =
       !(window_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   const QWindow* handle = window_.windowHandle();
@@ -118,8 +128,42 @@ void WidgetPlacement::SetState(int state) {
 // and forth, which the window manager did not always follow; so the rectangle is set on the
 // normal window and the state once, just before it is mapped.
 void WidgetPlacement::Show() {
+  // Where the frame the window will have is known now (the platform draws it), the window is
+  // fitted before it is mapped; a window manager's frame is known only once it is, see
+  // eventFilter.
+  QWindow* handle = window_.windowHandle();
+  if (fitToWorkArea_ && notedState_ != 2 && handle) {
+    if (handle->frameMargins().isNull()) {
+      awaitingFrame_ = true;
+      handle->installEventFilter(this);
+    } else {
+      FitToWorkArea();
+    }
+  }
   shown_ = true;
   if (notedState_ != 0) window_.setWindowState(StatesFor(notedState_));
+}
+
+// The normal rectangle inside the work area (the available geometry) of the screen it is on, with
+// the frame last seen around the window, or the one the platform says it will draw.
+void WidgetPlacement::FitToWorkArea() {
+  const QWindow* handle = window_.windowHandle();
+  const QMargins frame = handle ? handle->frameMargins() : QMargins();
+  const QPoint framePos = framePos_.value_or(window_.pos());
+  const QSize frameSize = window_.size().grownBy(frame);
+  const QScreen* screen = QGuiApplication::screenAt(QRect(framePos, frameSize).center());
+  if (!screen) screen = window_.screen();
+  if (!screen) return;
+  const QRect work = screen->availableGeometry();
+  const WindowRect fitted =
+      FittedFrame({framePos.x(), framePos.y(), frameSize.width(), frameSize.height()},
+                  {work.x(), work.y(), work.width(), work.height()});
+  if (fitted.width != frameSize.width() || fitted.height != frameSize.height()) {
+    Resize(QSize(fitted.width, fitted.height).shrunkBy(frame));
+  }
+  if (fitted.left != framePos.x() || fitted.top != framePos.y()) {
+    MoveFrame({fitted.left, fitted.top});
+  }
 }
 
 // Each edge is taken to the screen it lies on, so that a window stored on a second screen of

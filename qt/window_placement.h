@@ -16,7 +16,10 @@ namespace swaptide {
 
 class WidgetPlacement : public QObject, public PlacedWindow {
  public:
-  explicit WidgetPlacement(QWidget& window);
+  // With `fitToWorkArea`, the window opens inside the work area of its screen. Without a real
+  // screen there is none: the offscreen platform's size is no monitor's, and fitting to it would
+  // rewrite a station's stored size.
+  WidgetPlacement(QWidget& window, bool fitToWorkArea);
 
   WindowPlacement Placement() const override;
   void SetState(int state) override;
@@ -34,6 +37,8 @@ class WidgetPlacement : public QObject, public PlacedWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Before the first show: the frame inside the work area of its screen.
+  void FitToWorkArea();
   void MoveFrame(QPoint framePos);
   void Resize(QSize clientSize);
   // Runs `change` on the rectangle the window has when normal, unless it is maximised.
@@ -50,6 +55,9 @@ class WidgetPlacement : public QObject, public PlacedWindow {
   std::optional<QMargins> normalFrame_;
   // Where the frame was last put, kept through the resizes that follow.
   std::optional<QPoint> framePos_;
+  const bool fitToWorkArea_;
+  // Shown before the window manager's frame was known: fitted at the first expose.
+  bool awaitingFrame_ = false;
   bool shown_ = false;
   int notedState_ = 0;
 };

@@ -12,7 +12,10 @@ std::string SystemMessage(unsigned long error) {
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring message(text, length);
   LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
+  // Without its line break and its full stop: the reason always goes inside a line of ours,
+  // as the C library's wording does on Linux.
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L'.' || message.back() == L' ')) {
     message.pop_back();
   }
   return message.empty() ? "error " + std::to_string(error) : Wtf8FromUtf16(message);

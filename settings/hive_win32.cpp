@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "hive_win32.h"
 #include "registry_hive.h"
 #include "wtf8.h"
 
@@ -153,6 +154,10 @@ std::shared_ptr<RegistryHive> CreateSystemHive(RootKey root) {
   if (root == RootKey::kCurrentUser)
     return std::make_shared<Win32RegistryHive>(HKEY_CURRENT_USER, 0);
   return std::make_shared<Win32RegistryHive>(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY);
+}
+
+std::shared_ptr<RegistryHive> CreateNativeMachineHive() {
+  return std::make_shared<Win32RegistryHive>(HKEY_LOCAL_MACHINE, 0);
 }
 
 }  // namespace swaptide

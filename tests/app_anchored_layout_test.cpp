@@ -38,26 +38,33 @@ TEST(AnchoredLayoutTest, ThePaneFollowsEveryEdgeAndTheButtonTheRightOne) {
 }
 
 // At the smallest size the button keeps the gap the design leaves between the two lists (23
-// pixels at the design's scale) from the To list, and the pane four lines of text; one pixel
-// narrower, the button would come nearer.
+// pixels at the design's scale) from the To list, and the pane four of its lines inside its frame;
+// one pixel narrower, the button would come nearer.
 TEST(AnchoredLayoutTest, TheSmallestClientAreaKeepsTheTopRowApartAndThePaneInSight) {
   const FormControl& memo = FormControlNamed("MemoActions");
   const FormControl& button = FormControlNamed("ButtonRunStop");
   const FormControl& to = FormControlNamed("ComboBoxTo");
   const FormControl& from = FormControlNamed("ComboBoxFrom");
-  EXPECT_EQ(SmallestClientSize(LayoutScale(13)), (ClientSize{634, 148}));
-  for (int textHeight : {13, 15, 20}) {
-    const LayoutScale scale(textHeight);
-    const ClientSize smallest = SmallestClientSize(scale);
-    const auto rect = [&](const FormControl& control, int narrower) {
-      return AnchoredRect(control, scale, smallest.width - narrower, smallest.height);
+  // A frame of 4 pixels of border and a 17-pixel scroll bar each way, lines 13 pixels high: the
+  // pane 4 + 17 + 4 * 13 high below its top at 80, the width the top row's.
+  EXPECT_EQ(SmallestClientSize(LayoutScale(13), {21, 21, 13}), (ClientSize{634, 80 + 73 + 16}));
+  const struct {
+    int textHeight;
+    PaneFrame pane;
+  } cases[] = {{13, {21, 21, 13}}, {15, {25, 25, 16}}, {20, {30, 31, 20}}, {20, {0, 0, 20}}};
+  for (const auto& c : cases) {
+    const LayoutScale scale(c.textHeight);
+    const ClientSize smallest = SmallestClientSize(scale, c.pane);
+    const auto rect = [&](const FormControl& control, int narrower, int lower = 0) {
+      return AnchoredRect(control, scale, smallest.width - narrower, smallest.height - lower);
     };
     const int designGap = rect(to, 0).left - (rect(from, 0).left + rect(from, 0).width);
     EXPECT_EQ(rect(button, 0).left - (rect(to, 0).left + rect(to, 0).width), designGap)
-        << textHeight;
+        << c.textHeight;
     EXPECT_LT(rect(button, 1).left - (rect(to, 1).left + rect(to, 1).width), designGap)
-        << textHeight;
-    EXPECT_EQ(rect(memo, 0).height, scale(4 * kDesignTextHeight)) << textHeight;
+        << c.textHeight;
+    EXPECT_EQ(rect(memo, 0).height - c.pane.height, 4 * c.pane.lineHeight) << c.textHeight;
+    EXPECT_GE(rect(memo, 0).width - c.pane.width, 4 * c.pane.lineHeight) << c.textHeight;
   }
 }
 

@@ -317,6 +317,22 @@ TEST_F(FormRulesTest, OnlyTheMouseLeavingTheDirectoryFieldWritesBeforeTheClose) 
   EXPECT_EQ(StoredInteger("FromSatellite"), 3);
 }
 
+// A directory pasted in quotes, with a space after it, is scanned and watched as the directory
+// it names, and stored as it was typed.
+TEST_F(FormRulesTest, AQuotedDirectoryIsScannedWithoutItsQuotesAndStoredAsTyped) {
+  const std::string typed = "\"" + kSource + "\" ";
+  hive->Put(kKey, "RSSsource", StringValue(typed));
+  TFormRenameRSSfiles& f = Build(WithProgram({"-start"}));
+  f.FormShow();
+  ASSERT_EQ(edit.Text(), typed);
+  f.TimerStartupTimer();
+  ASSERT_TRUE(f.FRunning) << "the start-up check did not find the directory";
+  f.TimerScanTimer();
+  EXPECT_EQ(files->directories[kSource].entries[0].name, "H-000-MSG3__-MSG3_RSS_20240405_0815.nat");
+  f.Close();
+  EXPECT_EQ(hive->Get(kKey, "RSSsource"), StringValue(typed));
+}
+
 // A folder of its own under the system's temporary one, removed with what it holds.
 struct TemporaryFolder {
   TemporaryFolder()

@@ -36,6 +36,8 @@ swaptide_test(qt_window_timer_test SOURCES qt_window_timer_test.cpp
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_main_window_test SOURCES qt_main_window_test.cpp
   LIBS swaptide_qt swaptide_test_support swaptide_widget_test_main Qt6::Test)
+swaptide_test(qt_window_placement_test SOURCES qt_window_placement_test.cpp
+  LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_pass_thread_test SOURCES qt_pass_thread_test.cpp
   LIBS swaptide_qt swaptide_test_support swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_arrival_watch_test SOURCES qt_arrival_watch_test.cpp

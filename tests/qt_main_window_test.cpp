@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <stdexcept>
 
@@ -227,6 +230,27 @@ TEST_F(FormTest, ResizingGrowsTheLogPaneAndKeepsTheButtonRight) {
       EXPECT_EQ(steady[i]->geometry(), steadyBefore[i]);
     form.resize(form.size() - delta);
   }
+}
+
+// Shrunk as far as it goes, the window keeps four whole lines of the pane in sight inside its
+// frame, scroll bars and margins, and the button clear of the To list.
+TEST_F(FormTest, AtItsSmallestThePaneShowsFourLines) {
+  Show();
+  QStringList lines;
+  for (int i = 0; i < 20; ++i) lines << QString("line %1").arg(i);
+  form.MemoActions->setPlainText(lines.join('\n'));
+  form.resize(100, 50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() == form.minimumSize(); }));
+  const QWidget* view = form.MemoActions->viewport();
+  const double margin = form.MemoActions->document()->documentMargin();
+  const int lineHeight = QFontMetrics(form.MemoActions->font()).lineSpacing();
+  const double textHeight = view->height() - 2 * margin;
+  EXPECT_GE(textHeight, 4 * lineHeight) << view->height();
+  EXPECT_LT(textHeight, 5 * lineHeight) << view->height();
+  // The last of the four lines is laid out wholly inside the view.
+  QTextCursor fourth(form.MemoActions->document()->findBlockByNumber(3));
+  EXPECT_LE(form.MemoActions->cursorRect(fourth).bottom(), view->height());
+  EXPECT_GT(form.ButtonRunStop->x(), form.ComboBoxTo->geometry().right());
 }
 
 TEST_F(FormTest, RunAndStopFlipTheCaptionAndTheScanTimer) {

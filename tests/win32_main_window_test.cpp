@@ -11,6 +11,7 @@
 
 #include "application_title.h"
 #include "file_system.h"
+#include "log_pane.h"
 #include "registry_variables.h"
 #include "started_as.h"
 #include "support/recording_hive.h"
@@ -115,14 +116,18 @@ TEST_F(Win32FormTest, ResizingGrowsThePaneAndKeepsTheButtonAtTheRight) {
 }
 
 // Shrunk to a 300 by 100 frame, the window stops at the smallest client area, where the button
-// still stands clear of the To list.
+// still stands clear of the To list and the pane, 16 pixels above the bottom, keeps four lines.
 TEST_F(Win32FormTest, ShrinkingStopsWhereTheTopRowStillFits) {
   MainWindow& form = Open();
   SetWindowPos(form.Handle(), nullptr, 0, 0, 300, 100, SWP_NOMOVE | SWP_NOZORDER);
   RECT client;
   GetClientRect(form.Handle(), &client);
   EXPECT_EQ(client.right, 634);
-  EXPECT_EQ(client.bottom, 148);
+  const ChildRect pane = RectOf(form.MemoActions);
+  EXPECT_EQ(client.bottom, pane.top + pane.height + 16);
+  RECT text{};
+  SendMessageW(form.MemoActions, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  EXPECT_EQ((text.bottom - text.top) / 13, 4) << text.bottom - text.top;
   const ChildRect button = RectOf(form.ButtonRunStop);
   const ChildRect to = RectOf(form.ComboBoxTo->Handle());
   EXPECT_EQ(button.left - (to.left + to.width), 23);
@@ -186,6 +191,27 @@ TEST_F(Win32FormTest, APassReplacesTheStatusFileAndARefusalSaysWhy) {
       << pane;
   EXPECT_EQ(monitored.WideNames(), std::set<std::wstring>{L"swaptide.prom"});
   EXPECT_EQ(key_.String(L"StatusFile"), Utf16FromWtf8(monitored.Path("swaptide.prom")));
+}
+
+// A status file that cannot be written is said where a Windows user looks, as the pane's last line
+// after the pass's own, with the system's reason inside the line, not ending it.
+TEST_F(Win32FormTest, AStatusFileThatCannotBeWrittenIsALineInThePane) {
+  scratch_.WriteFile(kMatching + "201", "x");
+  const std::string status = scratch_.Path("nodir") + "\\swaptide.prom";
+  key_.SetString(L"StatusFile", Utf16FromWtf8(status));
+  MainWindow& form = Open();
+  TypeDirectory(form, scratch_.Root());
+  Click(form.ButtonRunStop);
+  ASSERT_TRUE(PumpUntil(form, [&] { return Title(form).starts_with(L"Swaptide  "); }));
+  ASSERT_TRUE(PumpUntil(form, [&] { return !IsLogPaneFilling(form.MemoActions); }));
+  const std::wstring pane = WindowText(form.MemoActions);
+  const std::wstring line = L"Cannot write the status file " + Utf16FromWtf8(status) + L": ";
+  const auto at = pane.rfind(L"\r\n" + line);
+  ASSERT_NE(at, pane.npos) << pane;
+  EXPECT_TRUE(pane.ends_with(L"; passes go on")) << pane;
+  EXPECT_EQ(pane.find(L".;"), pane.npos) << pane;
+  EXPECT_GT(pane.size(), at + 2 + line.size() + std::wstring(L"; passes go on").size()) << pane;
+  EXPECT_NE(pane.find(L" => "), pane.npos) << "the pass's own line goes first: " << pane;
 }
 
 TEST_F(Win32FormTest, WhateverAHandlerThrowsIsShownAndTheProgramGoesOn) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -118,7 +119,8 @@ TEST_F(Win32WindowPlacementTest, AMaximisedWindowComesBackMaximisedOnItsMonitor)
 }
 
 // The stored position is applied only where the caption bar lies in a monitor's work area, where
-// the user can take hold of it.
+// the user can take hold of it; a window partly outside the work area is then moved in only as far
+// as it must, so that its close button is in reach too.
 TEST_F(Win32WindowPlacementTest, APositionIsAppliedOnlyWithItsCaptionOnAMonitor) {
   // The rightmost monitor, so that past its right edge lies no other.
   RECT work = Monitors().front().rcWork;
@@ -129,18 +131,19 @@ TEST_F(Win32WindowPlacementTest, APositionIsAppliedOnlyWithItsCaptionOnAMonitor)
   const int top = MulDiv(work.top, 96, SystemDpi());
   const int right = MulDiv(work.right, 96, SystemDpi());
   const int bottom = MulDiv(work.bottom, 96, SystemDpi());
+  enum Applied { kNot, kAsStored, kMovedIn };
   const struct {
     const char* name;
     int left;
     int top;
-    bool applied;
+    Applied applied;
   } cases[] = {
-      {"inside", left, top + 40, true},
-      {"mostly past the right edge", right - 100, top + 40, true},
-      {"mostly below the bottom", left, bottom - 40, true},
-      {"caption above the top, the rest below it", left, top - 60, false},
-      {"caption below the bottom", left, bottom + 1, false},
-      {"past the right edge", right + 5, top + 40, false},
+      {"inside", left, top + 40, kAsStored},
+      {"mostly past the right edge", right - 100, top + 40, kMovedIn},
+      {"mostly below the bottom", left, bottom - 40, kMovedIn},
+      {"caption above the top, the rest below it", left, top - 60, kNot},
+      {"caption below the bottom", left, bottom + 1, kNot},
+      {"past the right edge", right + 5, top + 40, kNot},
   };
   for (const auto& c : cases) {
     key_.Delete();
@@ -148,9 +151,79 @@ TEST_F(Win32WindowPlacementTest, APositionIsAppliedOnlyWithItsCaptionOnAMonitor)
     MainWindow& form = Open();
     RECT frame;
     GetWindowRect(form.Handle(), &frame);
-    EXPECT_EQ(frame.left == Scaled(c.left) && frame.top == Scaled(c.top), c.applied) << c.name;
+    const bool asStored = frame.left == Scaled(c.left) && frame.top == Scaled(c.top);
+    EXPECT_EQ(asStored, c.applied == kAsStored) << c.name;
+    if (c.applied == kMovedIn) {
+      // Along the other direction it stands as stored.
+      EXPECT_TRUE((frame.right == work.right && frame.top == Scaled(c.top)) ||
+                  (frame.bottom == work.bottom && frame.left == Scaled(c.left)))
+          << c.name << ": " << frame.left << ", " << frame.top << " to " << frame.right << ", "
+          << frame.bottom;
+    }
     form_.reset();
   }
+}
+
+// Whatever the scale, the window opens inside the work area of its monitor, new or at a stored size:
+// at that size where it fits, and as wide as the work area where it does not (884 pixels at 96 per
+// inch are 1326 at 144, on a 1280-pixel screen).
+TEST_F(Win32WindowPlacementTest, TheWindowOpensInsideTheWorkAreaAtEveryScale) {
+  for (const bool stored : {false, true}) {
+    key_.Delete();
+    if (stored) Store(0, 0, 884, 497);
+    MainWindow& form = Open();
+    RECT frame;
+    GetWindowRect(form.Handle(), &frame);
+    RECT client;
+    GetClientRect(form.Handle(), &client);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(form.Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    std::printf("At %d DPI%s: frame %ld, %ld to %ld, %ld in the work area %ld, %ld to %ld, %ld\n",
+                SystemDpi(), stored ? ", stored 884 by 497" : "", frame.left, frame.top,
+                frame.right, frame.bottom, work.left, work.top, work.right, work.bottom);
+    EXPECT_GE(frame.left, work.left) << stored;
+    EXPECT_GE(frame.top, work.top) << stored;
+    EXPECT_LE(frame.right, work.right) << stored;
+    EXPECT_LE(frame.bottom, work.bottom) << stored;
+    // The stored size, where the frame around it fits.
+    const int frameExtra = (frame.right - frame.left) - client.right;
+    if (stored && Scaled(884) + frameExtra <= work.right - work.left) {
+      EXPECT_EQ(client.right, Scaled(884));
+    } else if (stored) {
+      EXPECT_EQ(frame.right - frame.left, work.right - work.left);
+    }
+    if (stored) {
+      EXPECT_EQ(client.bottom, Scaled(497));
+    }
+    form_.reset();
+  }
+}
+
+// Shrunk as far as it goes, the window keeps four whole lines of the log pane in sight inside the
+// pane's borders and scroll bars, at every scale.
+TEST_F(Win32WindowPlacementTest, AtItsSmallestThePaneShowsFourLines) {
+  MainWindow& form = Open();
+  SetWindowPos(form.Handle(), nullptr, 0, 0, 100, 50, SWP_NOMOVE | SWP_NOZORDER);
+  RECT text{};
+  SendMessageW(form.MemoActions, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  RECT paneClient;
+  GetClientRect(form.MemoActions, &paneClient);
+  TEXTMETRICW metrics{};
+  const HDC dc = GetDC(form.MemoActions);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(form.MemoActions, WM_GETFONT, 0, 0)));
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(form.MemoActions, dc);
+  std::printf(
+      "At %d DPI the smallest pane's text is %ld high in a client area %ld high, lines %ld\n",
+      SystemDpi(), text.bottom - text.top, paneClient.bottom, metrics.tmHeight);
+  EXPECT_GE(std::min(text.bottom, paneClient.bottom) - text.top, 4 * metrics.tmHeight);
+  EXPECT_LT(text.bottom - text.top, 5 * metrics.tmHeight);
+  // The horizontal scroll bar is there, below the text.
+  EXPECT_TRUE(GetWindowLongPtrW(form.MemoActions, GWL_STYLE) & WS_HSCROLL);
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ swaptide_test(win32_main_window_test DISPLAY SOURCES win32_main_window_test.cpp
   LIBS swaptide_win32 swaptide_test_support GTest::gtest_main)
 swaptide_test(win32_log_pane_test DISPLAY SOURCES win32_log_pane_test.cpp
   LIBS swaptide_win32 GTest::gtest_main)
+# The service's Event Log texts, and the message table the Event Log shows them through.
+swaptide_test(win32_event_log_test SOURCES win32_event_log_test.cpp
+  LIBS swaptide_win32 GTest::gtest_main)
+set_tests_properties(win32_event_log_test PROPERTIES
+  ENVIRONMENT "SWAPTIDE_PROGRAM=Z:$<TARGET_FILE:swaptide>")
+add_dependencies(win32_event_log_test swaptide)
 swaptide_test(win32_window_timer_test SOURCES win32_window_timer_test.cpp
   LIBS swaptide_win32 GTest::gtest_main)
 # The placement at the usual scale, at 150 %, and on two monitors.
@@ -64,5 +70,11 @@ add_test(NAME windows_installer_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_
 add_test(NAME win32_watch_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_display.sh
   ${CMAKE_CURRENT_SOURCE_DIR}/win32/watch_test.sh $<TARGET_FILE:swaptide>
   $<TARGET_FILE:held_writer>)
-set_tests_properties(win32_keyboard_test win32_watch_test windows_installer_test PROPERTIES
+# The service under Wine's service control manager, sent controls by a helper of its own.
+add_executable(service_control win32/service_control.cpp)
+target_link_libraries(service_control PRIVATE shell32 advapi32)
+add_test(NAME win32_service_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_display.sh
+  ${CMAKE_CURRENT_SOURCE_DIR}/win32/service_test.sh $<TARGET_FILE:swaptide>
+  $<TARGET_FILE:service_control>)
+set_tests_properties(win32_keyboard_test win32_watch_test windows_installer_test win32_service_test PROPERTIES
   FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wineserver)

@@ -55,7 +55,8 @@ int ViewLeft(HWND pane, int firstLine) {
   return short(LOWORD(SendMessageW(pane, EM_POSFROMCHAR, WPARAM(lineStart), 0)));
 }
 
-int CharWidth(HWND pane) {
+// The metrics of the pane's font.
+TEXTMETRICW FontMetrics(HWND pane) {
   TEXTMETRICW metrics{};
   const HDC dc = GetDC(pane);
   const HGDIOBJ old =
@@ -63,8 +64,10 @@ int CharWidth(HWND pane) {
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(pane, dc);
-  return std::max(1, int(metrics.tmAveCharWidth));
+  return metrics;
 }
+
+int CharWidth(HWND pane) { return std::max(1, int(FontMetrics(pane).tmAveCharWidth)); }
 
 // Adds the next slice at the end. The EDIT scrolls to where text goes in, and bringing it back
 // costs more than the slice itself; so while the user leaves the pane alone its view follows the
@@ -177,8 +180,8 @@ Fill& FillOf(HWND pane) { return *static_cast<Fill*>(GetPropW(pane, kFillPropert
 HWND CreateLogPane(HWND parent, int id, int left, int top, int width, int height) {
   const HWND pane = CreateWindowExW(
       WS_EX_CLIENTEDGE, L"EDIT", L"",
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
-          ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+          ES_AUTOHSCROLL | ES_WANTRETURN,
       left, top, width, height, parent, reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
   if (!pane) return nullptr;
   // As much text as memory holds, not the 32,767 characters an EDIT takes by default.
@@ -201,6 +204,35 @@ void ReplaceLogPaneText(HWND pane, std::string_view wtf8Text) {
   } else {
     Finish(pane, fill);
   }
+}
+
+void AppendLogPaneLine(HWND pane, std::string_view wtf8Line) {
+  Fill& fill = FillOf(pane);
+  if (fill.next != 0) {
+    // Behind the slices still to come.
+    fill.text += '\n';
+    fill.text += wtf8Line;
+    return;
+  }
+  const int length = GetWindowTextLengthW(pane);
+  const std::wstring line = (length ? L"\r\n" : L"") + EditText(wtf8Line);
+  DWORD selectionStart = 0;
+  DWORD selectionEnd = 0;
+  SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+               reinterpret_cast<LPARAM>(&selectionEnd));
+  SendMessageW(pane, EM_SETSEL, WPARAM(length), LPARAM(length));
+  SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+  SendMessageW(pane, EM_SETSEL, selectionStart, selectionEnd);
+}
+
+PaneFrame LogPaneFrame(HWND pane) {
+  RECT outer;
+  GetWindowRect(pane, &outer);
+  RECT text{};
+  SendMessageW(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  return {int((outer.right - outer.left) - (text.right - text.left)),
+          int((outer.bottom - outer.top) - (text.bottom - text.top)),
+          int(FontMetrics(pane).tmHeight)};
 }
 
 bool IsLogPaneFilling(HWND pane) { return FillOf(pane).next != 0; }

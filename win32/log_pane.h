@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+#include "anchored_layout.h"
+
 namespace swaptide {
 
 // Creates the pane as a child of `parent`.
@@ -19,6 +21,14 @@ HWND CreateLogPane(HWND parent, int id, int left, int top, int width, int height
 // on return, the rest follows while the thread delivers its messages; a later replacement ends an
 // unfinished one.
 void ReplaceLogPaneText(HWND pane, std::string_view wtf8Text);
+
+// Adds `wtf8Line` as the pane's last line, after any text still going in; the user's selection
+// stays.
+void AppendLogPaneLine(HWND pane, std::string_view wtf8Line);
+
+// What the pane takes beside its lines of text: its borders, its scroll bars and the margins around
+// the rectangle its text is drawn in, and the height of one line in its font.
+PaneFrame LogPaneFrame(HWND pane);
 
 // Whether part of the last text given is still to go into the pane.
 bool IsLogPaneFilling(HWND pane);

@@ -1,31 +1,19 @@
 // Swaptide for Windows: the program entry. Runs the main window until it is closed, by the user
 // or by the end of the session; either way its settings are written before the program ends.
+// With -service it runs as the service control manager's service instead, without a window.
 #include <windows.h>
 
 #include "application_title.h"
 #include "command_line.h"
+#include "command_line_switches.h"
 #include "information_request.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "message_loop.h"
 #include "registry_variables.h"
+#include "service.h"
 #include "started_as.h"
 #include "wtf8.h"
-
-namespace {
-
-// Handles the messages waiting; false once the loop is to end.
-bool HandleMessages(swaptide::MainWindow& window) {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) return false;
-    if (window.IsNavigationMessage(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return true;
-}
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace swaptide;
@@ -40,16 +28,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ShowMessage(nullptr, *information, MB_ICONINFORMATION);
     return 0;
   }
+  // Started by the service control manager: no window, no box, nobody logged on.
+  if (FindCmdLineSwitch(arguments, "service")) return RunService(std::move(arguments));
   auto window = std::make_unique<MainWindow>(CreateSystemFileSystem(), std::move(arguments));
   window->Show();
-  // The arrival watch's reports come between the messages, on this thread: no thread of its own.
-  const HANDLE arrivals = window->ArrivalEvent();
-  do {
-    if (MsgWaitForMultipleObjectsEx(1, &arrivals, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
-        WAIT_OBJECT_0) {
-      window->ServiceArrivals();
-    }
-  } while (HandleMessages(*window));
+  RunMessageLoop(*window);
   window->Destroy();
   return window->SettingsSaved() ? 0 : TFormRenameRSSfiles::kExitNotSaved;
 }

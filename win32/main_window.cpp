@@ -1,11 +1,11 @@
 #include "main_window.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "anchored_layout.h"
 #include "log_pane.h"
 #include "message_box.h"
+#include "registry_variables.h"
 #include "resource_ids.h"
 #include "static_label.h"
 #include "system_dpi.h"
@@ -25,6 +25,9 @@ constexpr int kFirstControlId = 100;
 enum TimerId : UINT_PTR { kTimerScanId = 1, kTimerStartupId, kTimerArrivalId };
 // Posted by a pass's thread when the pass has ended.
 constexpr UINT kPassEnded = WM_APP + 1;
+
+// Posted by RequestReload.
+constexpr UINT kReloadMessage = WM_APP + 2;
 
 // The window's font for this screen's pixels per inch.
 HFONT CreateFormFont(BYTE pitch) {
@@ -60,9 +63,11 @@ HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, con
 
 }  // namespace
 
-MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments)
+MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments,
+                       std::optional<UnattendedOutput> unattended)
     : font_(CreateFormFont(DEFAULT_PITCH)),
       fixedPitchFont_(CreateFormFont(FIXED_PITCH)),
+      unattended_(std::move(unattended)),
       passes_([this] { PostMessageW(handle_, kPassEnded, 0, 0); }) {
   RegisterFormClass();
   // The height of a "0" in the window's font decides the layout's scale.
@@ -92,6 +97,7 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   }
   LabelActions = Built("LabelActions");
   MemoActions = Built("MemoActions");
+  paneFrame_ = LogPaneFrame(MemoActions);
   LabelFrom = Built("LabelFrom");
   LabelTo = Built("LabelTo");
   ButtonRunStop = Built("ButtonRunStop");
@@ -101,14 +107,16 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
       *this, *placement_,
       FormControls{*LabeledEditSource, *ComboBoxFrom, *ComboBoxTo, *TimerScan, *TimerStartup,
                    *TimerArrival, *arrivalWatch_},
-      std::move(fileSystem), std::move(arguments), std::chrono::steady_clock::now, nullptr,
-      SleepFor, &passes_);
+      std::move(fileSystem), std::move(arguments), std::chrono::steady_clock::now,
+      unattended_ ? unattended_->notices : nullptr, SleepFor, &passes_);
   Form->LoadControls();
   LabeledEditSource->OnMouseLeave = [this] { Form->LabeledEditSourceMouseLeave(); };
   ComboBoxFrom->OnMouseLeave = [this] { Form->ComboBoxFromMouseLeave(); };
   ComboBoxTo->OnMouseLeave = [this] { Form->ComboBoxToMouseLeave(); };
   // What escapes is shown, and building the window goes on.
-  ShowingExceptions(handle_, [this] { Form->FormCreate(); });
+  Guarded([this] { Form->FormCreate(); });
+  // Said where the user looks: a Windows program has no standard error.
+  if (!StoreReadFailure().empty()) Notice(LogPriority::kError, StoreReadFailureLine());
 }
 
 MainWindow::~MainWindow() {
@@ -118,7 +126,9 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Show() {
-  ShowingExceptions(handle_, [this] { Form->FormShow(); });
+  Guarded([this] { Form->FormShow(); });
+  // Where nobody sees it, the window stays hidden.
+  if (unattended_) return;
   placement_->Show();
   // The log pane holds the focus at start.
   focused_ = MemoActions;
@@ -136,22 +146,60 @@ void MainWindow::SetRunStopCaption(const std::string& caption) {
 void MainWindow::ShowPass(const PassReport& report) {
   ReplaceLogPaneText(MemoActions, report.text);
   if (!report.title.empty()) SetWindowTextW(handle_, Utf16FromWtf8(report.title).c_str());
+  if (unattended_) unattended_->passDone(report);
 }
 
 bool MainWindow::IsMinimized() const { return IsIconic(handle_); }
 
 void MainWindow::Minimize() { ShowWindow(handle_, SW_MINIMIZE); }
 
-void MainWindow::AskForDirectory(const std::string& message) { ShowMessage(handle_, message, 0); }
+void MainWindow::AskForDirectory(const std::string& message) {
+  if (unattended_) {
+    unattended_->say(LogPriority::kError, message);
+  } else {
+    ShowMessage(handle_, message, 0);
+  }
+}
 
 void MainWindow::ServiceArrivals() {
   // Not a window message, so what the handlers throw is shown here.
-  ShowingExceptions(handle_, [this] { arrivalWatch_->Service(); });
+  Guarded([this] { arrivalWatch_->Service(); });
 }
 
-void MainWindow::ReportWatch(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
+void MainWindow::ReportWatch(const std::string& message) { Notice(LogPriority::kWarning, message); }
+
+void MainWindow::Notice(LogPriority priority, const std::string& line) {
+  AppendLogPaneLine(MemoActions, line);
+  if (unattended_) unattended_->say(priority, line);
+}
+
+void MainWindow::SayUnattended(const std::string& line) {
+  if (unattended_) unattended_->say(LogPriority::kInfo, line);
+}
+
+void MainWindow::Exit(int status) {
+  exitStatus_ = status;
+  RequestClose();
+}
+
+void MainWindow::RequestReload() { PostMessageW(handle_, kReloadMessage, 0, 0); }
+
+void MainWindow::RequestClose() {
+  closing_ = true;
+  PostMessageW(handle_, WM_CLOSE, 0, 0);
+}
+
+template <typename Handler>
+void MainWindow::Guarded(Handler handler) {
+  if (!unattended_) {
+    ShowingExceptions(handle_, handler);
+    return;
+  }
+  try {
+    handler();
+  } catch (...) {
+    unattended_->say(LogPriority::kError, CurrentExceptionMessage());
+  }
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -159,7 +207,7 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
   LRESULT result = 0;
   bool handled = false;
   // What a handler throws is shown, and the program goes on.
-  ShowingExceptions(window, [&] {
+  form->Guarded([&] {
     result = form->Handle(message, wParam, lParam);
     handled = true;
   });
@@ -184,7 +232,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETMINMAXINFO: {
       // Sizing by the user and SetWindowPos both stop at the smallest client area.
-      const ClientSize smallest = SmallestClientSize(scale_);
+      const ClientSize smallest = SmallestClientSize(scale_, paneFrame_);
       RECT frame{0, 0, smallest.width, smallest.height};
       AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
                          DWORD(GetWindowLongPtrW(handle_, GWL_EXSTYLE)));
@@ -199,6 +247,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       } else if (focused_) {
         SetFocus(focused_);
       }
+      return 0;
+    case kReloadMessage:
+      Form->Reload();
       return 0;
     case WM_CLOSE:
       // Ends the message loop; the program's exit processing then destroys the window.
@@ -286,7 +337,7 @@ void MainWindow::Destroy() {
   if (!handle_) return;
   ShowWindow(handle_, SW_HIDE);
   settingsSaved_ = false;
-  ShowingExceptions(handle_, [this] { settingsSaved_ = Form->Close(); });
+  Guarded([this] { settingsSaved_ = Form->Close(); });
   DestroyWindow(handle_);
   handle_ = nullptr;
 }

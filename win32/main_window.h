@@ -5,31 +5,46 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "anchored_layout.h"
 #include "arrival_watch.h"
 #include "file_system.h"
 #include "form_window.h"
 #include "layout_scale.h"
+#include "log_priority.h"
 #include "main_form.h"
 #include "pass_runner.h"
 #include "pvk_combo_box_widget.h"
 #include "pvk_labeled_edit_widget.h"
+#include "service_notices.h"
 #include "swaptide_form.h"
 #include "window_placement.h"
 #include "window_timer.h"
 
 namespace swaptide {
 
+// Where nobody sees the window (the service): what the program has to say goes to `say` with its
+// priority, instead of into boxes, each pass to `passDone`, and `notices` hears what a supervisor
+// is told.
+struct UnattendedOutput {
+  std::function<void(LogPriority, const std::string&)> say;
+  std::function<void(const PassReport&)> passDone;
+  ServiceNotices* notices = nullptr;
+};
+
 class MainWindow : public FormWindow {
  public:
   // Builds the window hidden, its controls loaded with their stored values. Passes run on
   // `fileSystem`; the switches are read from `arguments` (WTF-8), the program name first.
-  MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments);
+  MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::string> arguments,
+             std::optional<UnattendedOutput> unattended = std::nullopt);
   // What closing does: hides the window, then the rules write the placement and the controls'
   // values.
   ~MainWindow() override;
@@ -52,10 +67,21 @@ class MainWindow : public FormWindow {
   bool IsMinimized() const override;
   void Minimize() override;
   void AskForDirectory(const std::string& message) override;
+  // A line in the log pane, and where nobody sees the window a warning among what it says.
   void ReportWatch(const std::string& message) override;
-  // Like the watch's, a line on standard error.
   void ReportStatusFile(const std::string& message) override { ReportWatch(message); }
   bool CloseRequested() const override { return closing_; }
+  bool Unattended() const override { return unattended_.has_value(); }
+  void SayUnattended(const std::string& line) override;
+  void Exit(int status) override;
+
+  // From any thread: the window closes the normal way, and a pass under way stops at its next
+  // entry.
+  void RequestClose();
+  // From any thread: the settings are read again (Reload) once the event now running returns.
+  void RequestReload();
+  // What the program ends with: 0, or the status an unattended window closed with.
+  int ExitStatus() const { return exitStatus_; }
   // The exit processing, run once: by the program's end, by the destructor, or at the end of
   // the session before the system ends the program.
   void Destroy();
@@ -93,8 +119,16 @@ class MainWindow : public FormWindow {
   HWND handle_ = nullptr;
   // The control that gets the focus back when the window is activated again.
   HWND focused_ = nullptr;
-  // Set once the user or the system has asked the window to close; read by a pass too.
+  // A line at the end of the log pane, and where nobody sees the window one of what it says.
+  void Notice(LogPriority priority, const std::string& line);
+  // Runs `handler`; what it throws is shown in a box, or said where nobody sees the window.
+  template <typename Handler>
+  void Guarded(Handler handler);
+  // Set once the user or the system has asked the window to close; read by a pass too, set from
+  // any thread.
   std::atomic<bool> closing_ = false;
+  int exitStatus_ = 0;
+  const std::optional<UnattendedOutput> unattended_;
   bool settingsSaved_ = true;
   std::unique_ptr<Win32Placement> placement_;
   std::unique_ptr<ArrivalWatch> arrivalWatch_;
@@ -103,6 +137,8 @@ class MainWindow : public FormWindow {
   ThreadPassRunner passes_;
   // The layout stretched to this screen's font.
   LayoutScale scale_{kDesignTextHeight};
+  // What the log pane takes beside its lines, for the smallest size.
+  PaneFrame paneFrame_;
   // Each control beside its description, for the resizes.
   std::vector<std::pair<const FormControl*, HWND>> controls_;
 };

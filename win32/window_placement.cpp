@@ -1,6 +1,7 @@
 #include "window_placement.h"
 
 #include "system_dpi.h"
+#include "work_area.h"
 
 namespace swaptide {
 
@@ -136,8 +137,8 @@ void Win32Placement::Show() {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   GetWindowPlacement(window_, &placement);
+  const POINT origin = WorkspaceOrigin(window_);
   if (notedState_ == 2) {
-    const POINT origin = WorkspaceOrigin(window_);
     RECT stored = placement.rcNormalPosition;
     OffsetRect(&stored, origin.x, origin.y);
     const RECT to = WorkAreaOf(stored);
@@ -146,6 +147,17 @@ void Win32Placement::Show() {
     OffsetRect(&normal, to.left - from.left - origin.x, to.top - from.top - origin.y);
     placement.rcNormalPosition = normal;
   }
+  // Whatever was stored and whatever the scale, the frame opens inside the work area of its
+  // monitor: its caption and close button in reach.
+  RECT normal = placement.rcNormalPosition;
+  OffsetRect(&normal, origin.x, origin.y);
+  const RECT work = WorkAreaOf(normal);
+  const WindowRect fitted =
+      FittedFrame({normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top},
+                  {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  placement.rcNormalPosition = {fitted.left - origin.x, fitted.top - origin.y,
+                                fitted.left - origin.x + fitted.width,
+                                fitted.top - origin.y + fitted.height};
   placement.showCmd = notedState_ == 1   ? SW_SHOWMINIMIZED
                       : notedState_ == 2 ? SW_SHOWMAXIMIZED
                                          : SW_SHOWNORMAL;

@@ -269,10 +269,11 @@ differing=$(compare -metric AE "$work/plain.png" "$work/options.png" null: 2>&1)
 [ "$differing" = 0 ] || fail "with Qt's options $differing pixels of the top row differ"
 
 # Shrunk to 300 by 100, the window stops at the smallest client area, where the Run button still
-# stands clear of the To list.
+# stands clear of the To list and the log pane shows four lines inside its frame and scroll bars
+# (its top at 80, 76 pixels with this desktop's font and style, 16 below it).
 start
 xdotool windowsize "$window" 300 100
-settle eval '[ "$(client_size)" = 634x148 ]' || fail "shrunk to 300x100, the client area is $(client_size)"
+settle eval '[ "$(client_size)" = 634x172 ]' || fail "shrunk to 300x100, the client area is $(client_size)"
 shot smallest
 close
 

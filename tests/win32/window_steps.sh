@@ -30,3 +30,16 @@ dismiss_box() {
   done
   return 1
 }
+
+# wait_for WHAT LIMIT COMMAND...: waits until COMMAND succeeds, and fails once LIMIT seconds have
+# gone by without; prints how long it took.
+wait_for() {
+  local what="$1" limit="$2" start
+  shift 2
+  start=$(date +%s.%N)
+  until "$@"; do
+    (($(date +%s) - ${start%.*} < limit)) || fail "no $what in $limit s"
+    sleep 0.1
+  done
+  echo "$what after $(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }') s"
+}
