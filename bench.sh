@@ -2,7 +2,8 @@
 # Installs what is missing, builds the release preset, runs the pass benchmark on Qt's offscreen
 # platform, and puts its figures into docs/performance.md and its growth plot into
 # docs/growth.png. Optional arguments: --arrivals, to run the arrival scenario instead (about eight
-# minutes) into the Arrivals section; the folder to fill the scenario directories in (/tmp).
+# minutes) into the Arrivals section, or --window, to probe the window during a pass (seconds)
+# into the section on it; the folder to fill the scenario directories in (/tmp).
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${SWAPTIDE_PACKAGES[@]}" util-linux gnuplot-nox
 cd "$SWAPTIDE_ROOT"
@@ -22,6 +23,14 @@ replace_between() {
     !skip' "$doc" > "$doc.new"
   mv "$doc.new" "$doc"
 }
+
+if [ "${1:-}" = --window ]; then
+  output="$SWAPTIDE_ROOT/build/release/bench/window.md"
+  QT_QPA_PLATFORM=offscreen LC_ALL=en_US.UTF-8 \
+    "$SWAPTIDE_ROOT/build/release/bench/swaptide-bench" --window "${2:-/tmp}" | tee "$output"
+  replace_between window "$output"
+  exit
+fi
 
 if [ "${1:-}" = --arrivals ]; then
   output="$SWAPTIDE_ROOT/build/release/bench/arrivals.md"

@@ -1,9 +1,11 @@
-// swaptide-bench [--arrivals] [PARENT]: times rename passes on directories it fills under PARENT
-// (/tmp by default) and prints the figures as Markdown on standard output; progress goes to
-// stderr. With --arrivals it runs the arrival scenario instead, which takes about nine minutes.
+// swaptide-bench [--arrivals | --window] [PARENT]: times rename passes on directories it fills
+// under PARENT (/tmp by default) and prints the figures as Markdown on standard output; progress
+// goes to stderr. With --window it probes how long the window leaves input waiting during a
+// pass. With --arrivals it runs the arrival scenario instead, which takes about nine minutes.
 
 #include <QApplication>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -19,6 +21,7 @@
 #include "report.h"
 #include "scenario.h"
 #include "window_pass.h"
+#include "window_probe.h"
 
 using namespace swaptide::bench;
 
@@ -54,6 +57,19 @@ int main(int argc, char** argv) {
   // The window contender needs no screen, and the bench must run on a station without one.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--window") {
+    const std::string parent = argc > 2 ? argv[2] : "/tmp";
+    std::cout << "| files renamed | from Run to the outcome shown, s | longest wait for an event, ms | "
+                 "probe ticks |\n|---:|---:|---:|---:|\n";
+    for (const int files : {5000, 100000}) {
+      const WindowProbe probe = ProbeWindow(parent, files);
+      char row[160];
+      std::snprintf(row, sizeof row, "| %d | %.2f | %.1f | %d |\n", probe.files,
+                    probe.passSeconds, probe.longestWaitMs, probe.ticks);
+      std::cout << row;
+    }
+    return 0;
+  }
   const bool arrivals = argc > 1 && std::string(argv[1]) == "--arrivals";
   const std::string parent = argc > 1 + arrivals ? argv[1 + arrivals] : "/tmp";
   if (arrivals) {
