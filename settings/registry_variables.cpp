@@ -200,9 +200,7 @@ std::optional<RegistryValue> TRegistryVariable::Load() {
   return std::nullopt;
 }
 
-void TRegistryVariable::Settle(const std::optional<RegistryValue>& stored) {
-  known_ = stored ? *stored : Encoded();
-}
+void TRegistryVariable::Settle() { known_ = Encoded(); }
 
 void TRegistryVariable::TakeAsDefault() { known_ = Encoded(); }
 
@@ -256,7 +254,7 @@ TRegistryInteger::TRegistryInteger(const std::string& name, std::int32_t default
       loaded_ = true;
     }
   }
-  Settle(stored);
+  Settle();
 }
 
 TRegistryInteger::~TRegistryInteger() { WriteByRule(); }
@@ -285,7 +283,7 @@ TRegistryString::TRegistryString(const std::string& name, const std::string& def
       loaded_ = true;
     }
   }
-  Settle(stored);
+  Settle();
 }
 
 TRegistryString::~TRegistryString() { WriteByRule(); }

@@ -99,9 +99,10 @@ class TRegistryVariable {
   // The stored value, if the key opens for reading and writing and holds one. A store that
   // another program holds is waited for, at most a minute in all for the whole program.
   std::optional<RegistryValue> Load();
-  // After the load: the store's value as read is what this copy knows of it; where it held none,
-  // the default's own form.
-  void Settle(const std::optional<RegistryValue>& stored);
+  // After the load: what this copy read is the value as loaded, the stored one as the program
+  // reads it or, where the store held none it can read, the default. Whether the form the store
+  // holds can be used is asked at each write, so one an operator mends meanwhile stands.
+  void Settle();
   // Save() and destruction: the rule above.
   void WriteByRule();
   // The current value as the store holds it.
@@ -119,7 +120,7 @@ class TRegistryVariable {
   // destroy what it holds.
   bool loadFailed_ = false;
   bool forgotten_ = false;
-  // What this copy last read from the store or wrote to it.
+  // What this copy last read from the store or wrote to it, in the form our save gives it.
   RegistryValue known_;
 };
 

@@ -14,6 +14,7 @@
 #include "log_pane.h"
 #include "registry_variables.h"
 #include "started_as.h"
+#include "support/recording_hive.h"
 #include "support/throwing_file_system.h"
 #include "support/win32_form_driver.h"
 #include "support/win32_scratch_directory.h"
@@ -262,6 +263,22 @@ TEST_F(Win32FormTest, ClosingWritesEveryValue) {
   EXPECT_EQ(key_.Dword(L"FormHeight"), DWORD(frame.bottom - frame.top));
   EXPECT_EQ(key_.Dword(L"FormClientWidth"), 884u);
   EXPECT_EQ(key_.Dword(L"FormClientHeight"), 497u);
+}
+
+// The program's end learns whether the close saved the settings, for its exit status.
+TEST_F(Win32FormTest, TheEndLearnsWhetherTheCloseSavedTheSettings) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "saved");
+    const auto hive = std::make_shared<RecordingHive>();
+    SetHiveProvider([hive](RootKey) { return hive; });
+    MainWindow& form = Open();
+    hive->failWrites = refused;
+    form.Destroy();
+    EXPECT_EQ(form.SettingsSaved(), !refused);
+    EXPECT_EQ(hive->Get(ProgramKeyPath().substr(1), "FormState").has_value(), !refused);
+    form_.reset();
+    SetHiveProvider({});
+  }
 }
 
 TEST_F(Win32FormTest, StoredValuesComeBack) {

@@ -34,7 +34,7 @@ target_compile_definitions(win32_information_request_test PRIVATE
 swaptide_test(win32_arrival_watch_test SOURCES win32_arrival_watch_test.cpp
   LIBS swaptide_win32 GTest::gtest_main)
 swaptide_test(win32_main_window_test DISPLAY SOURCES win32_main_window_test.cpp
-  LIBS swaptide_win32 GTest::gtest_main)
+  LIBS swaptide_win32 swaptide_test_support GTest::gtest_main)
 swaptide_test(win32_log_pane_test DISPLAY SOURCES win32_log_pane_test.cpp
   LIBS swaptide_win32 GTest::gtest_main)
 # The service's Event Log texts, and the message table the Event Log shows them through.

@@ -292,7 +292,9 @@ into_field() { point 100 34; }
 onto_pane() { point 400 250; }
 start
 after_pause
-# Typed, the pointer leaving saves it at once; typed back, the close writes that back.
+# Typed, the pointer leaving saves it at once; typed back, it saves that. (Typed and closed
+# without leaving is for the offscreen tests: nothing outside the program says when it has the
+# keystrokes, and the close must not be timed against them.)
 into_field
 xdotool click 1 key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$work/b"
@@ -302,6 +304,9 @@ settle eval '[ "$(stored RSSsource)" = "$work/b" ]' ||
 into_field
 xdotool click 1 key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$work/a"
+onto_pane
+settle eval '[ "$(stored RSSsource)" = "$work/a" ]' ||
+  fail "typed back, the pointer leaving stored $(stored RSSsource)"
 close
 [ "$(stored RSSsource)" = "$work/a" ] || fail "typed back, the close stored $(stored RSSsource)"
 # An operator's edit while the window is open survives the pointer crossing the field and the

@@ -134,6 +134,8 @@ TYPED_TEST_P(StoreRuleTable, AValueIsWrittenWhenTheUserChangedItOrTheStoreCannot
       {"an operator's edit", kStartA, {kOperator}, kTheirs},
       {"an operator's edit, then changed", kStartA, {kOperator, kSetB}, kB},
       {"stored in a form the program cannot use", kStartUnusable, {}, kMended},
+      {"stored in a form the program cannot use, an operator's edit after", kStartUnusable,
+       {kOperator}, kTheirs},
       {"an operator's edit in a form the program cannot use", kStartA, {kOperatorUnusable}, kA},
   };
   for (const Kind& kind : kinds) {
