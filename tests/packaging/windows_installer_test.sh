@@ -113,8 +113,16 @@ service_is "" || fail "a service registered without /SERVICE"
 start_installed
 wine "$setup" /S || fail "installing over a running copy: status $?"
 closed_normally "installing over a running copy"
-[ "$(copies_running '-start -min -watch')" -eq 1 ] ||
-  fail "the copy closed by the upgrade was not started again with its command line"
+# The installer starts the copy again and ends without waiting for it to come up.
+copy_started_again() {
+  [ "$(copies_running '-start -min -watch')" -eq 1 ] && return 0
+  (($(date +%s) - upgraded_at < 30)) && return 1
+  echo "copies of the program running after the upgrade:" >&2
+  pgrep -af 'Swaptide\.exe' >&2 || echo "  none" >&2
+  return 1
+}
+upgraded_at=$(date +%s)
+wait_for "the copy closed by the upgrade started again with its command line" 31 copy_started_again
 lands_and_is_renamed "the copy started again by the upgrade" upgraded
 wine taskkill /im Swaptide.exe >/dev/null
 wait_for "the copy started again closed" 30 eval '[ "$(copies_running ".*")" -eq 0 ]'
