@@ -13,6 +13,7 @@
 #include "command_line_switches.h"
 #include "file_system_posix.h"
 #include "information_request.h"
+#include "kept_capabilities.h"
 #include "log_priority.h"
 #include "main_window.h"
 #include "pass_printer.h"
@@ -27,6 +28,8 @@
 int main(int argc, char** argv) {
   // A stop that comes while the program starts gets the normal close too.
   swaptide::CatchTerminationSignals();
+  // A service account given CAP_LEASE for the writer check keeps that and nothing more.
+  swaptide::DropUnneededCapabilities();
   swaptide::IgnoreLeaseBreaks();
   // A backlog's log and the pane's document grow to tens of megabytes. Mapped on their own, such
   // a buffer grows by moving its pages rather than by a copy into fresh ones, and goes back to the

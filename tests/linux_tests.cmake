@@ -116,7 +116,8 @@ add_test(NAME TwoCopies COMMAND /usr/bin/python3
 set_tests_properties(TwoCopies PROPERTIES TIMEOUT 120)
 # Two and four copies pinned to one CPU on NTFS, exFAT, SFTP and SMB mounts of their own, with a
 # reader downstream: every file once, whole, under its new name, and no error. About 2.5 minutes.
-add_test(NAME MountCopies COMMAND /usr/bin/python3
+# In a mount namespace of its own, so that no other program sees its mounts and none outlives it.
+add_test(NAME MountCopies COMMAND unshare --mount --propagation private /usr/bin/python3
   ${CMAKE_CURRENT_SOURCE_DIR}/downstream/mount_copies_test.py $<TARGET_FILE:swaptide>
   $<TARGET_FILE:swaptide-reg>)
 set_tests_properties(MountCopies PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)

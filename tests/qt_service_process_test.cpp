@@ -2,6 +2,7 @@
 // the middle of its work, and what its output gives a journal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -696,6 +697,39 @@ TEST(ServiceProcess, ADirectoryNotThereYetIsWaitedForAndRenamedInWhenItAppears) 
   EXPECT_EQ(all.count(warning), 1) << all.toStdString();
   EXPECT_FALSE(all.contains("<3>")) << all.toStdString();
   EXPECT_FALSE(all.contains("Cannot watch")) << all.toStdString();
+}
+
+// The capabilities in `field` ("CapEff", "CapAmb") of the process, as /proc shows them.
+quint64 Capabilities(qint64 pid, const QByteArray& field) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return ~quint64(0);
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field + ":"))
+      return line.mid(field.size() + 1).trimmed().toULongLong(nullptr, 16);
+  }
+  return ~quint64(0);
+}
+
+// An account started with capabilities beyond CAP_LEASE (a unit that gives too much, setpriv)
+// keeps CAP_LEASE alone, and hands none on.
+TEST(ServiceProcess, AServiceAccountKeepsOnlyTheLeaseCapability) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to start the program as another account";
+  QTemporaryDir home;
+  ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0777), 0);
+  QProcess program;
+  program.setProcessEnvironment(StationEnvironment(home));
+  program.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                            "--inh-caps=+lease,+chown,+dac_override",
+                            "--ambient-caps=+lease,+chown,+dac_override", "--", SWAPTIDE_BINARY});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  const quint64 lease = quint64(1) << CAP_LEASE;
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return Capabilities(program.processId(), "CapEff") == lease; }, 10000))
+      << std::hex << Capabilities(program.processId(), "CapEff");
+  EXPECT_EQ(Capabilities(program.processId(), "CapPrm"), lease);
+  EXPECT_EQ(Capabilities(program.processId(), "CapAmb"), 0u);
+  kill(pid_t(program.processId()), SIGTERM);
+  EXPECT_TRUE(Ends(program));
 }
 
 }  // namespace

@@ -38,10 +38,16 @@ AT_FDCWD = -100
 RENAME_NOREPLACE = 1
 F_SETLEASE = 1024
 IN_CREATE, IN_MOVED_TO = 0x100, 0x80
+PR_SET_PDEATHSIG = 1
 
 
 def content(index):
     return (b"%06d " % index) * (20 + index % 60)
+
+
+def die_with_parent():
+    """In a child before it runs its program: SIGKILL when this test ends, however it ends."""
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 def free_port():
@@ -77,10 +83,12 @@ def unmount(point):
 
 @contextlib.contextmanager
 def serving(command, log):
-    """A server process of ours, ended by its id on the way out."""
+    """A server process of ours, ended by its id on the way out, or by the kernel if this test is
+    killed first (the test's own mount namespace then goes with its last process)."""
     with open(log, "wb") as output:
         server = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=output,
-                                  stderr=subprocess.STDOUT, start_new_session=True)
+                                  stderr=subprocess.STDOUT, start_new_session=True,
+                                  preexec_fn=die_with_parent)
     try:
         yield server
     finally:
@@ -94,17 +102,19 @@ def serving(command, log):
 
 
 @contextlib.contextmanager
-def fuse_mounted(command, point):
-    """`command`, a FUSE program, mounting `point` and going on in the background once it has;
-    unmounted on the way out, which ends it."""
-    mounting = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True)
-    if mounting.returncode != 0 or not os.path.ismount(point):
-        unmount(point)
-        raise RuntimeError("%s: %s%s" % (command[0], mounting.stdout, mounting.stderr))
-    try:
-        yield
-    finally:
-        unmount(point)
+def fuse_mounted(command, point, log):
+    """`command`, a FUSE program kept in the foreground, mounting `point`; unmounted on the way
+    out, which ends it."""
+    with serving(command, log) as program:
+        try:
+            wait_for(lambda: os.path.ismount(point) or program.poll() is not None, point)
+            if not os.path.ismount(point):
+                raise RuntimeError("%s: %s" % (command[0], open(log, errors="replace").read()))
+            yield
+        finally:
+            unmount(point)
+            with contextlib.suppress(subprocess.TimeoutExpired):
+                program.wait(10)
 
 
 @contextlib.contextmanager
@@ -115,7 +125,8 @@ def image_mount(scratch, kind):
         made.truncate(256 << 20)  # sparse
     if kind == "ntfs":
         run("/usr/sbin/mkntfs", "--quiet", "--fast", "--force", image)
-        with fuse_mounted(["/usr/bin/ntfs-3g", image, point], point):
+        with fuse_mounted(["/usr/bin/ntfs-3g", "-o", "no_detach", image, point], point,
+                          os.path.join(scratch, "ntfs-3g.log")):
             yield point, point
         return
     run("/usr/sbin/mkfs.exfat", image)
@@ -130,7 +141,8 @@ def image_mount(scratch, kind):
         raise RuntimeError("no loop device: " + found.stderr)
     device = found.stdout.strip()
     try:
-        with fuse_mounted(["/usr/sbin/mount.exfat-fuse", device, point], point):
+        # -d keeps it in the foreground, and logs each request.
+        with fuse_mounted(["/usr/sbin/mount.exfat-fuse", "-d", device, point], point, os.devnull):
             yield point, point
     finally:
         subprocess.run(["losetup", "-d", device], stderr=subprocess.DEVNULL)
@@ -168,8 +180,9 @@ def sftp_mount(scratch):
                 continue  # the port was taken meanwhile
             options = ("IdentityFile=%s,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,"
                        "BatchMode=yes" % os.path.join(keys, "client"))
-            with fuse_mounted(["sshfs", "-p", str(port), "-o", options,
-                               "root@127.0.0.1:" + share, point], point):
+            with fuse_mounted(["sshfs", "-f", "-p", str(port), "-o", options,
+                               "root@127.0.0.1:" + share, point], point,
+                              os.path.join(scratch, "sshfs.log")):
                 yield point, share
             return
     raise RuntimeError("sshd found no free port")
@@ -215,7 +228,8 @@ def smb_mount(scratch):
                 pass
             if smbd.poll() is not None or not listening():
                 continue
-            with fuse_mounted(["env", "HOME=" + home, "smbnetfs", point], point):
+            with fuse_mounted(["env", "HOME=" + home, "smbnetfs", "-f", point], point,
+                              os.path.join(scratch, "smbnetfs.log")):
                 # The share is reached as HOST:PORT/SHARE below the mount point.
                 shared = os.path.join(point, "127.0.0.1:%d" % port, "share")
                 wait_for(lambda: os.path.isdir(shared), shared)

@@ -1,9 +1,13 @@
 """What the downstream tests share: the names a receiver gives its files and a copy of the program
 started as a station runs it, with a store of its own."""
 
+import ctypes
 import os
+import signal
 import subprocess
 import threading
+
+PR_SET_PDEATHSIG = 1
 
 
 def name(satellite, index):
@@ -21,9 +25,14 @@ def start_copy(swaptide, swaptide_reg, home, directory, pinned_to=None):
     key = "HKCU\\Software\\Merrowdale\\" + os.path.basename(swaptide)
     subprocess.run([swaptide_reg, "add", key, "/v", "RSSsource", "/t", "REG_SZ", "/d", directory,
                     "/f"], env=env, check=True, stdout=subprocess.DEVNULL)
-    pinning = {} if pinned_to is None else {"preexec_fn": lambda: os.sched_setaffinity(0, {pinned_to})}
+    def prepare():
+        # Ends with the test, however the test ends.
+        ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+        if pinned_to is not None:
+            os.sched_setaffinity(0, {pinned_to})
+
     program = subprocess.Popen([swaptide, "-start", "-watch"], env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, **pinning)
+                               stderr=subprocess.DEVNULL, preexec_fn=prepare)
     printed = []
     reader = threading.Thread(target=lambda: printed.extend(program.stdout), daemon=True)
     reader.start()

@@ -76,16 +76,17 @@ drop() { as_station touch "$1/H-000-MSG2__-MSG2_RSS_$2"; }
 renamed() { inside test -e "$1/H-000-MSG3__-MSG3_RSS_$2"; }
 metric() { inside grep -qx "$1" /var/lib/swaptide-metrics/swaptide.prom; }
 
-# The package, from the build tree.
+# The package, from the build tree, and a receiver that pauses in the middle of its files.
 cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/share" >/dev/null
 deb=$(basename "$(ls "$work"/share/swaptide_*.deb)")
+gcc -O2 -Wall -o "$work/share/pausing_writer" "$(dirname "$0")/pausing_writer.c"
 
 # A fresh Debian 12 root from the archive this machine's apt uses.
 sources=/etc/apt/sources.list.d/debian.sources
 uri=$(awk '/^URIs:/ {print $2; exit}' "$sources")
 keyring=$(awk '/^Signed-By:/ {print $2; exit}' "$sources")
 debootstrap --variant=minbase --keyring="$keyring" \
-  --include=systemd,systemd-sysv,dbus,libsystemd0,procps bookworm "$root" "$uri" >"$work/debootstrap.log" 2>&1 ||
+  --include=systemd,systemd-sysv,dbus,libsystemd0,libpam-systemd,procps bookworm "$root" "$uri" >"$work/debootstrap.log" 2>&1 ||
   { tail -20 "$work/debootstrap.log" >&2; fail "debootstrap"; }
 # The archive as this machine names it, once.
 rm -f "$root/etc/apt/sources.list"
@@ -144,6 +145,64 @@ served() { python3 -c "import urllib.request, sys
 sys.stdout.write(urllib.request.urlopen('http://127.0.0.1:$port/metrics', timeout=5).read().decode())" 2>/dev/null; }
 wait_for 20 served || fail "node_exporter does not answer"
 served | grep -x 'swaptide_files_renamed_total 1' >/dev/null || fail "node_exporter does not serve the status file"
+
+# What the system template gives and takes: CAP_LEASE and nothing more, no privileges to gain,
+# the system read-only but for what it writes, a /tmp of its own.
+pid=$(property MainPID)
+status_of() { inside awk -v k="$1:" '$1 == k {print $2}' "/proc/$pid/status"; }
+lease=0000000010000000
+[ "$(status_of CapEff)" = "$lease" ] && [ "$(status_of CapPrm)" = "$lease" ] &&
+  [ "$(status_of CapBnd)" = "$lease" ] && [ "$(status_of CapAmb)" = 0000000000000000 ] ||
+  fail "capabilities: $(inside grep ^Cap "/proc/$pid/status" | tr '\n' ' ')"
+[ "$(status_of NoNewPrivs)" = 1 ] || fail "NoNewPrivileges is not in force"
+inside nsenter -t "$pid" -m touch /etc/swaptide-probe 2>/dev/null && fail "/etc is writable to it"
+inside nsenter -t "$pid" -m touch /usr/swaptide-probe 2>/dev/null && fail "/usr is writable to it"
+inside touch /tmp/swaptide-probe
+inside nsenter -t "$pid" -m test -e /tmp/swaptide-probe && fail "its /tmp is the system's"
+records_since "$mark" | grep -x 'Writer check for /srv/received: the kernel.s lease, on files of every owner' \
+  >/dev/null || fail "the start-up line does not say the lease holds for every owner"
+
+# Another account's receiver pausing 7 s in the middle of its files, through write(2) and through
+# a mapping: with the capability, a reader downstream finds every new name whole; without it (a
+# drop-in), the files' times decide, and what they hand on is reported.
+inside useradd --no-create-home --shell /usr/sbin/nologin receiver
+inside groupadd feed
+inside usermod -aG feed receiver
+inside chgrp feed /srv/received
+inside chmod 2775 /srv/received
+inside install -d -o receiver /srv/writers
+# writers ROUND: both receivers' files, read as each new name appears; "whole" or "half" for each.
+writers() {
+  local mode name renamed
+  for mode in write mmap; do
+    inside runuser -u receiver -- /share/pausing_writer "/srv/received/H-000-MSG2__-MSG2_RSS_$1$mode" \
+      "$mode" 7 "/srv/writers/$1$mode" &
+  done
+  for mode in write mmap; do
+    renamed="$root/srv/received/H-000-MSG3__-MSG3_RSS_$1$mode"
+    for _ in $(seq 300); do [ -e "$renamed" ] && break; sleep 0.05; done
+    [ -e "$renamed" ] || fail "$1$mode was never renamed"
+    if [ "$(tr -d '\0' <"$renamed")" = "begun ended" ]; then echo whole; else echo half; fi
+  done
+  wait
+}
+found=$(writers lease | tr '\n' ' ')
+say "another account's writers pausing 7 s (write, mmap), with CAP_LEASE: $found"
+[ "$found" = "whole whole " ] || fail "a file was handed on half written with the lease"
+inside mkdir -p /etc/systemd/system/swaptide@station.service.d
+printf '[Service]\nAmbientCapabilities=\n' \
+  >"$root/etc/systemd/system/swaptide@station.service.d/no-lease.conf"
+inside systemctl daemon-reload
+mark=$(cursor)
+inside systemctl restart "$unit"
+wait_for 10 journal_has "$mark" "Writer check for /srv/received: the kernel's lease on files of station (other users' files: 5 seconds without a write)" ||
+  fail "without the capability the start-up line does not say the files' times decide"
+# Said, not required: how far the files' times reach depends on the writer and the clock.
+found=$(writers times | tr '\n' ' ')
+say "the same without CAP_LEASE: $found"
+rm -r "$root/etc/systemd/system/swaptide@station.service.d"
+inside systemctl daemon-reload
+inside systemctl restart "$unit"
 
 # systemctl reload and a SIGHUP: the settings read again in the same process, a pass at once.
 pid=$(property MainPID)
@@ -224,10 +283,22 @@ wait_for 20 sh -c "[ \$(nsenter -t $leader -a systemctl show -P ActiveState $uni
 rm -r "$root/etc/systemd/system/swaptide@.service.d"
 inside systemctl daemon-reload
 
-# Removal with the service running leaves no copy running, and nothing enabled.
+# The user unit too, in the account's own service manager, kept running while nobody is logged in.
+inside loginctl enable-linger station
+uid=$(inside id -u station)
+wait_for 30 inside test -S "/run/user/$uid/systemd/private" || fail "no user manager for station"
+as_station env XDG_RUNTIME_DIR="/run/user/$uid" systemctl --user enable --now swaptide.service \
+  2>/dev/null || fail "the user unit does not start"
+wait_for 20 sh -c "[ \$(nsenter -t $leader -a pgrep -c -x swaptide) -eq 2 ]" ||
+  fail "the user unit's program does not run beside the system unit's"
+
+# Removal with both running leaves no copy running, and no system instance enabled; the user
+# unit's link in the account's home is named.
 inside env DEBIAN_FRONTEND=noninteractive apt-get -y -qq remove swaptide >"$work/remove.log" 2>&1 ||
   { cat "$work/remove.log" >&2; fail "apt-get remove"; }
 inside pgrep -x swaptide && fail "a copy still runs after the removal"
+grep -F "the user unit stays enabled for station" "$work/remove.log" >/dev/null ||
+  fail "the removal does not name the user unit left enabled: $(cat "$work/remove.log")"
 inside sh -c 'ls /etc/systemd/system/*/swaptide@* 2>/dev/null' && fail "an instance is still enabled"
 [ "$(property LoadState)" = not-found ] || fail "systemd still knows the unit: $(property LoadState)"
 
