@@ -42,8 +42,12 @@ const std::string kSatellites[] = {"MSG1", "MSG2", "MSG3", "MSG4"};
 constexpr char kWriterMark = '#';
 
 // What `directory` holds whatever the names: each file by its content, each link by its target,
-// each FIFO and directory by its kind. Links are not followed.
-void CollectHoldings(const std::string& directory, std::vector<std::string>& holdings) {
+// each FIFO and directory by its kind. Links are not followed. An entry under two names (`seen`
+// holds those met already) is one entry: where the other writer moves a file away while a pass
+// moves it by a hard link, the pass's new name may stay beside the writer's, and neither is the
+// last name of the file.
+void CollectHoldings(const std::string& directory, std::vector<std::string>& holdings,
+                     std::set<std::pair<dev_t, ino_t>>& seen) {
   for (const std::string& name : Names(directory)) {
     const std::string path = directory + "/" + name;
     struct stat status;
@@ -51,7 +55,9 @@ void CollectHoldings(const std::string& directory, std::vector<std::string>& hol
       holdings.push_back("vanished");
     } else if (S_ISDIR(status.st_mode)) {
       holdings.push_back("directory");
-      CollectHoldings(path, holdings);
+      CollectHoldings(path, holdings, seen);
+    } else if (!seen.emplace(status.st_dev, status.st_ino).second) {
+      continue;
     } else if (S_ISLNK(status.st_mode)) {
       char target[PATH_MAX];
       const ssize_t size = readlink(path.c_str(), target, sizeof(target));
@@ -349,8 +355,9 @@ class RenameSoakTest : public ::testing::Test {
 
   void CheckHoldings() {
     std::vector<std::string> holdings;
-    CollectHoldings(received_, holdings);
-    CollectHoldings(bin_, holdings);
+    std::set<std::pair<dev_t, ino_t>> seen;
+    CollectHoldings(received_, holdings, seen);
+    CollectHoldings(bin_, holdings, seen);
     std::vector<std::string> expected = expected_;
     std::sort(holdings.begin(), holdings.end());
     std::sort(expected.begin(), expected.end());
