@@ -162,22 +162,36 @@ inside nsenter -t "$pid" -m test -e /tmp/swaptide-probe && fail "its /tmp is the
 records_since "$mark" | grep -x 'Writer check for /srv/received: the kernel.s lease, on files of every owner' \
   >/dev/null || fail "the start-up line does not say the lease holds for every owner"
 
-# Another account's receiver pausing 7 s in the middle of its files, through write(2) and through
-# a mapping: with the capability, a reader downstream finds every new name whole; without it (a
-# drop-in), the files' times decide, and what they hand on is reported.
+# Another account's receiver pausing in the middle of its files, through write(2) and through a
+# mapping. An arrival is looked at only at its close, so a reload brings the whole pass that meets
+# the open files once they were last written over 5 s ago: with the capability the lease keeps
+# them and a reader downstream finds every new name whole; without it (a drop-in) the files'
+# times hand them on half written.
 inside useradd --no-create-home --shell /usr/sbin/nologin receiver
 inside groupadd feed
 inside usermod -aG feed receiver
 inside chgrp feed /srv/received
 inside chmod 2775 /srv/received
 inside install -d -o receiver /srv/writers
-# writers ROUND: both receivers' files, read as each new name appears; "whole" or "half" for each.
+# last_written_over_5_s_ago PATH
+last_written_over_5_s_ago() {
+  local written
+  written=$(stat -c %Y "$1" 2>/dev/null) || return 1
+  [ $(($(date +%s) - written)) -gt 5 ]
+}
+# writers ROUND PAUSE: both receivers' files, read as each new name appears; "whole" or "half" for
+# each.
 writers() {
   local mode name renamed
   for mode in write mmap; do
     inside runuser -u receiver -- /share/pausing_writer "/srv/received/H-000-MSG2__-MSG2_RSS_$1$mode" \
-      "$mode" 7 "/srv/writers/$1$mode" &
+      "$mode" "$2" "/srv/writers/$1$mode" &
   done
+  for mode in write mmap; do
+    wait_for 20 last_written_over_5_s_ago "$root/srv/received/H-000-MSG2__-MSG2_RSS_$1$mode" ||
+      fail "$1$mode was renamed or never written"
+  done
+  inside systemctl reload "$unit"
   for mode in write mmap; do
     renamed="$root/srv/received/H-000-MSG3__-MSG3_RSS_$1$mode"
     for _ in $(seq 300); do [ -e "$renamed" ] && break; sleep 0.05; done
@@ -186,7 +200,7 @@ writers() {
   done
   wait
 }
-found=$(writers lease | tr '\n' ' ')
+found=$(writers lease 7 | tr '\n' ' ')
 say "another account's writers pausing 7 s (write, mmap), with CAP_LEASE: $found"
 [ "$found" = "whole whole " ] || fail "a file was handed on half written with the lease"
 inside mkdir -p /etc/systemd/system/swaptide@station.service.d
@@ -197,9 +211,10 @@ mark=$(cursor)
 inside systemctl restart "$unit"
 wait_for 10 journal_has "$mark" "Writer check for /srv/received: the kernel's lease on files of station (other users' files: 5 seconds without a write)" ||
   fail "without the capability the start-up line does not say the files' times decide"
-# Said, not required: how far the files' times reach depends on the writer and the clock.
-found=$(writers times | tr '\n' ' ')
-say "the same without CAP_LEASE: $found"
+# A longer pause, so that the reload's pass comes well within it.
+found=$(writers times 15 | tr '\n' ' ')
+say "the same without CAP_LEASE, pausing 15 s: $found"
+[ "$found" = "half half " ] || fail "without the capability the files' times did not hand a file on early"
 rm -r "$root/etc/systemd/system/swaptide@station.service.d"
 inside systemctl daemon-reload
 inside systemctl restart "$unit"
