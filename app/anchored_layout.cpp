@@ -1,4 +1,4 @@
-#include "anchored_layout.h"
+#include "app/anchored_layout.h"
 
 #include <algorithm>
 #include <climits>

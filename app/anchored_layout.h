@@ -4,8 +4,8 @@
 // with it, and the rest stay where they are. The log pane is anchored to all four edges, the
 // Run/Stop button to the top and right ones.
 
-#include "layout_scale.h"
-#include "main_form.h"
+#include "app/layout_scale.h"
+#include "app/main_form.h"
 
 namespace swaptide {
 

@@ -1,7 +1,7 @@
-#include "application_title.h"
+#include "app/application_title.h"
 
-#include "lower_case.h"
-#include "utf8.h"
+#include "text/lower_case.h"
+#include "text/utf8.h"
 
 namespace swaptide {
 

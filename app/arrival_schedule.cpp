@@ -1,4 +1,4 @@
-#include "arrival_schedule.h"
+#include "app/arrival_schedule.h"
 
 #include <algorithm>
 #include <utility>

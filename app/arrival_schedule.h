@@ -9,17 +9,14 @@
 // tell of).
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "timer.h"
+#include "app/timer.h"
+#include "system/steady_clock.h"
 
 namespace swaptide {
-
-// Monotonic time, as std::chrono::steady_clock::now gives it; tests replace it.
-using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
 
 class ArrivalSchedule {
  public:

@@ -1,6 +1,6 @@
-#include "command_line_switches.h"
+#include "app/command_line_switches.h"
 
-#include "fold_case.h"
+#include "text/fold_case.h"
 
 namespace swaptide {
 

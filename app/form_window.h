@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "rename_pass.h"
+#include "rename/rename_pass.h"
 
 namespace swaptide {
 

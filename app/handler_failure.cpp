@@ -1,4 +1,4 @@
-#include "handler_failure.h"
+#include "app/handler_failure.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
-#include "layout_scale.h"
+#include "app/layout_scale.h"
 
-#include "main_form.h"
+#include "app/main_form.h"
 
 namespace swaptide {
 

@@ -4,7 +4,7 @@
 // the window, and its client size, are stretched by the same ratio; each front-end only measures
 // its font.
 
-#include "placed_window.h"
+#include "settings/placed_window.h"
 
 namespace swaptide {
 

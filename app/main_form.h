@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "placed_window.h"
+#include "settings/placed_window.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "pass_runner.h"
+#include "app/pass_runner.h"
 
 #include <utility>
 

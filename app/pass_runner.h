@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "rename_pass.h"
+#include "rename/rename_pass.h"
 
 namespace swaptide {
 

@@ -1,7 +1,7 @@
-#include "source_watch.h"
+#include "app/source_watch.h"
 
-#include "display_name.h"
-#include "parent_folder.h"
+#include "rename/display_name.h"
+#include "system/parent_folder.h"
 
 namespace swaptide {
 

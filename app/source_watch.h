@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "directory_watch.h"
-#include "form_window.h"
+#include "app/directory_watch.h"
+#include "app/form_window.h"
 
 namespace swaptide {
 

@@ -1,15 +1,15 @@
-#include "swaptide_form.h"
+#include "app/swaptide_form.h"
 
 #include <chrono>
 #include <thread>
 
-#include "command_line_switches.h"
-#include "display_name.h"
-#include "file_names.h"
-#include "hive_location.h"
-#include "main_form.h"
-#include "registry_variables.h"
-#include "typed_path.h"
+#include "app/command_line_switches.h"
+#include "rename/display_name.h"
+#include "rename/file_names.h"
+#include "settings/hive_location.h"
+#include "app/main_form.h"
+#include "settings/registry_variables.h"
+#include "app/typed_path.h"
 
 namespace swaptide {
 

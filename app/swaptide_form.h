@@ -14,20 +14,20 @@
 #include <unordered_set>
 #include <vector>
 
-#include "arrival_schedule.h"
-#include "pass_runner.h"
-#include "directory_watch.h"
-#include "file_system.h"
-#include "form_window.h"
-#include "placed_window.h"
-#include "pvk_combo_box.h"
-#include "pvk_labeled_edit.h"
-#include "registry_form_info.h"
-#include "service_notices.h"
-#include "source_watch.h"
-#include "status_file.h"
-#include "timer.h"
-#include "watchdog_feed.h"
+#include "app/arrival_schedule.h"
+#include "app/pass_runner.h"
+#include "app/directory_watch.h"
+#include "rename/file_system.h"
+#include "app/form_window.h"
+#include "settings/placed_window.h"
+#include "controls/pvk_combo_box.h"
+#include "controls/pvk_labeled_edit.h"
+#include "settings/registry_form_info.h"
+#include "station/service_notices.h"
+#include "app/source_watch.h"
+#include "station/status_file.h"
+#include "app/timer.h"
+#include "station/watchdog_feed.h"
 
 namespace swaptide {
 

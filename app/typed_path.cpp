@@ -1,4 +1,4 @@
-#include "typed_path.h"
+#include "app/typed_path.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "usage_text.h"
+#include "app/usage_text.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 // monitor less its taskbars and panels), so that its caption and its close button are in reach
 // whatever the stored placement and the screen's scale.
 
-#include "placed_window.h"
+#include "settings/placed_window.h"
 
 namespace swaptide {
 

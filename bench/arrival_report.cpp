@@ -1,9 +1,9 @@
-#include "arrival_report.h"
+#include "bench/arrival_report.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "summary.h"
+#include "bench/summary.h"
 
 namespace swaptide::bench {
 namespace {

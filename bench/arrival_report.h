@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "arrival_scenario.h"
-#include "machine.h"
+#include "bench/arrival_scenario.h"
+#include "bench/machine.h"
 
 namespace swaptide::bench {
 

@@ -1,4 +1,4 @@
-#include "arrival_scenario.h"
+#include "bench/arrival_scenario.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,8 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "program_process.h"
-#include "received_names.h"
+#include "bench/program_process.h"
+#include "bench/received_names.h"
 
 namespace swaptide::bench {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine_pass.h"
+#include "bench/engine_pass.h"
 
-#include "peak_memory.h"
-#include "file_system.h"
-#include "rename_pass.h"
+#include "bench/peak_memory.h"
+#include "rename/file_system.h"
+#include "rename/rename_pass.h"
 
 namespace swaptide::bench {
 

@@ -1,4 +1,4 @@
-#include "floor_pass.h"
+#include "bench/floor_pass.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "received_names.h"
+#include "bench/received_names.h"
 
 namespace swaptide::bench {
 namespace {

@@ -1,4 +1,4 @@
-#include "machine.h"
+#include "bench/machine.h"
 
 #include <mntent.h>
 #include <sys/sysinfo.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "stopwatch.h"
+#include "bench/stopwatch.h"
 
 namespace swaptide::bench {
 namespace {

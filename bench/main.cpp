@@ -10,18 +10,18 @@
 #include <exception>
 #include <iostream>
 
-#include "arrival_report.h"
-#include "arrival_scenario.h"
-#include "engine_pass.h"
-#include "file_system_posix.h"
-#include "floor_pass.h"
-#include "machine.h"
-#include "peer_pass.h"
-#include "program_pass.h"
-#include "report.h"
-#include "scenario.h"
-#include "window_pass.h"
-#include "window_probe.h"
+#include "bench/arrival_report.h"
+#include "bench/arrival_scenario.h"
+#include "bench/engine_pass.h"
+#include "rename/file_system_posix.h"
+#include "bench/floor_pass.h"
+#include "bench/machine.h"
+#include "bench/peer_pass.h"
+#include "bench/program_pass.h"
+#include "bench/report.h"
+#include "bench/scenario.h"
+#include "bench/window_pass.h"
+#include "bench/window_probe.h"
 
 using namespace swaptide::bench;
 

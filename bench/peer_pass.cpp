@@ -1,4 +1,4 @@
-#include "peer_pass.h"
+#include "bench/peer_pass.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "received_names.h"
+#include "bench/received_names.h"
 
 extern char** environ;
 

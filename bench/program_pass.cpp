@@ -1,4 +1,4 @@
-#include "program_pass.h"
+#include "bench/program_pass.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "program_process.h"
+#include "bench/program_process.h"
 
 namespace swaptide::bench {
 namespace {

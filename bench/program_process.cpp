@@ -1,4 +1,4 @@
-#include "program_process.h"
+#include "bench/program_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>

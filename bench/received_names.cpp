@@ -1,4 +1,4 @@
-#include "received_names.h"
+#include "bench/received_names.h"
 
 #include <array>
 #include <cstdio>

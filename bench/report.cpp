@@ -1,10 +1,10 @@
-#include "report.h"
+#include "bench/report.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
-#include "summary.h"
+#include "bench/summary.h"
 
 namespace swaptide::bench {
 namespace {

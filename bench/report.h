@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "machine.h"
-#include "scenario.h"
+#include "bench/machine.h"
+#include "bench/scenario.h"
 
 namespace swaptide::bench {
 

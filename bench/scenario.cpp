@@ -1,4 +1,4 @@
-#include "scenario.h"
+#include "bench/scenario.h"
 
 #include <algorithm>
 #include <iostream>

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "swing_directory.h"
+#include "bench/swing_directory.h"
 
 namespace swaptide::bench {
 

@@ -1,4 +1,4 @@
-#include "swing_directory.h"
+#include "bench/swing_directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "received_names.h"
+#include "bench/received_names.h"
 
 namespace swaptide::bench {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "stopwatch.h"
+#include "bench/stopwatch.h"
 
 namespace swaptide::bench {
 

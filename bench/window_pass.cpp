@@ -1,4 +1,4 @@
-#include "window_pass.h"
+#include "bench/window_pass.h"
 
 #include <QApplication>
 

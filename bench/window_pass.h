@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "main_window.h"
+#include "qt/main_window.h"
 
 namespace swaptide::bench {
 

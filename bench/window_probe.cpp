@@ -1,4 +1,4 @@
-#include "window_probe.h"
+#include "bench/window_probe.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "main_window.h"
-#include "received_names.h"
-#include "swing_directory.h"
+#include "qt/main_window.h"
+#include "bench/received_names.h"
+#include "bench/swing_directory.h"
 
 namespace swaptide::bench {
 

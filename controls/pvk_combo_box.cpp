@@ -1,4 +1,4 @@
-#include "pvk_combo_box.h"
+#include "controls/pvk_combo_box.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "pvk_labeled_edit.h"
+#include "controls/pvk_labeled_edit.h"
 
 namespace swaptide {
 

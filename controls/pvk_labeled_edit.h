@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "registry_variables.h"
+#include "settings/registry_variables.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "arrival_watch.h"
+#include "qt/arrival_watch.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "file_names.h"
+#include "rename/file_names.h"
 
 namespace swaptide {
 namespace {

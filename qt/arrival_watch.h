@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "directory_watch.h"
+#include "app/directory_watch.h"
 
 namespace swaptide {
 

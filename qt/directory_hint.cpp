@@ -1,4 +1,4 @@
-#include "directory_hint.h"
+#include "qt/directory_hint.h"
 
 #include <unistd.h>
 
@@ -7,10 +7,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "hive_location.h"
-#include "main_form.h"
-#include "registry_variables.h"
-#include "started_as.h"
+#include "settings/hive_location.h"
+#include "app/main_form.h"
+#include "settings/registry_variables.h"
+#include "qt/started_as.h"
 
 namespace swaptide {
 namespace {

@@ -1,8 +1,8 @@
-#include "information_request.h"
+#include "qt/information_request.h"
 
-#include "hive_location.h"
-#include "registry_variables.h"
-#include "usage_text.h"
+#include "settings/hive_location.h"
+#include "settings/registry_variables.h"
+#include "app/usage_text.h"
 
 namespace swaptide {
 namespace {

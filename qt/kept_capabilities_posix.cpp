@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kept_capabilities.h"
+#include "qt/kept_capabilities.h"
 
 namespace swaptide {
 

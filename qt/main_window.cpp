@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "qt/main_window.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -14,13 +14,13 @@
 #include <cstdio>
 #include <string_view>
 
-#include "anchored_layout.h"
-#include "directory_hint.h"
-#include "layout_scale.h"
-#include "log_priority.h"
-#include "message_box.h"
-#include "screenless.h"
-#include "termination_signals.h"
+#include "app/anchored_layout.h"
+#include "qt/directory_hint.h"
+#include "app/layout_scale.h"
+#include "system/diagnostics.h"
+#include "qt/message_box.h"
+#include "qt/screenless.h"
+#include "qt/termination_signals.h"
 
 // The icon lives in a static library, whose resources are linked in only when asked for by name.
 static void InitIconResource() { Q_INIT_RESOURCE(swaptide); }

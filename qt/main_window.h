@@ -14,19 +14,19 @@
 #include <utility>
 #include <vector>
 
-#include "arrival_watch.h"
-#include "file_system.h"
-#include "form_window.h"
-#include "layout_scale.h"
-#include "main_form.h"
-#include "pass_runner.h"
-#include "pvk_combo_box_widget.h"
-#include "pvk_labeled_edit_widget.h"
-#include "screenless.h"
-#include "service_notices.h"
-#include "swaptide_form.h"
-#include "window_placement.h"
-#include "window_timer.h"
+#include "qt/arrival_watch.h"
+#include "rename/file_system.h"
+#include "app/form_window.h"
+#include "app/layout_scale.h"
+#include "app/main_form.h"
+#include "app/pass_runner.h"
+#include "qt/pvk_combo_box_widget.h"
+#include "qt/pvk_labeled_edit_widget.h"
+#include "qt/screenless.h"
+#include "station/service_notices.h"
+#include "app/swaptide_form.h"
+#include "qt/window_placement.h"
+#include "qt/window_timer.h"
 
 class QResizeEvent;
 class QShowEvent;

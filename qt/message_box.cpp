@@ -1,9 +1,9 @@
-#include "message_box.h"
+#include "qt/message_box.h"
 
-#include "application_title.h"
-#include "log_priority.h"
-#include "screenless.h"
-#include "started_as.h"
+#include "app/application_title.h"
+#include "system/diagnostics.h"
+#include "qt/screenless.h"
+#include "qt/started_as.h"
 
 namespace swaptide {
 

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "handler_failure.h"
+#include "app/handler_failure.h"
 
 namespace swaptide {
 

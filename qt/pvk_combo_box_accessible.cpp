@@ -1,9 +1,9 @@
-#include "pvk_combo_box_accessible.h"
+#include "qt/pvk_combo_box_accessible.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 
-#include "pvk_combo_box_widget.h"
+#include "qt/pvk_combo_box_widget.h"
 
 namespace swaptide {
 

@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 
-#include "pvk_combo_box.h"
+#include "controls/pvk_combo_box.h"
 
 namespace swaptide {
 

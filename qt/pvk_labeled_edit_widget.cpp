@@ -1,4 +1,4 @@
-#include "pvk_labeled_edit_widget.h"
+#include "qt/pvk_labeled_edit_widget.h"
 
 #include <limits>
 

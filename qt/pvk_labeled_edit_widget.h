@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "pvk_labeled_edit.h"
+#include "controls/pvk_labeled_edit.h"
 
 namespace swaptide {
 

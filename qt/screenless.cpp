@@ -1,4 +1,4 @@
-#include "screenless.h"
+#include "qt/screenless.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>

@@ -1,4 +1,4 @@
-#include "started_as.h"
+#include "qt/started_as.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "swaptide_application.h"
+#include "qt/swaptide_application.h"
 
-#include "message_box.h"
+#include "qt/message_box.h"
 
 namespace swaptide {
 

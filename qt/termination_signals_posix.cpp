@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "termination_signals.h"
+#include "qt/termination_signals.h"
 
 namespace swaptide {
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit_arguments.h"
+#include "qt/toolkit_arguments.h"
 
 namespace swaptide {
 

@@ -1,10 +1,10 @@
-#include "window_placement.h"
+#include "qt/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
-#include "work_area.h"
+#include "app/work_area.h"
 
 namespace swaptide {
 

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "placed_window.h"
+#include "settings/placed_window.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "window_timer.h"
+#include "qt/window_timer.h"
 
 namespace swaptide {
 

@@ -6,7 +6,7 @@
 
 #include <QTimer>
 
-#include "timer.h"
+#include "app/timer.h"
 
 namespace swaptide {
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "claim_journal.h"
-#include "sync_folder.h"
+#include "rename/claim_journal.h"
+#include "system/sync_folder.h"
 
 namespace swaptide {
 namespace {

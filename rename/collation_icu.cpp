@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "collation.h"
-#include "fold_case.h"
-#include "utf8.h"
+#include "rename/collation.h"
+#include "text/fold_case.h"
+#include "text/utf8.h"
 
 namespace swaptide {
 namespace {

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "collation.h"
-#include "windows_locale.h"
-#include "wtf8.h"
+#include "rename/collation.h"
+#include "rename/windows_locale.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 

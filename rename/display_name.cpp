@@ -1,8 +1,8 @@
-#include "display_name.h"
+#include "rename/display_name.h"
 
 #include <algorithm>
 
-#include "utf8.h"
+#include "text/utf8.h"
 
 namespace swaptide {
 namespace {

@@ -1,4 +1,4 @@
-#include "dos_time_key.h"
+#include "rename/dos_time_key.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "entry_order.h"
+#include "rename/entry_order.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display_name.h"
+#include "rename/display_name.h"
 
 namespace swaptide {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "collation.h"
-#include "file_system.h"
+#include "rename/collation.h"
+#include "rename/file_system.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "file_names.h"
+#include "rename/file_names.h"
 
 namespace swaptide {
 namespace {

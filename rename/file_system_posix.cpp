@@ -1,4 +1,4 @@
-#include "file_system_posix.h"
+#include "rename/file_system_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "claim_journal.h"
-#include "dos_time_key.h"
-#include "file_names.h"
-#include "lease_check.h"
+#include "rename/claim_journal.h"
+#include "rename/dos_time_key.h"
+#include "rename/file_names.h"
+#include "rename/lease_check.h"
 
 namespace swaptide {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "claim_journal.h"
-#include "file_system.h"
+#include "rename/claim_journal.h"
+#include "rename/file_system.h"
 
 namespace swaptide {
 

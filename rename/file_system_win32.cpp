@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "dos_time_key.h"
-#include "file_system.h"
-#include "system_message.h"
-#include "wtf8.h"
+#include "rename/dos_time_key.h"
+#include "rename/file_system.h"
+#include "system/system_message.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "lease_check.h"
+#include "rename/lease_check.h"
 
 namespace swaptide {
 namespace {

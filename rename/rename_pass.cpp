@@ -1,13 +1,13 @@
-#include "rename_pass.h"
+#include "rename/rename_pass.h"
 
 #include <exception>
 #include <functional>
 #include <unordered_set>
 
-#include "display_name.h"
-#include "entry_order.h"
-#include "file_names.h"
-#include "status_title.h"
+#include "rename/display_name.h"
+#include "rename/entry_order.h"
+#include "rename/file_names.h"
+#include "rename/status_title.h"
 
 namespace swaptide {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "file_system.h"
-#include "utc_clock.h"
+#include "rename/file_system.h"
+#include "rename/utc_clock.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "status_title.h"
+#include "rename/status_title.h"
 
 namespace swaptide {
 namespace {

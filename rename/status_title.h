@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "title_locale.h"
-#include "utc_clock.h"
+#include "rename/title_locale.h"
+#include "rename/utc_clock.h"
 
 namespace swaptide {
 

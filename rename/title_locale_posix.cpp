@@ -3,8 +3,8 @@
 
 #include <cctype>
 
-#include "title_locale.h"
-#include "utf8.h"
+#include "rename/title_locale.h"
+#include "text/utf8.h"
 
 namespace swaptide {
 namespace {

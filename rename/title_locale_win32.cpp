@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "title_locale.h"
-#include "windows_locale.h"
-#include "wtf8.h"
+#include "rename/title_locale.h"
+#include "rename/windows_locale.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

@@ -1,4 +1,4 @@
-#include "utc_clock.h"
+#include "rename/utc_clock.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "windows_locale.h"
+#include "rename/windows_locale.h"
 
 #include <algorithm>
 

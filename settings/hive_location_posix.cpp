@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "hive_location.h"
+#include "settings/hive_location.h"
 
 namespace swaptide {
 namespace {

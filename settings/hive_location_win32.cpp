@@ -1,4 +1,4 @@
-#include "hive_location.h"
+#include "settings/hive_location.h"
 
 namespace swaptide {
 

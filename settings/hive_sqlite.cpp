@@ -1,4 +1,4 @@
-#include "hive_sqlite.h"
+#include "settings/hive_sqlite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "fold_case.h"
-#include "hive_location.h"
-#include "sqlite_db.h"
+#include "text/fold_case.h"
+#include "settings/hive_location.h"
+#include "settings/sqlite_db.h"
 
 namespace swaptide {
 namespace {

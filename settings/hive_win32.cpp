@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "hive_win32.h"
-#include "registry_hive.h"
-#include "wtf8.h"
+#include "settings/hive_win32.h"
+#include "settings/registry_hive.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "registry_hive.h"
+#include "settings/registry_hive.h"
 
 namespace swaptide {
 

@@ -1,6 +1,6 @@
-#include "registry_data.h"
+#include "settings/registry_data.h"
 
-#include "registry_text.h"
+#include "settings/registry_text.h"
 
 namespace swaptide {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "registry_hive.h"
+#include "settings/registry_hive.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "registry_form_info.h"
+#include "settings/registry_form_info.h"
 
 namespace swaptide {
 

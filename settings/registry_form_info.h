@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "placed_window.h"
-#include "registry_variables.h"
+#include "settings/placed_window.h"
+#include "settings/registry_variables.h"
 
 namespace swaptide {
 

@@ -1,6 +1,6 @@
-#include "registry_text.h"
+#include "settings/registry_text.h"
 
-#include "utf8.h"
+#include "text/utf8.h"
 
 namespace swaptide {
 

@@ -1,6 +1,6 @@
-#include "registry_text.h"
+#include "settings/registry_text.h"
 
-#include "wtf8.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 

@@ -1,13 +1,13 @@
-#include "registry_variables.h"
+#include "settings/registry_variables.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 
-#include "registry_data.h"
-#include "station_copy_name.h"
-#include "store_wait.h"
+#include "settings/registry_data.h"
+#include "settings/station_copy_name.h"
+#include "settings/store_wait.h"
 
 namespace swaptide {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "registry_hive.h"
+#include "settings/registry_hive.h"
 
 namespace swaptide {
 

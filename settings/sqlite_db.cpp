@@ -1,11 +1,11 @@
-#include "sqlite_db.h"
+#include "settings/sqlite_db.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <thread>
 
-#include "store_wait.h"
+#include "settings/store_wait.h"
 
 namespace swaptide {
 namespace {

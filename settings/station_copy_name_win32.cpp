@@ -1,4 +1,4 @@
-#include "station_copy_name.h"
+#include "settings/station_copy_name.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "store_wait.h"
+#include "settings/store_wait.h"
 
 #include <atomic>
 

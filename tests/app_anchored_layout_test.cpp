@@ -3,7 +3,7 @@
 // area changes and whatever the scale.
 #include <gtest/gtest.h>
 
-#include "anchored_layout.h"
+#include "app/anchored_layout.h"
 
 namespace swaptide {
 namespace {

@@ -1,8 +1,8 @@
 // The switches and the title of message boxes, as both front-ends take them.
 #include <gtest/gtest.h>
 
-#include "application_title.h"
-#include "command_line_switches.h"
+#include "app/application_title.h"
+#include "app/command_line_switches.h"
 
 namespace swaptide {
 namespace {

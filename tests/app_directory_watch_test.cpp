@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "support/directory_watch_contract.h"
-#include "support/fake_directory_watch.h"
+#include "tests/support/directory_watch_contract.h"
+#include "tests/support/fake_directory_watch.h"
 
 namespace swaptide {
 namespace {

@@ -9,17 +9,17 @@
 #include <stdexcept>
 #include <vector>
 
-#include "hive_location.h"
-#include "registry_data.h"
-#include "registry_variables.h"
-#include "support/fake_directory_watch.h"
-#include "support/fake_file_system.h"
-#include "support/fake_form.h"
-#include "support/file_bytes.h"
-#include "support/recording_hive.h"
-#include "support/recording_notices.h"
-#include "support/throwing_file_system.h"
-#include "swaptide_form.h"
+#include "settings/hive_location.h"
+#include "settings/registry_data.h"
+#include "settings/registry_variables.h"
+#include "tests/support/fake_directory_watch.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/fake_form.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/recording_hive.h"
+#include "tests/support/recording_notices.h"
+#include "tests/support/throwing_file_system.h"
+#include "app/swaptide_form.h"
 
 namespace swaptide {
 namespace {

@@ -2,8 +2,8 @@
 // pixel, and left alone at the height they were drawn for.
 #include <gtest/gtest.h>
 
-#include "layout_scale.h"
-#include "main_form.h"
+#include "app/layout_scale.h"
+#include "app/main_form.h"
 
 namespace swaptide {
 namespace {

@@ -1,8 +1,8 @@
 // The Timer contract kept by the fake the window's rules are tested with.
 #include <gtest/gtest.h>
 
-#include "support/fake_form.h"
-#include "support/timer_contract.h"
+#include "tests/support/fake_form.h"
+#include "tests/support/timer_contract.h"
 
 namespace swaptide {
 namespace {

@@ -1,7 +1,7 @@
 // A path pasted with what a copy adds around it is taken as the user meant it.
 #include <gtest/gtest.h>
 
-#include "typed_path.h"
+#include "app/typed_path.h"
 
 namespace swaptide {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "usage_text.h"
+#include "app/usage_text.h"
 
 namespace swaptide {
 namespace {

@@ -1,7 +1,7 @@
 // The main window's frame opens inside the work area of its monitor.
 #include <gtest/gtest.h>
 
-#include "work_area.h"
+#include "app/work_area.h"
 
 namespace swaptide {
 namespace {

@@ -2,9 +2,9 @@
 // empty stored value of any type does.
 #include <gtest/gtest.h>
 
-#include "registry_data.h"
-#include "support/fake_controls.h"
-#include "support/recording_hive.h"
+#include "settings/registry_data.h"
+#include "tests/support/fake_controls.h"
+#include "tests/support/recording_hive.h"
 
 namespace swaptide {
 namespace {

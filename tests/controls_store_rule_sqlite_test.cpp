@@ -1,7 +1,7 @@
 // When the self-keeping controls write (support/store_rule_table.h), on a real SQLite store in a
 // temporary folder.
-#include "support/scoped_registry_dir.h"
-#include "support/store_rule_table.h"
+#include "tests/support/scoped_registry_dir.h"
+#include "tests/support/store_rule_table.h"
 
 namespace swaptide {
 namespace {

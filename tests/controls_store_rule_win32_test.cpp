@@ -1,6 +1,6 @@
 // When the self-keeping controls write (support/store_rule_table.h), in the real registry: under
 // Wine the prefix's own, below a key of the test's name that it removes again.
-#include "support/store_rule_table.h"
+#include "tests/support/store_rule_table.h"
 
 namespace swaptide {
 namespace {

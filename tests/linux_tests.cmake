@@ -25,10 +25,10 @@ swaptide_test(rename_lease_check_test SOURCES rename_lease_check_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
 
 # What the screenless program prints, into real files and pipes.
-swaptide_test(app_pass_printer_test SOURCES app_pass_printer_test.cpp
+swaptide_test(station_pass_printer_test SOURCES station_pass_printer_test.cpp
   LIBS swaptide_app GTest::gtest_main)
 # The status file for monitors, read by promtool, node_exporter and check_file_age.
-swaptide_test(app_status_file_test SOURCES app_status_file_test.cpp
+swaptide_test(station_status_file_test SOURCES station_status_file_test.cpp
   LIBS swaptide_app Qt6::Core GTest::gtest_main)
 
 # The Qt front-end: what it shows and forwards, on the offscreen platform.

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "arrival_watch.h"
-#include "main_window.h"
-#include "support/directory_watch_contract.h"
-#include "support/scoped_registry_dir.h"
-#include "support/scratch_directory.h"
+#include "qt/arrival_watch.h"
+#include "qt/main_window.h"
+#include "tests/support/directory_watch_contract.h"
+#include "tests/support/scoped_registry_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 namespace {

@@ -17,10 +17,10 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "main_window.h"
-#include "support/fake_file_system.h"
-#include "support/qstring_printer.h"
-#include "support/scoped_registry_dir.h"
+#include "qt/main_window.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/scoped_registry_dir.h"
 
 namespace swaptide {
 namespace {

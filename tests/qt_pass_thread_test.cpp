@@ -8,12 +8,12 @@
 #include <mutex>
 #include <thread>
 
-#include "main_window.h"
-#include "registry_data.h"
-#include "registry_variables.h"
-#include "support/fake_file_system.h"
-#include "support/scoped_registry_dir.h"
-#include "support/stored_values.h"
+#include "qt/main_window.h"
+#include "settings/registry_data.h"
+#include "settings/registry_variables.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/scoped_registry_dir.h"
+#include "tests/support/stored_values.h"
 
 namespace swaptide {
 namespace {

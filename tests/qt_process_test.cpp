@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/station_process.h"
+#include "tests/support/station_process.h"
 
 namespace swaptide {
 namespace {

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <memory>
 
-#include "pvk_combo_box_widget.h"
-#include "registry_data.h"
-#include "support/scoped_registry_dir.h"
-#include "support/stored_values.h"
+#include "qt/pvk_combo_box_widget.h"
+#include "settings/registry_data.h"
+#include "tests/support/scoped_registry_dir.h"
+#include "tests/support/stored_values.h"
 
 namespace swaptide {
 namespace {

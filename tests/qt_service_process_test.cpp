@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "support/station_process.h"
+#include "tests/support/station_process.h"
 
 namespace swaptide {
 namespace {

@@ -10,13 +10,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "application_title.h"
-#include "main_window.h"
-#include "screenless.h"
-#include "started_as.h"
-#include "support/scoped_registry_dir.h"
-#include "support/throwing_file_system.h"
-#include "swaptide_application.h"
+#include "app/application_title.h"
+#include "qt/main_window.h"
+#include "qt/screenless.h"
+#include "qt/started_as.h"
+#include "tests/support/scoped_registry_dir.h"
+#include "tests/support/throwing_file_system.h"
+#include "qt/swaptide_application.h"
 
 namespace swaptide {
 namespace {

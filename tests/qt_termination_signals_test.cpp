@@ -7,7 +7,7 @@
 #include <QTest>
 #include <atomic>
 
-#include "termination_signals.h"
+#include "qt/termination_signals.h"
 
 namespace swaptide {
 namespace {

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "window_placement.h"
+#include "qt/window_placement.h"
 
 namespace swaptide {
 namespace {

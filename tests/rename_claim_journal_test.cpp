@@ -16,12 +16,12 @@
 #include <functional>
 #include <map>
 
-#include "claim_journal.h"
-#include "file_system_posix.h"
-#include "support/file_bytes.h"
-#include "support/refusing_calls.h"
-#include "support/scoped_environment.h"
-#include "support/scratch_directory.h"
+#include "rename/claim_journal.h"
+#include "rename/file_system_posix.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/refusing_calls.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 namespace {

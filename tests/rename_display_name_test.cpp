@@ -1,7 +1,7 @@
 // How a received name is shown in a log line: one readable line, whatever bytes it holds.
 #include <gtest/gtest.h>
 
-#include "display_name.h"
+#include "rename/display_name.h"
 
 namespace swaptide {
 namespace {

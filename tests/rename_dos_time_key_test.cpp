@@ -1,7 +1,7 @@
 // The time key a received file is ordered by: plain numbers, the same on every platform.
 #include <gtest/gtest.h>
 
-#include "dos_time_key.h"
+#include "rename/dos_time_key.h"
 
 namespace swaptide {
 namespace {

@@ -5,8 +5,8 @@
 #include <climits>
 #include <random>
 
-#include "entry_order.h"
-#include "support/scoped_environment.h"
+#include "rename/entry_order.h"
+#include "tests/support/scoped_environment.h"
 
 namespace swaptide {
 namespace {

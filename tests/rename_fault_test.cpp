@@ -13,13 +13,13 @@
 #include <functional>
 #include <thread>
 
-#include "file_system_posix.h"
-#include "rename_pass.h"
-#include "support/fixed_time.h"
-#include "support/listing_hook_file_system.h"
-#include "support/pass_lines.h"
-#include "support/refusing_calls.h"
-#include "support/scratch_directory.h"
+#include "rename/file_system_posix.h"
+#include "rename/rename_pass.h"
+#include "tests/support/fixed_time.h"
+#include "tests/support/listing_hook_file_system.h"
+#include "tests/support/pass_lines.h"
+#include "tests/support/refusing_calls.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 namespace {

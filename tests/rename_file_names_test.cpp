@@ -2,7 +2,7 @@
 // platform.
 #include <gtest/gtest.h>
 
-#include "file_names.h"
+#include "rename/file_names.h"
 
 namespace swaptide {
 namespace {

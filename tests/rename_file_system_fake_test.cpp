@@ -3,9 +3,9 @@
 
 #include <limits>
 
-#include "support/fake_file_system.h"
-#include "support/file_system_contract.h"
-#include "support/one_call_renames.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/file_system_contract.h"
+#include "tests/support/one_call_renames.h"
 
 namespace swaptide {
 namespace {

@@ -19,10 +19,10 @@
 #include <string_view>
 #include <utility>
 
-#include "file_system_posix.h"
-#include "support/file_system_contract.h"
-#include "support/refusing_calls.h"
-#include "support/scratch_directory.h"
+#include "rename/file_system_posix.h"
+#include "tests/support/file_system_contract.h"
+#include "tests/support/refusing_calls.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 namespace {

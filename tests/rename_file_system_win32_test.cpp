@@ -4,11 +4,11 @@
 
 #include <map>
 
-#include "file_system.h"
-#include "support/file_system_contract.h"
-#include "support/one_call_renames.h"
-#include "support/win32_scratch_directory.h"
-#include "wtf8.h"
+#include "rename/file_system.h"
+#include "tests/support/file_system_contract.h"
+#include "tests/support/one_call_renames.h"
+#include "tests/support/win32_scratch_directory.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

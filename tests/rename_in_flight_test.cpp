@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "file_system_posix.h"
-#include "rename_pass.h"
-#include "support/as_user.h"
-#include "support/fixed_time.h"
-#include "support/image_mount.h"
-#include "support/listing_hook_file_system.h"
-#include "support/pass_lines.h"
-#include "support/scratch_directory.h"
+#include "rename/file_system_posix.h"
+#include "rename/rename_pass.h"
+#include "tests/support/as_user.h"
+#include "tests/support/fixed_time.h"
+#include "tests/support/image_mount.h"
+#include "tests/support/listing_hook_file_system.h"
+#include "tests/support/pass_lines.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 namespace {

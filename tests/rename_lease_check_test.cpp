@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "lease_check.h"
-#include "support/as_user.h"
-#include "support/scratch_directory.h"
+#include "rename/lease_check.h"
+#include "tests/support/as_user.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 namespace {

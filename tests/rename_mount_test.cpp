@@ -14,13 +14,13 @@
 #include <optional>
 #include <random>
 
-#include "claim_journal.h"
-#include "file_names.h"
-#include "file_system_posix.h"
-#include "rename_pass.h"
-#include "support/fixed_time.h"
-#include "support/image_mount.h"
-#include "support/pass_lines.h"
+#include "rename/claim_journal.h"
+#include "rename/file_names.h"
+#include "rename/file_system_posix.h"
+#include "rename/rename_pass.h"
+#include "tests/support/fixed_time.h"
+#include "tests/support/image_mount.h"
+#include "tests/support/pass_lines.h"
 
 namespace swaptide {
 namespace {

@@ -2,10 +2,10 @@
 // rename that throws, a listing that fails part-way.
 #include <gtest/gtest.h>
 
-#include "rename_pass.h"
-#include "support/fake_file_system.h"
-#include "support/pass_inputs.h"
-#include "support/pass_lines.h"
+#include "rename/rename_pass.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/pass_inputs.h"
+#include "tests/support/pass_lines.h"
 
 namespace swaptide {
 namespace {

@@ -1,5 +1,5 @@
 // One whole pass on real temporary directories.
-#include "rename_pass.h"
+#include "rename/rename_pass.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <fstream>
 #include <set>
 
-#include "file_system_posix.h"
-#include "support/pass_inputs.h"
-#include "support/pass_lines.h"
-#include "support/scratch_directory.h"
+#include "rename/file_system_posix.h"
+#include "tests/support/pass_inputs.h"
+#include "tests/support/pass_lines.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 namespace {

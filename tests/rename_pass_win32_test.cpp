@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "rename_pass.h"
-#include "support/pass_inputs.h"
-#include "support/win32_scratch_directory.h"
+#include "rename/rename_pass.h"
+#include "tests/support/pass_inputs.h"
+#include "tests/support/win32_scratch_directory.h"
 
 namespace swaptide {
 namespace {

@@ -1,8 +1,8 @@
 // The window title a pass leaves: its UTC stamp in the user's time locale.
 #include <gtest/gtest.h>
 
-#include "status_title.h"
-#include "support/generated_locales.h"
+#include "rename/status_title.h"
+#include "tests/support/generated_locales.h"
 
 namespace swaptide {
 namespace {

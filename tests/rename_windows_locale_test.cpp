@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "collation.h"
-#include "title_locale.h"
+#include "rename/collation.h"
+#include "rename/title_locale.h"
 
 namespace swaptide {
 namespace {

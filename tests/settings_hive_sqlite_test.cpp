@@ -8,14 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "hive_location.h"
-#include "hive_sqlite.h"
-#include "registry_data.h"
-#include "support/file_bytes.h"
-#include "support/registry_hive_contract.h"
-#include "support/scoped_environment.h"
-#include "support/scoped_registry_dir.h"
-#include "support/scratch_directory.h"
+#include "settings/hive_location.h"
+#include "settings/hive_sqlite.h"
+#include "settings/registry_data.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/registry_hive_contract.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/scoped_registry_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
-#include "registry_data.h"
-#include "registry_variables.h"
-#include "started_as.h"
-#include "support/registry_hive_contract.h"
-#include "wtf8.h"
+#include "settings/registry_data.h"
+#include "settings/registry_variables.h"
+#include "win32/started_as.h"
+#include "tests/support/registry_hive_contract.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "registry_data.h"
-#include "registry_form_info.h"
-#include "support/fake_placed_window.h"
-#include "support/recording_hive.h"
+#include "settings/registry_data.h"
+#include "settings/registry_form_info.h"
+#include "tests/support/fake_placed_window.h"
+#include "tests/support/recording_hive.h"
 
 namespace swaptide {
 

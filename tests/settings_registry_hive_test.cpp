@@ -1,8 +1,8 @@
 // The RegistryHive contract kept by the in-memory hive the rules' tests store their settings in.
 #include <gtest/gtest.h>
 
-#include "support/recording_hive.h"
-#include "support/registry_hive_contract.h"
+#include "tests/support/recording_hive.h"
+#include "tests/support/registry_hive_contract.h"
 
 namespace swaptide {
 namespace {

@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "hive_sqlite.h"
-#include "registry_data.h"
-#include "registry_variables.h"
-#include "support/file_bytes.h"
-#include "support/recording_hive.h"
-#include "support/scoped_registry_dir.h"
-#include "support/scratch_directory.h"
+#include "settings/hive_sqlite.h"
+#include "settings/registry_data.h"
+#include "settings/registry_variables.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/recording_hive.h"
+#include "tests/support/scoped_registry_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 namespace {

@@ -12,11 +12,11 @@
 #include <random>
 #include <string>
 
-#include "hive_sqlite.h"
-#include "registry_data.h"
-#include "registry_variables.h"
-#include "support/scoped_registry_dir.h"
-#include "support/stored_values.h"
+#include "settings/hive_sqlite.h"
+#include "settings/registry_data.h"
+#include "settings/registry_variables.h"
+#include "tests/support/scoped_registry_dir.h"
+#include "tests/support/stored_values.h"
 
 namespace swaptide {
 namespace {

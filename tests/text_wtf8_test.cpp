@@ -1,7 +1,7 @@
 // Windows names to the core's bytes and back.
 #include <gtest/gtest.h>
 
-#include "wtf8.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

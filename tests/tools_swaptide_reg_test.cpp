@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "hive_sqlite.h"
-#include "reg_command.h"
-#include "registry_data.h"
-#include "registry_variables.h"
-#include "support/file_bytes.h"
-#include "support/program_run.h"
-#include "support/recording_hive.h"
-#include "support/scoped_registry_dir.h"
+#include "settings/hive_sqlite.h"
+#include "tools/reg_command.h"
+#include "settings/registry_data.h"
+#include "settings/registry_variables.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_run.h"
+#include "tests/support/recording_hive.h"
+#include "tests/support/scoped_registry_dir.h"
 
 namespace swaptide {
 namespace {

@@ -1,7 +1,7 @@
 // The program's arguments as it splits them from its command line.
 #include <gtest/gtest.h>
 
-#include "command_line.h"
+#include "win32/command_line.h"
 
 namespace swaptide {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "log_pane.h"
-#include "window_text.h"
+#include "win32/log_pane.h"
+#include "win32/window_text.h"
 
 namespace swaptide {
 namespace {

@@ -9,16 +9,16 @@
 #include <set>
 #include <stdexcept>
 
-#include "application_title.h"
-#include "file_system.h"
-#include "log_pane.h"
-#include "registry_variables.h"
-#include "started_as.h"
-#include "support/recording_hive.h"
-#include "support/throwing_file_system.h"
-#include "support/win32_form_driver.h"
-#include "support/win32_scratch_directory.h"
-#include "wtf8.h"
+#include "app/application_title.h"
+#include "rename/file_system.h"
+#include "win32/log_pane.h"
+#include "settings/registry_variables.h"
+#include "win32/started_as.h"
+#include "tests/support/recording_hive.h"
+#include "tests/support/throwing_file_system.h"
+#include "tests/support/win32_form_driver.h"
+#include "tests/support/win32_scratch_directory.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "registry_variables.h"
-#include "support/win32_form_driver.h"
-#include "system_dpi.h"
+#include "settings/registry_variables.h"
+#include "tests/support/win32_form_driver.h"
+#include "win32/system_dpi.h"
 
 namespace swaptide {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "support/timer_contract.h"
-#include "wall_seconds.h"
-#include "window_timer.h"
+#include "tests/support/timer_contract.h"
+#include "win32/wall_seconds.h"
+#include "win32/window_timer.h"
 
 namespace swaptide {
 namespace {

@@ -1,7 +1,7 @@
 #include <unicode/uchar.h>
 
-#include "fold_case.h"
-#include "utf8.h"
+#include "text/fold_case.h"
+#include "text/utf8.h"
 
 namespace swaptide {
 

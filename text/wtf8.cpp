@@ -1,6 +1,6 @@
-#include "wtf8.h"
+#include "text/wtf8.h"
 
-#include "utf8.h"
+#include "text/utf8.h"
 
 namespace swaptide {
 namespace {

@@ -1,11 +1,11 @@
-#include "reg_command.h"
+#include "tools/reg_command.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "fold_case.h"
-#include "reg_syntax.h"
-#include "reg_value_text.h"
+#include "text/fold_case.h"
+#include "tools/reg_syntax.h"
+#include "tools/reg_value_text.h"
 
 namespace swaptide {
 namespace {

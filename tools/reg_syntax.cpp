@@ -1,7 +1,7 @@
-#include "reg_syntax.h"
+#include "tools/reg_syntax.h"
 
-#include "fold_case.h"
-#include "reg_value_text.h"
+#include "text/fold_case.h"
+#include "tools/reg_value_text.h"
 
 namespace swaptide {
 

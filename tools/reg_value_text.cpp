@@ -1,4 +1,4 @@
-#include "reg_value_text.h"
+#include "tools/reg_value_text.h"
 
 #include <array>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "fold_case.h"
-#include "registry_data.h"
+#include "text/fold_case.h"
+#include "settings/registry_data.h"
 
 namespace swaptide {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "registry_hive.h"
+#include "settings/registry_hive.h"
 
 namespace swaptide {
 

@@ -1,8 +1,8 @@
-#include "arrival_watch.h"
+#include "win32/arrival_watch.h"
 
-#include "file_names.h"
-#include "system_message.h"
-#include "wtf8.h"
+#include "rename/file_names.h"
+#include "system/system_message.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

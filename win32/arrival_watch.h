@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "directory_watch.h"
+#include "app/directory_watch.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "control_hooks.h"
+#include "win32/control_hooks.h"
 
 namespace swaptide {
 

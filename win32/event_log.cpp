@@ -1,6 +1,6 @@
-#include "event_log.h"
+#include "win32/event_log.h"
 
-#include "wtf8.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 

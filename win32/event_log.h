@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log_priority.h"
+#include "system/diagnostics.h"
 
 namespace swaptide {
 

@@ -1,7 +1,7 @@
-#include "information_request.h"
+#include "win32/information_request.h"
 
-#include "command_line_switches.h"
-#include "usage_text.h"
+#include "app/command_line_switches.h"
+#include "app/usage_text.h"
 
 namespace swaptide {
 

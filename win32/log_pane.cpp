@@ -1,12 +1,12 @@
-#include "log_pane.h"
+#include "win32/log_pane.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <string>
 
-#include "wall_seconds.h"
-#include "window_text.h"
+#include "win32/wall_seconds.h"
+#include "win32/window_text.h"
 
 namespace swaptide {
 

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "anchored_layout.h"
+#include "app/anchored_layout.h"
 
 namespace swaptide {
 

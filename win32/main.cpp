@@ -3,17 +3,17 @@
 // With -service it runs as the service control manager's service instead, without a window.
 #include <windows.h>
 
-#include "application_title.h"
-#include "command_line.h"
-#include "command_line_switches.h"
-#include "information_request.h"
-#include "main_window.h"
-#include "message_box.h"
-#include "message_loop.h"
-#include "registry_variables.h"
-#include "service.h"
-#include "started_as.h"
-#include "wtf8.h"
+#include "app/application_title.h"
+#include "win32/command_line.h"
+#include "app/command_line_switches.h"
+#include "win32/information_request.h"
+#include "win32/main_window.h"
+#include "win32/message_box.h"
+#include "win32/message_loop.h"
+#include "settings/registry_variables.h"
+#include "win32/service.h"
+#include "win32/started_as.h"
+#include "text/wtf8.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace swaptide;

@@ -1,16 +1,16 @@
-#include "main_window.h"
+#include "win32/main_window.h"
 
 #include <algorithm>
 
-#include "anchored_layout.h"
-#include "log_pane.h"
-#include "message_box.h"
-#include "registry_variables.h"
-#include "resource_ids.h"
-#include "static_label.h"
-#include "system_dpi.h"
-#include "text_extent.h"
-#include "wtf8.h"
+#include "app/anchored_layout.h"
+#include "win32/log_pane.h"
+#include "win32/message_box.h"
+#include "settings/registry_variables.h"
+#include "win32/resource_ids.h"
+#include "win32/static_label.h"
+#include "win32/system_dpi.h"
+#include "win32/text_extent.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 

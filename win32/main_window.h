@@ -13,20 +13,20 @@
 #include <utility>
 #include <vector>
 
-#include "anchored_layout.h"
-#include "arrival_watch.h"
-#include "file_system.h"
-#include "form_window.h"
-#include "layout_scale.h"
-#include "log_priority.h"
-#include "main_form.h"
-#include "pass_runner.h"
-#include "pvk_combo_box_widget.h"
-#include "pvk_labeled_edit_widget.h"
-#include "service_notices.h"
-#include "swaptide_form.h"
-#include "window_placement.h"
-#include "window_timer.h"
+#include "app/anchored_layout.h"
+#include "win32/arrival_watch.h"
+#include "rename/file_system.h"
+#include "app/form_window.h"
+#include "app/layout_scale.h"
+#include "system/diagnostics.h"
+#include "app/main_form.h"
+#include "app/pass_runner.h"
+#include "win32/pvk_combo_box_widget.h"
+#include "win32/pvk_labeled_edit_widget.h"
+#include "station/service_notices.h"
+#include "app/swaptide_form.h"
+#include "win32/window_placement.h"
+#include "win32/window_timer.h"
 
 namespace swaptide {
 

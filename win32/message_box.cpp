@@ -1,8 +1,8 @@
-#include "message_box.h"
+#include "win32/message_box.h"
 
-#include "application_title.h"
-#include "started_as.h"
-#include "wtf8.h"
+#include "app/application_title.h"
+#include "win32/started_as.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "handler_failure.h"
+#include "app/handler_failure.h"
 
 namespace swaptide {
 

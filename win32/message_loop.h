@@ -1,7 +1,7 @@
 #pragma once
 // The program's message loop, for the window on a desktop and for the service alike.
 
-#include "main_window.h"
+#include "win32/main_window.h"
 
 namespace swaptide {
 

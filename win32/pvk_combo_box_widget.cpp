@@ -1,6 +1,6 @@
-#include "pvk_combo_box_widget.h"
+#include "win32/pvk_combo_box_widget.h"
 
-#include "wtf8.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 

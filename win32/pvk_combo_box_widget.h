@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "control_hooks.h"
-#include "placed_window.h"
-#include "pvk_combo_box.h"
+#include "win32/control_hooks.h"
+#include "settings/placed_window.h"
+#include "controls/pvk_combo_box.h"
 
 namespace swaptide {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "control_hooks.h"
-#include "placed_window.h"
-#include "pvk_labeled_edit.h"
+#include "win32/control_hooks.h"
+#include "settings/placed_window.h"
+#include "controls/pvk_labeled_edit.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "service.h"
+#include "win32/service.h"
 
 #include <windows.h>
 
@@ -6,14 +6,14 @@
 #include <memory>
 #include <mutex>
 
-#include "event_log.h"
-#include "file_system.h"
-#include "hive_win32.h"
-#include "main_window.h"
-#include "message_box.h"
-#include "message_loop.h"
-#include "registry_variables.h"
-#include "service_status.h"
+#include "win32/event_log.h"
+#include "rename/file_system.h"
+#include "settings/hive_win32.h"
+#include "win32/main_window.h"
+#include "win32/message_box.h"
+#include "win32/message_loop.h"
+#include "settings/registry_variables.h"
+#include "win32/service_status.h"
 
 namespace swaptide {
 

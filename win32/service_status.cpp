@@ -1,4 +1,4 @@
-#include "service_status.h"
+#include "win32/service_status.h"
 
 namespace swaptide {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "service_notices.h"
+#include "station/service_notices.h"
 
 namespace swaptide {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "started_as.h"
-#include "wtf8.h"
+#include "win32/started_as.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 

@@ -1,6 +1,6 @@
-#include "static_label.h"
+#include "win32/static_label.h"
 
-#include "text_extent.h"
+#include "win32/text_extent.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "system_dpi.h"
+#include "win32/system_dpi.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "text_extent.h"
+#include "win32/text_extent.h"
 
 namespace swaptide {
 

@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "placed_window.h"
+#include "settings/placed_window.h"
 
 namespace swaptide {
 

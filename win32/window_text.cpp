@@ -1,6 +1,6 @@
-#include "window_text.h"
+#include "win32/window_text.h"
 
-#include "wtf8.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 

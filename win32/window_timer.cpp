@@ -1,4 +1,4 @@
-#include "window_timer.h"
+#include "win32/window_timer.h"
 
 namespace swaptide {
 

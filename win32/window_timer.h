@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "timer.h"
+#include "app/timer.h"
 
 namespace swaptide {
 

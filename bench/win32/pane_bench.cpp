@@ -12,11 +12,11 @@
 #include <string>
 #include <thread>
 
-#include "log_pane.h"
-#include "main_window.h"
-#include "wall_seconds.h"
-#include "window_text.h"
-#include "wtf8.h"
+#include "win32/log_pane.h"
+#include "win32/main_window.h"
+#include "win32/wall_seconds.h"
+#include "win32/window_text.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

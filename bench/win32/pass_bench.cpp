@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "file_system.h"
-#include "rename_pass.h"
-#include "wall_seconds.h"
-#include "wtf8.h"
+#include "rename/file_system.h"
+#include "rename/rename_pass.h"
+#include "win32/wall_seconds.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

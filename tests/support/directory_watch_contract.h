@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "directory_watch.h"
+#include "app/directory_watch.h"
 
 namespace swaptide {
 

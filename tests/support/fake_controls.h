@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "pvk_combo_box.h"
-#include "pvk_labeled_edit.h"
+#include "controls/pvk_combo_box.h"
+#include "controls/pvk_labeled_edit.h"
 
 namespace swaptide {
 

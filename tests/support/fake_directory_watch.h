@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "directory_watch.h"
-#include "file_names.h"
-#include "support/fake_file_system.h"
+#include "app/directory_watch.h"
+#include "rename/file_names.h"
+#include "tests/support/fake_file_system.h"
 
 namespace swaptide {
 

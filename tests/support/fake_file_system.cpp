@@ -1,9 +1,9 @@
-#include "support/fake_file_system.h"
+#include "tests/support/fake_file_system.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "file_names.h"
+#include "rename/file_names.h"
 
 namespace swaptide {
 namespace {

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "form_window.h"
-#include "support/fake_controls.h"
-#include "support/fake_placed_window.h"
-#include "timer.h"
+#include "app/form_window.h"
+#include "tests/support/fake_controls.h"
+#include "tests/support/fake_placed_window.h"
+#include "app/timer.h"
 
 namespace swaptide {
 

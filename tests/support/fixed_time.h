@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "utc_clock.h"
+#include "rename/utc_clock.h"
 
 namespace swaptide {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "support/scoped_environment.h"
-#include "support/scratch_directory.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 

@@ -1,4 +1,4 @@
-#include "support/image_mount.h"
+#include "tests/support/image_mount.h"
 
 #include <fcntl.h>
 #include <linux/loop.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 

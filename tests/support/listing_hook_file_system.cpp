@@ -1,4 +1,4 @@
-#include "support/listing_hook_file_system.h"
+#include "tests/support/listing_hook_file_system.h"
 
 namespace swaptide {
 namespace {

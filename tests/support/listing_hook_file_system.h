@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "file_system.h"
+#include "rename/file_system.h"
 
 namespace swaptide {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "support/fixed_time.h"
+#include "tests/support/fixed_time.h"
 
 namespace swaptide {
 

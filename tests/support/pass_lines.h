@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "rename_pass.h"
+#include "rename/rename_pass.h"
 
 namespace swaptide {
 

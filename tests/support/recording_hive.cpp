@@ -1,8 +1,8 @@
-#include "recording_hive.h"
+#include "tests/support/recording_hive.h"
 
 #include <algorithm>
 
-#include "fold_case.h"
+#include "text/fold_case.h"
 
 namespace swaptide {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "registry_hive.h"
-#include "registry_variables.h"
+#include "settings/registry_hive.h"
+#include "settings/registry_variables.h"
 
 namespace swaptide {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "registry_data.h"
-#include "registry_hive.h"
+#include "settings/registry_data.h"
+#include "settings/registry_hive.h"
 
 namespace swaptide {
 

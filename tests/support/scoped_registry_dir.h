@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/scoped_environment.h"
-#include "support/scratch_directory.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/scratch_directory.h"
 
 namespace swaptide {
 

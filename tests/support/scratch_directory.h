@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/file_bytes.h"
+#include "tests/support/file_bytes.h"
 
 namespace swaptide {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "registry_data.h"
-#include "registry_variables.h"
-#include "support/fake_controls.h"
+#include "settings/registry_data.h"
+#include "settings/registry_variables.h"
+#include "tests/support/fake_controls.h"
 
 namespace swaptide {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "file_system.h"
+#include "rename/file_system.h"
 
 namespace swaptide {
 

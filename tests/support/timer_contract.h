@@ -18,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-#include "timer.h"
+#include "app/timer.h"
 
 namespace swaptide {
 

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/file_bytes.h"
-#include "wtf8.h"
+#include "tests/support/file_bytes.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 

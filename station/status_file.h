@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "status_metrics.h"
+#include "station/status_metrics.h"
 
 namespace swaptide {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "log_priority.h"
+#include "system/diagnostics.h"
 
 namespace swaptide {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "service_notices.h"
+#include "station/service_notices.h"
 
 namespace swaptide {
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <unordered_set>
 
-#include "log_priority.h"
-#include "rename_pass.h"
+#include "system/diagnostics.h"
+#include "rename/rename_pass.h"
 
 namespace swaptide {
 

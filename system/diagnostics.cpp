@@ -1,4 +1,4 @@
-#include "log_priority.h"
+#include "system/diagnostics.h"
 
 namespace swaptide {
 

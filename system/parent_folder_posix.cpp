@@ -1,4 +1,4 @@
-#include "parent_folder.h"
+#include "system/parent_folder.h"
 
 namespace swaptide {
 

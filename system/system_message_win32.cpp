@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "system_message.h"
-#include "wtf8.h"
+#include "system/system_message.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 

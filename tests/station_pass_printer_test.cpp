@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "pass_printer.h"
+#include "station/pass_printer.h"
 
 namespace swaptide {
 namespace {

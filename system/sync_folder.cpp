@@ -1,4 +1,4 @@
-#include "sync_folder.h"
+#include "system/sync_folder.h"
 
 #include <fcntl.h>
 #include <unistd.h>

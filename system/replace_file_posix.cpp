@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "replace_file.h"
-#include "sync_folder.h"
+#include "system/replace_file.h"
+#include "system/sync_folder.h"
 
 namespace swaptide {
 namespace {

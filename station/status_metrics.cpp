@@ -1,4 +1,4 @@
-#include "status_metrics.h"
+#include "station/status_metrics.h"
 
 #include <cstdio>
 

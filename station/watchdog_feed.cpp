@@ -1,4 +1,4 @@
-#include "watchdog_feed.h"
+#include "station/watchdog_feed.h"
 
 namespace swaptide {
 

@@ -1,6 +1,6 @@
-#include "status_file.h"
+#include "station/status_file.h"
 
-#include "replace_file.h"
+#include "system/replace_file.h"
 
 namespace swaptide {
 

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "replace_file.h"
-#include "system_message.h"
-#include "wtf8.h"
+#include "system/replace_file.h"
+#include "system/system_message.h"
+#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

@@ -1,4 +1,4 @@
-#include "service_notices.h"
+#include "station/service_notices.h"
 
 namespace swaptide {
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <optional>
 
-#include "arrival_schedule.h"
-#include "service_notices.h"
+#include "station/service_notices.h"
+#include "system/steady_clock.h"
 
 namespace swaptide {
 

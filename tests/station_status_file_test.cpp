@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "replace_file.h"
-#include "status_file.h"
-#include "status_metrics.h"
+#include "system/replace_file.h"
+#include "station/status_file.h"
+#include "station/status_metrics.h"
 
 namespace swaptide {
 namespace {

@@ -1,4 +1,4 @@
-#include "pass_printer.h"
+#include "station/pass_printer.h"
 
 #include <cerrno>
 #include <cstring>
