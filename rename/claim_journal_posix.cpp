@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "rename/claim_journal.h"
+#include "system/diagnostics.h"
 #include "system/sync_folder.h"
 
 namespace swaptide {
@@ -240,10 +240,10 @@ bool ClaimJournal::Begin(const ClaimRecord& record) {
 void ClaimJournal::SayRefused(const std::string& why) {
   if (saidRefused_) return;
   saidRefused_ = true;
-  std::fprintf(stderr,
-               "Cannot keep the claim journal, so directories are not renamed where the file "
-               "system has no no-replace rename (exFAT, FUSE): %s\n",
-               why.c_str());
+  PrintDiagnostic(LogPriority::kWarning,
+                  "Cannot keep the claim journal, so directories are not renamed where the file "
+                  "system has no no-replace rename (exFAT, FUSE): " +
+                      why);
 }
 
 void ClaimJournal::End() {
