@@ -402,6 +402,41 @@ TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {
   EXPECT_FALSE(program.readAllStandardError().contains("<"));
 }
 
+// Where standard error is the journal's stream, every line there carries its priority, the
+// settings store's too: one that cannot be read stops the work, an error.
+TEST(ServiceProcess, StandardErrorIntoTheJournalGivesEveryLineItsPriority) {
+  QTemporaryDir home;
+  ASSERT_TRUE(QDir().mkpath(home.filePath("registry")));
+  const QString store = home.filePath("registry/HKEY_CURRENT_USER.db");
+  ASSERT_TRUE(QFile::link("/dev/null", store));
+  const QString errorFile = home.filePath("journal");
+  QFile(errorFile).open(QIODevice::WriteOnly);
+  struct stat journal {};
+  ASSERT_EQ(stat(QFile::encodeName(errorFile).constData(), &journal), 0);
+
+  QProcessEnvironment environment = StationEnvironment(home);
+  environment.insert("JOURNAL_STREAM", QString("%1:%2").arg(journal.st_dev).arg(journal.st_ino));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setStandardErrorFile(errorFile, QIODevice::Append);
+  program.start(SWAPTIDE_BINARY, {"-start"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(Ends(program));
+  EXPECT_EQ(program.exitCode(), 6);
+
+  QFile written(errorFile);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray errors = written.readAll();
+  EXPECT_TRUE(errors.contains("<3>Cannot read the settings store, so the defaults are used and it "
+                              "is left as it is: " +
+                              store.toUtf8() + ": not a regular file\n"))
+      << errors.toStdString();
+  for (const QByteArray& line : errors.trimmed().split('\n')) {
+    EXPECT_TRUE(QRegularExpression("^<[346]>").match(QString::fromUtf8(line)).hasMatch())
+        << line.toStdString();
+  }
+}
+
 // Started with no display and no platform asked for, outside a login session, the program runs
 // as a service on the offscreen platform, and Qt's word on the missing runtime directory is kept
 // out of its output. A mistyped switch is named as ignored.
