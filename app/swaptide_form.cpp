@@ -4,12 +4,12 @@
 #include <thread>
 
 #include "app/command_line_switches.h"
+#include "app/main_form.h"
+#include "app/typed_path.h"
 #include "rename/display_name.h"
 #include "rename/file_names.h"
 #include "settings/hive_location.h"
-#include "app/main_form.h"
 #include "settings/registry_variables.h"
-#include "app/typed_path.h"
 
 namespace swaptide {
 
