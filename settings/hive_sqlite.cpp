@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "text/fold_case.h"
 #include "settings/hive_location.h"
 #include "settings/sqlite_db.h"
+#include "text/fold_case.h"
 
 namespace swaptide {
 namespace {
