@@ -24,7 +24,7 @@ constexpr SwitchMeaning kSwitches[] = {
 constexpr SwitchMeaning kServiceSwitch = {
     "-service",
     "run as the Swaptide service the installer registers, started by the service control manager: "
-    "no window, scanning and watching as -start -watch do, its settings under "
+    "no window, scanning at once and watching for arrivals, its settings under "
     "HKEY_LOCAL_MACHINE"};
 
 constexpr std::size_t kMeaningColumn = 11;

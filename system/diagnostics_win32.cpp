@@ -1,6 +1,5 @@
 #include "system/diagnostics_win32.h"
 
-#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 // Where a Windows program's diagnostics go: it has no standard error anybody reads, so the
 // front-end listens while it can show them (the window's log pane, the service's Event Log).
-// Lines said while nobody listens (those of a settings store that is busy at start, before the
-// window is up) are kept, and the next listener gets them first.
+// Lines said while nobody listens (before the window is built, say) are kept, and the next
+// listener gets them first.
 
 #include <functional>
 #include <string>
