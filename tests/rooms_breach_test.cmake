@@ -64,13 +64,13 @@ file(WRITE "${tree}/rules/rule_win32.cpp" "#include \"rules/rule.h\"\n")
 set(expected
   "core/plain.cpp:3: #include <unistd.h>: `core/` includes POSIX headers only in _posix, alone.cpp"
   "core/plain.cpp:4: #include \"ui/window.h\": `core/` may include no other room"
-  "core/plain.cpp:5: #include \"own.h\": names no room: an include names its room from the tree's root (\"room/file.h\")"
+  "core/plain.cpp:5: #include \"own.h\": names no room (write \"room/file.h\", from the tree's root)"
   "core/plain.cpp:7: #include <QString>: `core/` includes no Qt header"
-  "core/plain.cpp:8: #include <boost/format.hpp>: a header of no family the rules know (Qt, Windows, POSIX, ICU, SQLite)"
+  "core/plain.cpp:8: #include <boost/format.hpp>: a header of no family the table knows (Qt, Windows, POSIX, ICU, SQLite)"
   "ui/window.h:3: #include <windows.h>: `ui/` includes no Windows header"
   "ui/window.h:4: #include \"nowhere/thing.h\": `nowhere/` is no room of the table"
-  "tests/bare_test.cpp:2: #include \"bare.h\": names no room: an include names its room from the tree's root (\"room/file.h\")"
-  "extra/stray.cpp: extra/ holds sources but is no room of the table in docs/architecture.md"
+  "tests/bare_test.cpp:2: #include \"bare.h\": names no room (write \"room/file.h\", from the tree's root)"
+  "extra/stray.cpp: extra/ holds sources but is no room of the table"
   "rules/rule_win32.cpp: a platform sibling in `rules/`, whose row names no system headers")
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${tree} -P "${CMAKE_CURRENT_LIST_DIR}/rooms.cmake"
