@@ -4,12 +4,13 @@
 #include <thread>
 
 #include "app/command_line_switches.h"
+#include "app/main_form.h"
+#include "app/typed_path.h"
 #include "rename/display_name.h"
 #include "rename/file_names.h"
 #include "settings/hive_location.h"
-#include "app/main_form.h"
 #include "settings/registry_variables.h"
-#include "app/typed_path.h"
+#include "station/settings_reload.h"
 
 namespace swaptide {
 
@@ -144,37 +145,10 @@ PassReport TFormRenameRSSfiles::Shown(PassReport report, bool byName) {
   return report;
 }
 
-namespace {
-
-// ", <what> <now> (was <before>)" where the two differ.
-void AppendChange(std::string& line, const char* what, const std::string& before,
-                  const std::string& now) {
-  if (before == now) return;
-  line += line.empty() ? " " : ", ";
-  line += what;
-  line += ' ';
-  if (now.empty()) {
-    line += "none";
-  } else {
-    AppendDisplayName(line, now);
-  }
-  line += " (was ";
-  if (before.empty()) {
-    line += "none";
-  } else {
-    AppendDisplayName(line, before);
-  }
-  line += ')';
-}
-
-}  // namespace
-
 void TFormRenameRSSfiles::Reload() {
   notices_.Reloading();
-  const std::string directory = LabeledEditSource.Text();
-  const std::string from = ComboBoxFrom.Text();
-  const std::string to = ComboBoxTo.Text();
-  const std::string statusPath = statusFile_.Path();
+  const ReloadedValues before{LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text(),
+                              statusFile_.Path()};
   reloading_ = true;
   LabeledEditSource.Reload();
   ComboBoxFrom.Reload();
@@ -182,12 +156,9 @@ void TFormRenameRSSfiles::Reload() {
   reloading_ = false;
   TakeStartingValues();
   statusFile_.SetPath(ReadRegistryString("StatusFile"));
-  std::string changes;
-  AppendChange(changes, "directory", directory, LabeledEditSource.Text());
-  AppendChange(changes, "from", from, ComboBoxFrom.Text());
-  AppendChange(changes, "to", to, ComboBoxTo.Text());
-  AppendChange(changes, "status file", statusPath, statusFile_.Path());
-  window_.SayUnattended("Settings read again:" + (changes.empty() ? " nothing changed" : changes));
+  window_.SayUnattended(SettingsReadAgainLine(
+      before, {LabeledEditSource.Text(), ComboBoxFrom.Text(), ComboBoxTo.Text(),
+               statusFile_.Path()}));
   if (FRunning) {
     if (watchArrivals_) {
       sourceWatch_.Start(SourceDirectory(), WatchedPrefix(),

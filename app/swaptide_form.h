@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "app/arrival_schedule.h"
-#include "app/pass_runner.h"
 #include "app/directory_watch.h"
-#include "rename/file_system.h"
 #include "app/form_window.h"
-#include "settings/placed_window.h"
+#include "app/pass_runner.h"
+#include "app/source_watch.h"
+#include "app/timer.h"
 #include "controls/pvk_combo_box.h"
 #include "controls/pvk_labeled_edit.h"
+#include "rename/file_system.h"
+#include "settings/placed_window.h"
 #include "settings/registry_form_info.h"
 #include "station/service_notices.h"
-#include "app/source_watch.h"
 #include "station/status_file.h"
-#include "app/timer.h"
 #include "station/watchdog_feed.h"
 
 namespace swaptide {

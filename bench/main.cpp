@@ -13,7 +13,6 @@
 #include "bench/arrival_report.h"
 #include "bench/arrival_scenario.h"
 #include "bench/engine_pass.h"
-#include "rename/file_system_posix.h"
 #include "bench/floor_pass.h"
 #include "bench/machine.h"
 #include "bench/peer_pass.h"
@@ -22,6 +21,7 @@
 #include "bench/scenario.h"
 #include "bench/window_pass.h"
 #include "bench/window_probe.h"
+#include "rename/file_system_posix.h"
 
 using namespace swaptide::bench;
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "qt/main_window.h"
 #include "bench/received_names.h"
 #include "bench/swing_directory.h"
+#include "qt/main_window.h"
 
 namespace swaptide::bench {
 

@@ -7,10 +7,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "settings/hive_location.h"
 #include "app/main_form.h"
-#include "settings/registry_variables.h"
 #include "qt/started_as.h"
+#include "settings/hive_location.h"
+#include "settings/registry_variables.h"
 
 namespace swaptide {
 namespace {

@@ -1,8 +1,8 @@
 #include "qt/information_request.h"
 
+#include "app/usage_text.h"
 #include "settings/hive_location.h"
 #include "settings/registry_variables.h"
-#include "app/usage_text.h"
 
 namespace swaptide {
 namespace {

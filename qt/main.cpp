@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "app/command_line_switches.h"
-#include "rename/file_system_posix.h"
 #include "qt/information_request.h"
 #include "qt/kept_capabilities.h"
-#include "system/diagnostics.h"
 #include "qt/main_window.h"
-#include "station/pass_printer.h"
-#include "settings/registry_variables.h"
 #include "qt/screenless.h"
 #include "qt/started_as.h"
-#include "settings/store_wait.h"
 #include "qt/swaptide_application.h"
 #include "qt/termination_signals.h"
 #include "qt/toolkit_arguments.h"
+#include "rename/file_system_posix.h"
+#include "settings/registry_variables.h"
+#include "settings/store_wait.h"
+#include "station/pass_printer.h"
+#include "system/diagnostics.h"
 
 int main(int argc, char** argv) {
   // A stop that comes while the program starts gets the normal close too.

@@ -15,12 +15,12 @@
 #include <string_view>
 
 #include "app/anchored_layout.h"
-#include "qt/directory_hint.h"
 #include "app/layout_scale.h"
-#include "system/diagnostics.h"
+#include "qt/directory_hint.h"
 #include "qt/message_box.h"
 #include "qt/screenless.h"
 #include "qt/termination_signals.h"
+#include "system/diagnostics.h"
 
 // The icon lives in a static library, whose resources are linked in only when asked for by name.
 static void InitIconResource() { Q_INIT_RESOURCE(swaptide); }

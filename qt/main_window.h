@@ -14,19 +14,19 @@
 #include <utility>
 #include <vector>
 
-#include "qt/arrival_watch.h"
-#include "rename/file_system.h"
 #include "app/form_window.h"
 #include "app/layout_scale.h"
 #include "app/main_form.h"
 #include "app/pass_runner.h"
+#include "app/swaptide_form.h"
+#include "qt/arrival_watch.h"
 #include "qt/pvk_combo_box_widget.h"
 #include "qt/pvk_labeled_edit_widget.h"
 #include "qt/screenless.h"
-#include "station/service_notices.h"
-#include "app/swaptide_form.h"
 #include "qt/window_placement.h"
 #include "qt/window_timer.h"
+#include "rename/file_system.h"
+#include "station/service_notices.h"
 
 class QResizeEvent;
 class QShowEvent;

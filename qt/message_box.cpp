@@ -1,9 +1,9 @@
 #include "qt/message_box.h"
 
 #include "app/application_title.h"
-#include "system/diagnostics.h"
 #include "qt/screenless.h"
 #include "qt/started_as.h"
+#include "system/diagnostics.h"
 
 namespace swaptide {
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <unordered_set>
 
-#include "system/diagnostics.h"
 #include "rename/rename_pass.h"
+#include "system/diagnostics.h"
 
 namespace swaptide {
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/swaptide_form.h"
 #include "settings/registry_data.h"
 #include "settings/registry_variables.h"
 #include "tests/support/fake_directory_watch.h"
@@ -16,7 +17,6 @@
 #include "tests/support/fake_form.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/recording_hive.h"
-#include "app/swaptide_form.h"
 
 namespace swaptide {
 namespace {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/swaptide_form.h"
 #include "settings/hive_location.h"
 #include "settings/registry_data.h"
 #include "settings/registry_variables.h"
@@ -19,7 +20,6 @@
 #include "tests/support/recording_hive.h"
 #include "tests/support/recording_notices.h"
 #include "tests/support/throwing_file_system.h"
-#include "app/swaptide_form.h"
 
 namespace swaptide {
 namespace {

@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "qt/main_window.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scoped_registry_dir.h"
-#include "qt/main_window.h"
 
 namespace swaptide {
 namespace {

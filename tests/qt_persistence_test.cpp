@@ -9,11 +9,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "qt/main_window.h"
 #include "settings/registry_data.h"
 #include "tests/support/recording_hive.h"
 #include "tests/support/scoped_registry_dir.h"
 #include "tests/support/stored_values.h"
-#include "qt/main_window.h"
 
 namespace swaptide {
 namespace {

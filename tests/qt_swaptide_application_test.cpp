@@ -14,9 +14,9 @@
 #include "qt/main_window.h"
 #include "qt/screenless.h"
 #include "qt/started_as.h"
+#include "qt/swaptide_application.h"
 #include "tests/support/scoped_registry_dir.h"
 #include "tests/support/throwing_file_system.h"
-#include "qt/swaptide_application.h"
 
 namespace swaptide {
 namespace {

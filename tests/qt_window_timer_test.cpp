@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/support/timer_contract.h"
 #include "qt/window_timer.h"
+#include "tests/support/timer_contract.h"
 
 namespace swaptide {
 namespace {

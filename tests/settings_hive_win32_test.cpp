@@ -11,9 +11,9 @@
 
 #include "settings/registry_data.h"
 #include "settings/registry_variables.h"
-#include "win32/started_as.h"
 #include "tests/support/registry_hive_contract.h"
 #include "text/wtf8.h"
+#include "win32/started_as.h"
 
 namespace swaptide {
 namespace {

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "system/replace_file.h"
 #include "station/status_file.h"
 #include "station/status_metrics.h"
+#include "system/replace_file.h"
 
 namespace swaptide {
 namespace {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "settings/hive_sqlite.h"
-#include "tools/reg_command.h"
 #include "settings/registry_data.h"
 #include "settings/registry_variables.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_run.h"
 #include "tests/support/recording_hive.h"
 #include "tests/support/scoped_registry_dir.h"
+#include "tools/reg_command.h"
 
 namespace swaptide {
 namespace {

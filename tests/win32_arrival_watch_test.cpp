@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "win32/arrival_watch.h"
 #include "tests/support/directory_watch_contract.h"
 #include "tests/support/pass_inputs.h"
 #include "tests/support/win32_scratch_directory.h"
 #include "text/wtf8.h"
+#include "win32/arrival_watch.h"
 
 namespace swaptide {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "text/wtf8.h"
 #include "win32/event_log.h"
 #include "win32/service.h"
-#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

@@ -1,8 +1,8 @@
 // What /? and --version tell in their box, and when the window opens instead.
 #include <gtest/gtest.h>
 
-#include "win32/information_request.h"
 #include "app/usage_text.h"
+#include "win32/information_request.h"
 
 namespace swaptide {
 namespace {

@@ -11,14 +11,14 @@
 
 #include "app/application_title.h"
 #include "rename/file_system.h"
-#include "win32/log_pane.h"
 #include "settings/registry_variables.h"
-#include "win32/started_as.h"
 #include "tests/support/recording_hive.h"
 #include "tests/support/throwing_file_system.h"
 #include "tests/support/win32_form_driver.h"
 #include "tests/support/win32_scratch_directory.h"
 #include "text/wtf8.h"
+#include "win32/log_pane.h"
+#include "win32/started_as.h"
 
 namespace swaptide {
 namespace {

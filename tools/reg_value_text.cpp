@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "text/fold_case.h"
 #include "settings/registry_data.h"
+#include "text/fold_case.h"
 
 namespace swaptide {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/reg_command.h"
 #include "text/utf8.h"
+#include "tools/reg_command.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <windows.h>
 
 #include "app/application_title.h"
-#include "win32/command_line.h"
 #include "app/command_line_switches.h"
+#include "settings/registry_variables.h"
+#include "text/wtf8.h"
+#include "win32/command_line.h"
 #include "win32/information_request.h"
 #include "win32/main_window.h"
 #include "win32/message_box.h"
 #include "win32/message_loop.h"
-#include "settings/registry_variables.h"
 #include "win32/service.h"
 #include "win32/started_as.h"
-#include "text/wtf8.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace swaptide;

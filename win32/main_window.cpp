@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "app/anchored_layout.h"
+#include "settings/registry_variables.h"
+#include "text/wtf8.h"
 #include "win32/log_pane.h"
 #include "win32/message_box.h"
-#include "settings/registry_variables.h"
 #include "win32/resource_ids.h"
 #include "win32/static_label.h"
 #include "win32/system_dpi.h"
 #include "win32/text_extent.h"
-#include "text/wtf8.h"
 
 namespace swaptide {
 

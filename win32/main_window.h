@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "app/anchored_layout.h"
-#include "win32/arrival_watch.h"
-#include "rename/file_system.h"
 #include "app/form_window.h"
 #include "app/layout_scale.h"
-#include "system/diagnostics.h"
 #include "app/main_form.h"
 #include "app/pass_runner.h"
+#include "app/swaptide_form.h"
+#include "rename/file_system.h"
+#include "station/service_notices.h"
+#include "system/diagnostics.h"
+#include "win32/arrival_watch.h"
 #include "win32/pvk_combo_box_widget.h"
 #include "win32/pvk_labeled_edit_widget.h"
-#include "station/service_notices.h"
-#include "app/swaptide_form.h"
 #include "win32/window_placement.h"
 #include "win32/window_timer.h"
 

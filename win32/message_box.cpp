@@ -1,8 +1,8 @@
 #include "win32/message_box.h"
 
 #include "app/application_title.h"
-#include "win32/started_as.h"
 #include "text/wtf8.h"
+#include "win32/started_as.h"
 
 namespace swaptide {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "win32/control_hooks.h"
-#include "settings/placed_window.h"
 #include "controls/pvk_combo_box.h"
+#include "settings/placed_window.h"
+#include "win32/control_hooks.h"
 
 namespace swaptide {
 

@@ -1,8 +1,8 @@
 #include "win32/pvk_labeled_edit_widget.h"
 
+#include "text/wtf8.h"
 #include "win32/static_label.h"
 #include "win32/window_text.h"
-#include "text/wtf8.h"
 
 namespace swaptide {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "win32/control_hooks.h"
-#include "settings/placed_window.h"
 #include "controls/pvk_labeled_edit.h"
+#include "settings/placed_window.h"
+#include "win32/control_hooks.h"
 
 namespace swaptide {
 

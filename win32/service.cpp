@@ -6,13 +6,13 @@
 #include <memory>
 #include <mutex>
 
-#include "win32/event_log.h"
 #include "rename/file_system.h"
 #include "settings/hive_win32.h"
+#include "settings/registry_variables.h"
+#include "win32/event_log.h"
 #include "win32/main_window.h"
 #include "win32/message_box.h"
 #include "win32/message_loop.h"
-#include "settings/registry_variables.h"
 #include "win32/service_status.h"
 
 namespace swaptide {

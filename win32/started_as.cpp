@@ -1,6 +1,7 @@
+#include "win32/started_as.h"
+
 #include <windows.h>
 
-#include "win32/started_as.h"
 #include "text/wtf8.h"
 
 namespace swaptide {

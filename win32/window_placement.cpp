@@ -1,7 +1,7 @@
 #include "win32/window_placement.h"
 
-#include "win32/system_dpi.h"
 #include "app/work_area.h"
+#include "win32/system_dpi.h"
 
 namespace swaptide {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "text/wtf8.h"
 #include "win32/log_pane.h"
 #include "win32/main_window.h"
 #include "win32/wall_seconds.h"
 #include "win32/window_text.h"
-#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

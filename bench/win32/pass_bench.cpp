@@ -19,8 +19,8 @@
 
 #include "rename/file_system.h"
 #include "rename/rename_pass.h"
-#include "win32/wall_seconds.h"
 #include "text/wtf8.h"
+#include "win32/wall_seconds.h"
 
 namespace swaptide {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "text/wtf8.h"
 #include "win32/main_window.h"
 #include "win32/wall_seconds.h"
-#include "text/wtf8.h"
 
 namespace swaptide {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/form_window.h"
+#include "app/timer.h"
 #include "tests/support/fake_controls.h"
 #include "tests/support/fake_placed_window.h"
-#include "app/timer.h"
 
 namespace swaptide {
 

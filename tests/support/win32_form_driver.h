@@ -13,11 +13,11 @@
 #include <string>
 #include <thread>
 
-#include "win32/main_window.h"
 #include "settings/registry_variables.h"
+#include "text/wtf8.h"
+#include "win32/main_window.h"
 #include "win32/started_as.h"
 #include "win32/window_text.h"
-#include "text/wtf8.h"
 
 namespace swaptide {
 
