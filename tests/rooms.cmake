@@ -1,10 +1,11 @@
-# cmake -P tests/rooms.cmake [-DROOT=<tree>]: every #include of every source in the tree held to
+# cmake [-DROOT=<tree>] -P tests/rooms.cmake: every #include of every source in the tree held to
 # the room table of ROOT/docs/architecture.md, whose "may include" column names the rooms a room may
 # include (its own always) and whose "system headers" column the families of headers outside the
 # C++ library it may include, each perhaps only in some files ("POSIX (`_posix`, `sync_folder.cpp`)":
 # files whose name without its extension ends in _posix, and sync_folder.cpp). The table is the one
-# source of the rules, so the document and this check cannot part. Each breach is printed as
-# "file:line: the include: the rule", and any breach fails the run.
+# source of the rules, so the document and this check cannot part. A room whose row names no system
+# headers may hold no platform sibling either. Each breach is printed as "file:line: the include:
+# the rule", and any breach fails the run.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED ROOT)
@@ -16,6 +17,15 @@ set(families Qt Windows POSIX ICU SQLite)
 function(table_error what)
   message(FATAL_ERROR "${table_file}: ${what}")
 endfunction()
+
+# Text made safe to split into a list: what would part or join a list's elements (a semicolon,
+# a bracket, a backslash) each replaced by one character, so that lines keep their places.
+macro(list_safe variable)
+  string(REPLACE "\\" "?" ${variable} "${${variable}}")
+  string(REPLACE ";" "," ${variable} "${${variable}}")
+  string(REPLACE "[" "(" ${variable} "${${variable}}")
+  string(REPLACE "]" ")" ${variable} "${${variable}}")
+endmacro()
 
 # The family of a header named in angle brackets: CXX for the C++ library, OTHER for none we know.
 function(header_family header out)
@@ -43,7 +53,7 @@ endfunction()
 
 # The room table: the rows under the header "| room | holds | may include | system headers |".
 file(READ "${table_file}" document)
-string(REPLACE ";" "," document "${document}")
+list_safe(document)
 string(REPLACE "\n" ";" document "${document}")
 set(rooms)
 set(in_table FALSE)
@@ -92,9 +102,12 @@ foreach(row IN LISTS document)
 
   # system headers: "any", "none", or families, each perhaps with the files it is limited to.
   set(headers_${room})
-  if(headers_cell STREQUAL "any")
+  set(plain_${room} FALSE)
+  if(headers_cell STREQUAL "none")
+    set(plain_${room} TRUE)
+  elseif(headers_cell STREQUAL "any")
     set(headers_${room} ALL)
-  elseif(NOT headers_cell STREQUAL "none")
+  else()
     string(REGEX MATCHALL "[A-Za-z]+( \\([^)]*\\))?" items "${headers_cell}")
     string(REGEX REPLACE "[A-Za-z]+( \\([^)]*\\))?(, )?" "" rest "${headers_cell}")
     if(NOT rest STREQUAL "")
@@ -103,7 +116,8 @@ foreach(row IN LISTS document)
     foreach(item IN LISTS items)
       string(REGEX MATCH "^[A-Za-z]+" family "${item}")
       if(NOT family IN_LIST families)
-        table_error("`${room}/`'s system headers name ${family}, which is none of ${families}")
+        string(REPLACE ";" ", " known "${families}")
+        table_error("`${room}/`'s system headers name ${family}, which is none of ${known}")
       endif()
       list(APPEND headers_${room} ${family})
       string(REGEX MATCHALL "`[^`]+`" where "${item}")
@@ -164,13 +178,14 @@ foreach(folder IN LISTS top_level)
   foreach(source IN LISTS sources)
     math(EXPR checked_files "${checked_files} + 1")
     get_filename_component(name "${source}" NAME)
+    # A room with no system headers is one with no platform code: no sibling of one platform.
+    get_filename_component(stem "${source}" NAME_WE)
+    if(plain_${folder} AND stem MATCHES "_(posix|win32|icu|sqlite)$")
+      message("${source}: a platform sibling in `${folder}/`, whose row names no system headers")
+      math(EXPR breaches "${breaches} + 1")
+    endif()
     file(READ "${ROOT}/${source}" content)
-    # What would part or join a list's elements, each replaced by one character of its own, so
-    # that lines keep their places.
-    string(REPLACE "\\" "?" content "${content}")
-    string(REPLACE ";" "," content "${content}")
-    string(REPLACE "[" "(" content "${content}")
-    string(REPLACE "]" ")" content "${content}")
+    list_safe(content)
     # Each directive with the newline before it, so that a search finds it only at a line's start.
     set(rest "\n${content}")
     string(REGEX MATCHALL "\n[ \t]*#[ \t]*include[^\n]*" directives "${rest}")
