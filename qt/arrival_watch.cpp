@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "rename/file_names.h"
+#include "system/ignore_result.h"
 
 namespace swaptide {
 namespace {
@@ -90,40 +91,34 @@ ArrivalWatch::ArrivalWatch(Listener listener) : listener_(std::move(listener)) {
 ArrivalWatch::~ArrivalWatch() {
   if (reader_.joinable()) {
     const std::uint64_t one = 1;
-    (void)!write(stopFd_, &one, sizeof one);
+    // An eventfd's counter refuses only a write that would overflow it, which one cannot.
+    IgnoreResult(write(stopFd_.Get(), &one, sizeof one));
     reader_.join();
   }
-  if (stopFd_ >= 0) close(stopFd_);
-  if (mountsFd_ >= 0) close(mountsFd_);
-  if (fd_ >= 0) close(fd_);
 }
 
 void ArrivalWatch::Watch(const std::string& path, std::string_view prefix) {
   Stop();
   if (path.empty()) throw WatchError("no directory is given");
   if (!reader_.joinable()) {
-    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!fd) {
       const int error = errno;
       throw WatchError(error == EMFILE ? "the system's limit of inotify instances is reached "
                                          "(fs.inotify.max_user_instances)"
                                        : Reason(error));
     }
-    const int stop = eventfd(0, EFD_CLOEXEC);
-    if (stop < 0) {
-      const int error = errno;
-      close(fd);
-      throw WatchError(Reason(error));
-    }
-    fd_ = fd;
-    stopFd_ = stop;
+    FileDescriptor stop(eventfd(0, EFD_CLOEXEC));
+    if (!stop) throw WatchError(Reason(errno));
+    fd_ = std::move(fd);
+    stopFd_ = std::move(stop);
     // Without it the watch works as well, but stays where a mount leaves it.
-    mountsFd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    mountsFd_.Reset(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
     reader_ = std::thread(&ArrivalWatch::ReadEvents, this);
   }
   // Held across the call, so that the reader takes the new watch's first events as its own.
   const std::lock_guard lock(mutex_);
-  const int wd = inotify_add_watch(fd_, path.c_str(), kMask);
+  const int wd = inotify_add_watch(fd_.Get(), path.c_str(), kMask);
   // ENOSPC and EMFILE are inotify's limits here, not a full disk nor this program's open files.
   if (wd < 0) {
     const int error = errno;
@@ -151,7 +146,7 @@ void ArrivalWatch::Stop() {
   const std::lock_guard lock(mutex_);
   if (wd_ < 0) return;
   // Fails harmlessly where the system has ended the watch already.
-  inotify_rm_watch(fd_, wd_);
+  IgnoreResult(inotify_rm_watch(fd_.Get(), wd_));
   wd_ = -1;
   arrived_ = {};
   lost_.reset();
@@ -162,7 +157,8 @@ void ArrivalWatch::Stop() {
 void ArrivalWatch::ReadEvents() {
   alignas(inotify_event) char buffer[64 << 10];
   // The mount table is always readable; it signals a change with POLLPRI and POLLERR.
-  pollfd waits[] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {mountsFd_, POLLPRI, 0}};
+  pollfd waits[] = {
+      {fd_.Get(), POLLIN, 0}, {stopFd_.Get(), POLLIN, 0}, {mountsFd_.Get(), POLLPRI, 0}};
   for (;;) {
     if (poll(waits, 3, -1) < 0) {
       if (errno == EINTR) continue;
@@ -171,7 +167,7 @@ void ArrivalWatch::ReadEvents() {
     if (waits[1].revents) return;
     const bool mounts = waits[2].revents != 0;
     // EAGAIN or EINTR: with a buffer this size, nothing else fails.
-    const ssize_t size = waits[0].revents ? read(fd_, buffer, sizeof buffer) : 0;
+    const ssize_t size = waits[0].revents ? read(fd_.Get(), buffer, sizeof buffer) : 0;
     if (size <= 0 && !mounts) continue;
     const std::lock_guard lock(mutex_);
     if (size > 0) Take(buffer, std::size_t(size));

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "app/directory_watch.h"
+#include "system/file_descriptor.h"
 
 namespace swaptide {
 
@@ -52,10 +53,10 @@ class ArrivalWatch : public DirectoryWatch {
   void FollowMounts(bool unmounted);
 
   const Listener listener_;
-  QObject receiver_;   // deliveries are posted to it, so they run on its thread
-  int fd_ = -1;        // one inotify instance for the object's life, from the first Watch
-  int stopFd_ = -1;    // an eventfd that ends the reader
-  int mountsFd_ = -1;  // /proc/self/mountinfo, polled for changes; -1 where there is none
+  QObject receiver_;         // deliveries are posted to it, so they run on its thread
+  FileDescriptor fd_;        // one inotify instance, from the first Watch to the object's end
+  FileDescriptor stopFd_;    // an eventfd that ends the reader
+  FileDescriptor mountsFd_;  // /proc/self/mountinfo, polled for changes, where there is one
   // What the watch was last set on, as the path named it then; used on the event loop only.
   std::string path_;
   dev_t device_ = 0;

@@ -9,13 +9,15 @@
 
 #include "qt/kept_capabilities.h"
 #include "system/diagnostics.h"
+#include "system/ignore_result.h"
 
 namespace swaptide {
 
 void DropUnneededCapabilities() {
   if (geteuid() == 0) return;
-  // No capability goes on to a program started from here.
-  prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+  // No capability goes on to a program started from here. A kernel that refuses this (before
+  // 4.3) has no ambient capabilities to pass on.
+  IgnoreResult(prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0));
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
   if (syscall(SYS_capget, &header, data) != 0) return;

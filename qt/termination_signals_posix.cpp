@@ -10,6 +10,7 @@
 
 #include "qt/termination_signals.h"
 #include "system/diagnostics.h"
+#include "system/ignore_result.h"
 
 namespace swaptide {
 namespace {
@@ -45,7 +46,8 @@ void OnSignal(int signo) {
   const bool reload = signo == SIGHUP && g_hangupReloads.load();
   if (!reload) g_received.store(1);
   const char byte = reload ? kReload : kTerminate;
-  [[maybe_unused]] const ssize_t written = write(g_pipe[0], &byte, 1);
+  // A full socket holds bytes enough to wake the loop, and a handler can do nothing else.
+  IgnoreResult(write(g_pipe[0], &byte, 1));
   errno = savedErrno;
 }
 

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+
+#include "system/file_descriptor.h"
 
 namespace swaptide {
 
@@ -29,17 +32,33 @@ std::string DefaultClaimJournalPath();
 
 class ClaimJournal {
  public:
+  // The record Begin appended, with the journal locked against other processes while it lives.
+  // Its end drops the record and lets go of the lock, on every way out, an exception's included.
+  // Empty when Begin could not append: then no claim may be made.
+  class Entry {
+   public:
+    Entry() = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry();
+    explicit operator bool() const { return bool(fd_); }
+
+   private:
+    friend class ClaimJournal;
+    Entry(FileDescriptor fd, long before) : fd_(std::move(fd)), before_(before) {}
+
+    const FileDescriptor fd_;  // the journal, open and locked
+    const long before_ = 0;    // its length before the record
+  };
+
   // Kept at `path` (its folder made 0700 when missing); with an empty path every Begin fails.
   explicit ClaimJournal(std::string path);
   ClaimJournal(const ClaimJournal&) = delete;
   ClaimJournal& operator=(const ClaimJournal&) = delete;
 
-  // Locks the journal against other processes and appends `record`, on disk before it returns.
-  // False when it cannot: then no claim may be made. A journal that cannot be had at all is said
-  // once on standard error, with why.
-  bool Begin(const ClaimRecord& record);
-  // Drops the record Begin appended and lets go of the lock.
-  void End();
+  // Locks the journal and appends `record`, on disk before it returns. A journal that cannot be
+  // had at all is said once on standard error, with why.
+  [[nodiscard]] Entry Begin(const ClaimRecord& record);
 
   // Clears every claim a crash left: an entry under the claim's exact name that is still the
   // empty one made (its name in the other letter case, or the marker) while `from` still exists.
@@ -52,8 +71,6 @@ class ClaimJournal {
 
   const std::string path_;
   bool saidRefused_ = false;
-  int fd_ = -1;      // open and locked between Begin and End
-  long before_ = 0;  // the journal's length before Begin appended
 };
 
 }  // namespace swaptide

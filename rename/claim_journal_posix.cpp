@@ -14,6 +14,8 @@
 
 #include "rename/claim_journal.h"
 #include "system/diagnostics.h"
+#include "system/file_descriptor.h"
+#include "system/ignore_result.h"
 #include "system/sync_folder.h"
 
 namespace swaptide {
@@ -112,30 +114,25 @@ bool MakeFolders(const std::string& path) {
   }
 }
 
-// The journal open, made with its folders when missing; -1 when it cannot be had.
-int OpenOrMake(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd >= 0 || errno != ENOENT) return fd;
+// The journal open, made with its folders when missing; none when it cannot be had.
+FileDescriptor OpenOrMake(const std::string& path) {
+  FileDescriptor fd(open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (fd || errno != ENOENT) return fd;
   const std::string folder = path.substr(0, path.rfind('/'));
-  if (!MakeFolders(folder)) return -1;
-  const int made = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (made < 0) return errno == EEXIST ? open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
-  if (!SyncFolder(folder)) {
-    close(made);
-    return -1;
-  }
+  if (!MakeFolders(folder)) return {};
+  FileDescriptor made(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!made) return FileDescriptor(errno == EEXIST ? open(path.c_str(), O_RDWR | O_CLOEXEC) : -1);
+  if (!SyncFolder(folder)) return {};
   return made;
 }
 
 // Whether `directory` holds an entry spelt exactly `name`: where letter case is ignored, fstatat
 // finds the entry under any spelling, so only the listing tells.
 bool HoldsExactly(int directory, const std::string& name) {
-  const int fd = dup(directory);
-  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
-  if (dir == nullptr) {
-    if (fd >= 0) close(fd);
-    return false;
-  }
+  FileDescriptor copy(dup(directory));
+  DIR* const dir = copy ? fdopendir(copy.Get()) : nullptr;
+  if (dir == nullptr) return false;
+  copy.Release();  // the stream's now
   bool found = false;
   while (const dirent* entry = readdir(dir)) {
     if (name == entry->d_name) {
@@ -143,34 +140,35 @@ bool HoldsExactly(int directory, const std::string& name) {
       break;
     }
   }
-  closedir(dir);
+  // Only read: a failed close loses nothing.
+  IgnoreResult(closedir(dir));
   return found;
 }
 
 // Clears what `record` left; false to keep it for later, when its directory cannot be looked at.
 bool Settled(const ClaimRecord& record) {
-  const int dir = open(record.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return false;
+  const FileDescriptor dir(open(record.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) return false;
   struct statfs fileSystem;
-  if (fstatfs(dir, &fileSystem) != 0 || std::int64_t(fileSystem.f_type) != record.fileSystemType) {
-    close(dir);
+  if (fstatfs(dir.Get(), &fileSystem) != 0 ||
+      std::int64_t(fileSystem.f_type) != record.fileSystemType) {
     return false;
   }
   struct stat claim, from;
   // Spelt in the other case, the name is the claim's mark from the instant it was made; spelt as
   // the new name, the entry must carry the marker, which the rename's file does not.
-  if (HoldsExactly(dir, record.claim) &&
-      fstatat(dir, record.claim.c_str(), &claim, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (HoldsExactly(dir.Get(), record.claim) &&
+      fstatat(dir.Get(), record.claim.c_str(), &claim, AT_SYMLINK_NOFOLLOW) == 0 &&
       (record.claim != record.to || claim.st_mtim.tv_sec == record.marker) &&
-      fstatat(dir, record.from.c_str(), &from, AT_SYMLINK_NOFOLLOW) == 0) {
-    // rmdir refuses a folder that is not empty; a file must still be empty.
+      fstatat(dir.Get(), record.from.c_str(), &from, AT_SYMLINK_NOFOLLOW) == 0) {
+    // rmdir refuses a folder that is not empty; a file must still be empty. A refusal is the
+    // answer, not a failure: what another program filled is its own.
     if (S_ISDIR(claim.st_mode)) {
-      unlinkat(dir, record.claim.c_str(), AT_REMOVEDIR);
+      IgnoreResult(unlinkat(dir.Get(), record.claim.c_str(), AT_REMOVEDIR));
     } else if (S_ISREG(claim.st_mode) && claim.st_size == 0) {
-      unlinkat(dir, record.claim.c_str(), 0);
+      IgnoreResult(unlinkat(dir.Get(), record.claim.c_str(), 0));
     }
   }
-  close(dir);
   return true;
 }
 
@@ -204,36 +202,41 @@ std::string DefaultClaimJournalPath() {
 
 ClaimJournal::ClaimJournal(std::string path) : path_(std::move(path)) {}
 
-bool ClaimJournal::Begin(const ClaimRecord& record) {
+ClaimJournal::Entry ClaimJournal::Begin(const ClaimRecord& record) {
   if (path_.empty()) {
     SayRefused(
         "no folder to keep it in: neither XDG_STATE_HOME nor HOME nor the password file "
         "names an absolute one");
-    return false;
+    return {};
   }
-  const int fd = OpenOrMake(path_);
-  if (fd < 0) {
+  FileDescriptor fd = OpenOrMake(path_);
+  if (!fd) {
     SayRefused(path_ + ": " + std::strerror(errno));
-    return false;
+    return {};
   }
-  if (!Lock(fd)) {
-    close(fd);
-    return false;
-  }
+  if (!Lock(fd.Get())) return {};
   // A record torn by a crash would hide every record after it.
   std::size_t end = 0;
-  Decoded(ContentOf(fd), end);
+  Decoded(ContentOf(fd.Get()), end);
   const std::string encoded = Encoded(record);
-  if (ftruncate(fd, off_t(end)) != 0 ||
-      pwrite(fd, encoded.data(), encoded.size(), off_t(end)) != ssize_t(encoded.size()) ||
-      fdatasync(fd) != 0) {
+  if (ftruncate(fd.Get(), off_t(end)) != 0 ||
+      pwrite(fd.Get(), encoded.data(), encoded.size(), off_t(end)) != ssize_t(encoded.size()) ||
+      fdatasync(fd.Get()) != 0) {
     // Nothing is claimed, so a record half there claims nothing either.
-    close(fd);
-    return false;
+    return {};
   }
-  fd_ = fd;
-  before_ = long(end);
-  return true;
+  return Entry(std::move(fd), long(end));
+}
+
+ClaimJournal::Entry::~Entry() {
+  if (!fd_) return;
+  // The caller may still read why its claim failed.
+  const int error = errno;
+  // Not synced: a record that comes back after a power cut finds its claim gone and is dropped.
+  // Nor checked: one a failed truncation leaves behind is such a record, dropped at the next
+  // settling. The descriptor's close lets go of the lock.
+  IgnoreResult(ftruncate(fd_.Get(), before_));
+  errno = error;
 }
 
 // Once: every claim after the first fails the same way.
@@ -246,28 +249,20 @@ void ClaimJournal::SayRefused(const std::string& why) {
                       why);
 }
 
-void ClaimJournal::End() {
-  // Not synced: a record that comes back after a power cut finds its claim gone and is dropped.
-  ftruncate(fd_, before_);
-  close(fd_);
-  fd_ = -1;
-}
-
 void ClaimJournal::Settle() {
   if (path_.empty()) return;
-  const int fd = open(path_.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return;
+  const FileDescriptor fd(open(path_.c_str(), O_RDWR | O_CLOEXEC));
+  if (!fd) return;
   struct stat journal;
-  if (fstat(fd, &journal) != 0 || journal.st_size == 0 || !Lock(fd)) {
-    close(fd);
-    return;
-  }
+  if (fstat(fd.Get(), &journal) != 0 || journal.st_size == 0 || !Lock(fd.Get())) return;
   std::size_t end = 0;
   bool allSettled = true;
-  for (const ClaimRecord& record : Decoded(ContentOf(fd), end)) allSettled &= Settled(record);
-  // Kept records stay as they were written; settling them again later changes nothing.
-  ftruncate(fd, allSettled ? 0 : off_t(end));
-  close(fd);
+  for (const ClaimRecord& record : Decoded(ContentOf(fd.Get()), end)) {
+    allSettled &= Settled(record);
+  }
+  // Kept records stay as they were written; settling them again later changes nothing. A failed
+  // truncation leaves the settled ones to be settled again at the next pass, as kept ones are.
+  IgnoreResult(ftruncate(fd.Get(), allSettled ? 0 : off_t(end)));
 }
 
 }  // namespace swaptide

@@ -24,6 +24,8 @@
 #include "rename/dos_time_key.h"
 #include "rename/file_names.h"
 #include "rename/lease_check.h"
+#include "system/file_descriptor.h"
+#include "system/ignore_result.h"
 
 namespace swaptide {
 
@@ -154,7 +156,8 @@ class PosixDirectory : public Directory {
         calls_(calls),
         journal_(std::move(journal)),
         futureStamps_(std::move(futureStamps)) {}
-  ~PosixDirectory() override { closedir(dir_); }
+  // Only read through the stream: a failed close loses nothing.
+  ~PosixDirectory() override { IgnoreResult(closedir(dir_)); }
   PosixDirectory(const PosixDirectory&) = delete;
   PosixDirectory& operator=(const PosixDirectory&) = delete;
 
@@ -281,19 +284,17 @@ class PosixDirectory : public Directory {
       return false;
     }
     const int flags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-    const int first = openat(fd_, from, flags), second = openat(fd_, to, flags);
-    bool same = first >= 0 && second >= 0;
+    const FileDescriptor first(openat(fd_, from, flags)), second(openat(fd_, to, flags));
+    bool same = first && second;
     static constexpr std::size_t kChunk = 1 << 16;
     std::vector<char> a(same ? kChunk : 0), b(same ? kChunk : 0);
     for (off_t at = 0; same;) {
-      const ssize_t got = pread(first, a.data(), kChunk, at);
-      same = got >= 0 && pread(second, b.data(), kChunk, at) == got &&
+      const ssize_t got = pread(first.Get(), a.data(), kChunk, at);
+      same = got >= 0 && pread(second.Get(), b.data(), kChunk, at) == got &&
              std::memcmp(a.data(), b.data(), std::size_t(got)) == 0;
       if (got <= 0) break;
       at += got;
     }
-    if (first >= 0) close(first);
-    if (second >= 0) close(second);
     return same;
   }
 
@@ -312,7 +313,11 @@ class PosixDirectory : public Directory {
     // The old name cannot go (a sticky directory, another owner's file): the new name made here
     // is taken back while the old one is seen to hold the file, so that it is not handed on
     // under both.
-    if (linkedHere && Look(from, now) == 0 && SameEntry(now, file)) calls_.unlinkAt(fd_, to, 0);
+    // Where it cannot go either, nothing more can be done: the file stands under both names, as
+    // a crash between the two calls would leave it, and the old name's refusal is what is told.
+    if (linkedHere && Look(from, now) == 0 && SameEntry(now, file)) {
+      IgnoreResult(calls_.unlinkAt(fd_, to, 0));
+    }
     return RenameOutcome::Refused(Reason(error));
   }
 
@@ -332,8 +337,9 @@ class PosixDirectory : public Directory {
   // opened without following a link and without blocking on what took its place since the
   // listing, and is never read.
   std::optional<RenameOutcome> WriterHolds(const char* name) {
-    const int fd = openat(fd_, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    const FileDescriptor fd(
+        openat(fd_, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
       if (errno == ENOENT) return Gone();
       // Not ours to open (another user's file without read access): its times must tell.
       struct stat status;
@@ -344,13 +350,14 @@ class PosixDirectory : public Directory {
     }
     struct stat status;
     std::optional<RenameOutcome> outcome;
-    if (fstat(fd, &status) != 0) {
+    if (fstat(fd.Get(), &status) != 0) {
       outcome = RenameOutcome::Refused(Reason(errno));
     } else if (S_ISREG(status.st_mode)) {
       IgnoreLeaseBreaks();
-      if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-        fcntl(fd, F_SETLEASE, F_UNLCK);
-      } else if (errno == EAGAIN && LeaseRefusalMeansAWriter(fd)) {
+      if (fcntl(fd.Get(), F_SETLEASE, F_RDLCK) == 0) {
+        // The close a moment later ends the lease as well.
+        IgnoreResult(fcntl(fd.Get(), F_SETLEASE, F_UNLCK));
+      } else if (errno == EAGAIN && LeaseRefusalMeansAWriter(fd.Get())) {
         outcome = RenameOutcome::StillBeingWritten();
       } else {
         // No lease to be had here (not the owner, a file system that gives none, a network
@@ -358,7 +365,6 @@ class PosixDirectory : public Directory {
         outcome = StillChanging(status);
       }
     }
-    close(fd);
     return outcome;
   }
 
@@ -459,10 +465,9 @@ class PosixDirectory : public Directory {
   // refused. Nothing when a claim in the other case did not come to hold the new name: an entry so
   // spelt in a directory that tells case apart fooled the test, and the exact name is to be tried.
   std::optional<bool> Journaled(const ClaimRecord& record) {
-    if (!journal_->Begin(record)) return false;
-    const std::optional<bool> moved = ClaimAndMove(record);
-    journal_->End();
-    return moved;
+    const ClaimJournal::Entry entry = journal_->Begin(record);
+    if (!entry) return false;
+    return ClaimAndMove(record);
   }
 
   std::optional<bool> ClaimAndMove(const ClaimRecord& record) {
@@ -504,7 +509,9 @@ class PosixDirectory : public Directory {
   void RemoveClaim(const char* name, const struct stat& claim) {
     const int error = errno;  // the reason the claim is removed, for the caller to report
     struct stat now;
-    if (Look(name, now) == 0 && SameEntry(now, claim)) unlinkat(fd_, name, AT_REMOVEDIR);
+    if (Look(name, now) == 0 && SameEntry(now, claim)) {
+      IgnoreResult(unlinkat(fd_, name, AT_REMOVEDIR));
+    }
     errno = error;
   }
 
@@ -542,14 +549,11 @@ std::unique_ptr<Directory> PosixFileSystem::OpenDirectory(const std::string& pat
   // An empty text names no directory; it is not taken as the current one.
   if (path.empty()) return nullptr;
   // O_DIRECTORY also keeps a FIFO put in the directory's place from blocking the open.
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) ThrowDirectoryError(errno);
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    const int error = errno;
-    close(fd);
-    ThrowDirectoryError(error);
-  }
+  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) ThrowDirectoryError(errno);
+  DIR* const dir = fdopendir(fd.Get());
+  if (dir == nullptr) ThrowDirectoryError(errno);
+  fd.Release();  // the stream's now
   return std::make_unique<PosixDirectory>(dir, AbsolutePath(path), calls_, journal_, futureStamps_);
 }
 

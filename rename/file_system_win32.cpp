@@ -8,6 +8,7 @@
 
 #include "rename/dos_time_key.h"
 #include "rename/file_system.h"
+#include "system/ignore_result.h"
 #include "system/system_message.h"
 #include "text/wtf8.h"
 
@@ -36,7 +37,8 @@ std::int32_t TimeKey(const FILETIME& lastWrite) {
 [[noreturn]] void ThrowDirectoryError(DWORD error) { throw DirectoryError(SystemMessage(error)); }
 
 struct SearchCloser {
-  void operator()(HANDLE search) const { FindClose(search); }
+  // Only read: a failed close loses nothing. So for the handles below.
+  void operator()(HANDLE search) const { IgnoreResult(FindClose(search)); }
 };
 using Search = std::unique_ptr<void, SearchCloser>;
 
@@ -46,7 +48,7 @@ class Win32Directory : public Directory {
   // INVALID_HANDLE_VALUE where it could not be opened so.
   Win32Directory(std::wstring path, HANDLE handle) : path_(std::move(path)), handle_(handle) {}
   ~Win32Directory() override {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    if (handle_ != INVALID_HANDLE_VALUE) IgnoreResult(CloseHandle(handle_));
   }
   Win32Directory(const Win32Directory&) = delete;
   Win32Directory& operator=(const Win32Directory&) = delete;
@@ -121,7 +123,7 @@ class Win32Directory : public Directory {
         path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (look != INVALID_HANDLE_VALUE) {
-      CloseHandle(look);
+      IgnoreResult(CloseHandle(look));
       return std::nullopt;
     }
     const DWORD error = GetLastError();

@@ -10,6 +10,7 @@
 
 #include "settings/hive_location.h"
 #include "settings/sqlite_db.h"
+#include "system/file_descriptor.h"
 #include "text/fold_case.h"
 
 namespace swaptide {
@@ -85,12 +86,9 @@ void MakeFolder(const std::filesystem::path& folder) {
 
 // Only a file made here starts empty; an existing one is left to SQLite to accept or refuse.
 void MakeFileIfMissing(const std::string& filePath) {
-  const int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::close(fd);
-  } else if (errno != EEXIST) {
-    ThrowErrno(filePath);
-  }
+  const FileDescriptor made(
+      ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!made && errno != EEXIST) ThrowErrno(filePath);
 }
 
 // Why `path` may not be written, as the system says it; empty when it may.

@@ -6,6 +6,7 @@
 
 #include "settings/hive_win32.h"
 #include "settings/registry_hive.h"
+#include "system/ignore_result.h"
 #include "text/wtf8.h"
 
 namespace swaptide {
@@ -23,7 +24,8 @@ constexpr REGSAM kReadWrite = KEY_ALL_ACCESS;
 class Win32RegistryKey : public RegistryKey {
  public:
   explicit Win32RegistryKey(HKEY key) : key_(key) {}
-  ~Win32RegistryKey() override { RegCloseKey(key_); }
+  // What was written is the registry's already; the key's close has nothing left to lose.
+  ~Win32RegistryKey() override { IgnoreResult(RegCloseKey(key_)); }
   Win32RegistryKey(const Win32RegistryKey&) = delete;
   Win32RegistryKey& operator=(const Win32RegistryKey&) = delete;
 
@@ -131,7 +133,7 @@ class Win32RegistryHive : public RegistryHive {
     if (status == ERROR_FILE_NOT_FOUND) return false;
     if (status != ERROR_SUCCESS) Refused("delete", status);
     status = RegDeleteTreeW(key, nullptr);
-    RegCloseKey(key);
+    IgnoreResult(RegCloseKey(key));
     if (status == ERROR_SUCCESS) status = RegDeleteKeyExW(root_, keyPath.c_str(), view_, 0);
     if (status != ERROR_SUCCESS) Refused("delete", status);
     return true;

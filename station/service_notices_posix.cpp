@@ -3,6 +3,7 @@
 #include <string>
 
 #include "station/service_notices.h"
+#include "system/ignore_result.h"
 
 namespace swaptide {
 namespace {
@@ -15,19 +16,22 @@ class SystemdNotices : public ServiceNotices {
     if (sd_watchdog_enabled(0, &usec) > 0) timeout_ = std::chrono::microseconds(usec);
   }
 
-  void Ready() override { sd_notify(0, "READY=1"); }
+  void Ready() override { Tell("READY=1"); }
   void Status(std::string_view line) override {
     // One line: a newline would start another assignment.
     std::string status = "STATUS=";
     for (const char c : line) status += c == '\n' ? ' ' : c;
-    sd_notify(0, status.c_str());
+    Tell(status.c_str());
   }
-  void Watchdog() override { sd_notify(0, "WATCHDOG=1"); }
-  void Stopping() override { sd_notify(0, "STOPPING=1"); }
-  void Reloading() override { sd_notify(0, "RELOADING=1"); }
+  void Watchdog() override { Tell("WATCHDOG=1"); }
+  void Stopping() override { Tell("STOPPING=1"); }
+  void Reloading() override { Tell("RELOADING=1"); }
   std::chrono::microseconds WatchdogTimeout() const override { return timeout_; }
 
  private:
+  // What cannot reach the supervisor has nowhere else to go.
+  static void Tell(const char* assignment) { IgnoreResult(sd_notify(0, assignment)); }
+
   std::chrono::microseconds timeout_{0};
 };
 

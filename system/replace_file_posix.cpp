@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "system/file_descriptor.h"
+#include "system/ignore_result.h"
 #include "system/replace_file.h"
 #include "system/sync_folder.h"
 
@@ -37,26 +39,27 @@ std::string FolderOf(const std::string& path) {
 void ReplaceFileContent(const std::string& path, std::string_view content) {
   // Random, and not ending in .prom, so that neither a second copy nor a collector takes it.
   std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) Fail();
+  FileDescriptor fd(::mkstemp(temporary.data()));
+  if (!fd) Fail();
   // Leaves nothing behind and says why, with the reason the failing call gave.
-  const auto abandon = [&](bool open) {
+  const auto abandon = [&] {
     const int error = errno;
-    if (open) ::close(fd);
-    ::unlink(temporary.c_str());
+    fd.Reset();
+    // Its name is one nothing else takes; what is said is why the replacement failed.
+    IgnoreResult(::unlink(temporary.c_str()));
     errno = error;
     Fail();
   };
   // mkstemp makes it 0600; a monitor often runs as another user.
-  if (::fchmod(fd, 0644) != 0) abandon(true);
-  if (!WriteAll(fd, content)) abandon(true);
-  if (::fsync(fd) != 0) abandon(true);
-  if (::close(fd) != 0) abandon(false);
-  if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(false);
+  if (::fchmod(fd.Get(), 0644) != 0) abandon();
+  if (!WriteAll(fd.Get(), content)) abandon();
+  if (::fsync(fd.Get()) != 0) abandon();
+  if (!fd.Close()) abandon();
+  if (::rename(temporary.c_str(), path.c_str()) != 0) abandon();
   // The rename lasts through a power cut only once the folder holding it is synced. Where that
   // cannot be done (a folder this account may write in but not open) the file has been
   // replaced all the same: a failure said now would be false, and the next write syncs again.
-  SyncFolder(FolderOf(path));
+  IgnoreResult(SyncFolder(FolderOf(path)));
 }
 
 }  // namespace swaptide

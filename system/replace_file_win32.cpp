@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "system/ignore_result.h"
 #include "system/replace_file.h"
 #include "system/system_message.h"
 #include "text/wtf8.h"
@@ -22,8 +23,10 @@ void ReplaceFileContent(const std::string& path, std::string_view content) {
   // Leaves nothing behind and says why, with the reason the failing call gave.
   const auto abandon = [&](bool open) {
     const DWORD error = GetLastError();
-    if (open) CloseHandle(file);
-    DeleteFileW(wideTemporary.c_str());
+    // Closed only to be deleted; the name is this process's own, and what is said is why the
+    // replacement failed.
+    if (open) IgnoreResult(CloseHandle(file));
+    IgnoreResult(DeleteFileW(wideTemporary.c_str()));
     Fail(error);
   };
   DWORD written = 0;

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "system/ignore_result.h"
 #include "system/system_message.h"
 #include "text/wtf8.h"
 
@@ -11,7 +12,7 @@ std::string SystemMessage(unsigned long error) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring message(text, length);
-  LocalFree(text);
+  IgnoreResult(LocalFree(text));  // fails only for a pointer it never gave
   // Without its line break and its full stop: the reason always goes inside a line of ours,
   // as the C library's wording does on Linux.
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||

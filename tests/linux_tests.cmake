@@ -3,6 +3,8 @@
 add_library(swaptide_widget_test_main STATIC support/widget_test_main.cpp)
 target_link_libraries(swaptide_widget_test_main PUBLIC Qt6::Widgets GTest::gtest)
 
+swaptide_test(system_file_descriptor_test SOURCES system_file_descriptor_test.cpp
+  LIBS swaptide_system GTest::gtest_main)
 swaptide_test(rename_display_name_test SOURCES rename_display_name_test.cpp
   LIBS swaptide_rename GTest::gtest_main)
 # The title's locales, compiled once per ctest run rather than once per test process.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
@@ -15,9 +16,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 #include "rename/claim_journal.h"
 #include "rename/file_system_posix.h"
+#include "system/file_descriptor.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/refusing_calls.h"
 #include "tests/support/scoped_environment.h"
@@ -199,6 +202,29 @@ TEST_F(ClaimJournalTest, ARecordTornByACrashHidesNoLaterRecord) {
 
   EXPECT_EQ(Holdings(), (std::map<std::string, std::string>{{"old", "directory"}}));
   EXPECT_EQ(FileBytes(Journal()), "");
+}
+
+// While the claim is made the journal is locked against every other opener; whatever way out the
+// making takes, the lock is let go and only the claim's own record is dropped.
+TEST_F(ClaimJournalTest, AnEntryHoldsTheLockUntilItGoesAndTakesOnlyItsRecordWithIt) {
+  CrashAfterRecord("kept", "kept-new", "kept-new");
+  const std::string before = FileBytes(Journal());
+  ASSERT_NE(before, "");
+  const auto locked = [this] {
+    const FileDescriptor other(open(Journal().c_str(), O_RDWR | O_CLOEXEC));
+    return flock(other.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  };
+  ClaimJournal journal(Journal());
+  try {
+    const ClaimJournal::Entry entry = journal.Begin({Root(), 0, "old", "new", "new", 631152000});
+    ASSERT_TRUE(entry);
+    EXPECT_GT(FileBytes(Journal()).size(), before.size());
+    EXPECT_TRUE(locked());
+    throw std::runtime_error("the claim's making failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(locked());
+  EXPECT_EQ(FileBytes(Journal()), before);
 }
 
 // Without a record on disk no claim is made: the rename is refused and nothing changes.

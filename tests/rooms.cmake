@@ -1,10 +1,11 @@
-# cmake -P tests/rooms.cmake [-DROOT=<tree>]: every #include of every source in the tree held to
-# the room table of ROOT/docs/architecture.md, whose "may include" column names the rooms a room may
-# include (its own always) and whose "system headers" column the families of headers outside the
-# C++ library it may include, each perhaps only in some files ("POSIX (`_posix`, `sync_folder.cpp`)":
-# files whose name without its extension ends in _posix, and sync_folder.cpp). The table is the one
-# source of the rules, so the document and this check cannot part. Each breach is printed as
-# "file:line: the include: the rule", and any breach fails the run.
+# cmake [-DROOT=<tree>] -P tests/rooms.cmake: every #include of every source in the tree held to
+# the room table of ROOT/docs/architecture.md, whose "may include" column names the rooms a room
+# may include (its own always) and whose "system headers" column the families of headers outside
+# the C++ library it may include, each perhaps only in some files: "POSIX (`_posix`,
+# `sync_folder.cpp`)" for the files whose names, less their extension, end in _posix, and
+# sync_folder.cpp. The table is the one source of the rules, so the document and this check cannot
+# part. A room whose row names no system headers may hold no platform sibling either. Each breach
+# is printed as "file:line: the include: the rule", and any breach fails the run.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED ROOT)
@@ -12,10 +13,26 @@ if(NOT DEFINED ROOT)
 endif()
 set(table_file "${ROOT}/docs/architecture.md")
 set(families Qt Windows POSIX ICU SQLite)
+# The Windows SDK's headers, as names without ".h".
+set(windows_headers "win[a-z0-9_]*" commctrl commdlg shellapi shlobj shlwapi shobjidl objbase ole2
+  oleauto psapi tlhelp32 dbghelp userenv sddl aclapi accctrl "lm[a-z]*" ntsecapi ntstatus ws2tcpip
+  iphlpapi knownfolders richedit uxtheme dwmapi versionhelpers wtsapi32 evntprov tchar io direct
+  process)
+string(JOIN "|" windows_headers ${windows_headers})
 
-function(table_error what)
+function(table_error)
+  string(JOIN "" what ${ARGN})
   message(FATAL_ERROR "${table_file}: ${what}")
 endfunction()
+
+# Text made safe to split into a list: what would part or join a list's elements (a semicolon,
+# a bracket, a backslash) each replaced by one character, so that lines keep their places.
+macro(list_safe variable)
+  string(REPLACE "\\" "?" ${variable} "${${variable}}")
+  string(REPLACE ";" "," ${variable} "${${variable}}")
+  string(REPLACE "[" "(" ${variable} "${${variable}}")
+  string(REPLACE "]" ")" ${variable} "${${variable}}")
+endmacro()
 
 # The family of a header named in angle brackets: CXX for the C++ library, OTHER for none we know.
 function(header_family header out)
@@ -29,9 +46,10 @@ function(header_family header out)
     set(family SQLite)
   else()
     string(TOLOWER "${header}" lower)
-    if(lower MATCHES "^(win[a-z0-9_]*|commctrl|commdlg|shellapi|shlobj|shlwapi|shobjidl|objbase|ole2|oleauto|psapi|tlhelp32|dbghelp|userenv|sddl|aclapi|accctrl|lm[a-z]*|ntsecapi|ntstatus|ws2tcpip|iphlpapi|knownfolders|richedit|uxtheme|dwmapi|versionhelpers|wtsapi32|evntprov|tchar|io|direct|process)\\.h$")
+    if(lower MATCHES "^(${windows_headers})\\.h$")
       set(family Windows)
-    elseif(header MATCHES "^(sys|linux|systemd|asm|net|netinet|arpa)/[a-z0-9_/-]+\\.h$|^[a-z0-9_]+\\.h$")
+    elseif(header MATCHES "^(sys|linux|systemd|asm|net|netinet|arpa)/[a-z0-9_/-]+\\.h$"
+        OR header MATCHES "^[a-z0-9_]+\\.h$")
       # The C library's, the kernel's and systemd's headers.
       set(family POSIX)
     else()
@@ -43,7 +61,7 @@ endfunction()
 
 # The room table: the rows under the header "| room | holds | may include | system headers |".
 file(READ "${table_file}" document)
-string(REPLACE ";" "," document "${document}")
+list_safe(document)
 string(REPLACE "\n" ";" document "${document}")
 set(rooms)
 set(in_table FALSE)
@@ -84,7 +102,8 @@ foreach(row IN LISTS document)
     string(REGEX MATCHALL "`[a-z0-9_]+/`" named "${includes_cell}")
     string(REGEX REPLACE "`([a-z0-9_]+)/`(, )?" "" rest "${includes_cell}")
     if(NOT rest STREQUAL "" OR NOT named)
-      table_error("`${room}/` may include \"${includes_cell}\": write \"everything\", \"nothing of ours\" or `room/`, `room/`")
+      table_error("`${room}/` may include \"${includes_cell}\": write \"everything\", "
+        "\"nothing of ours\" or `room/`, `room/`")
     endif()
     list(TRANSFORM named REPLACE "`([a-z0-9_]+)/`" "\\1")
     set(may_${room} ${named})
@@ -92,18 +111,23 @@ foreach(row IN LISTS document)
 
   # system headers: "any", "none", or families, each perhaps with the files it is limited to.
   set(headers_${room})
-  if(headers_cell STREQUAL "any")
+  set(plain_${room} FALSE)
+  if(headers_cell STREQUAL "none")
+    set(plain_${room} TRUE)
+  elseif(headers_cell STREQUAL "any")
     set(headers_${room} ALL)
-  elseif(NOT headers_cell STREQUAL "none")
+  else()
     string(REGEX MATCHALL "[A-Za-z]+( \\([^)]*\\))?" items "${headers_cell}")
     string(REGEX REPLACE "[A-Za-z]+( \\([^)]*\\))?(, )?" "" rest "${headers_cell}")
     if(NOT rest STREQUAL "")
-      table_error("`${room}/`'s system headers \"${headers_cell}\": write \"any\", \"none\" or families such as POSIX (`_posix`, `file.cpp`), Windows")
+      table_error("`${room}/`'s system headers \"${headers_cell}\": write \"any\", \"none\" or "
+        "families such as POSIX (`_posix`, `file.cpp`), Windows")
     endif()
     foreach(item IN LISTS items)
       string(REGEX MATCH "^[A-Za-z]+" family "${item}")
       if(NOT family IN_LIST families)
-        table_error("`${room}/`'s system headers name ${family}, which is none of ${families}")
+        string(REPLACE ";" ", " known "${families}")
+        table_error("`${room}/`'s system headers name ${family}, which is none of ${known}")
       endif()
       list(APPEND headers_${room} ${family})
       string(REGEX MATCHALL "`[^`]+`" where "${item}")
@@ -153,24 +177,26 @@ foreach(folder IN LISTS top_level)
   if(NOT IS_DIRECTORY "${ROOT}/${folder}" OR folder MATCHES "^(\\.|build)")
     continue()
   endif()
-  file(GLOB_RECURSE sources RELATIVE "${ROOT}"
-    "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.c" "${ROOT}/${folder}/*.rc")
+  set(patterns *.h *.cpp *.c *.rc)
+  list(TRANSFORM patterns PREPEND "${ROOT}/${folder}/")
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" ${patterns})
   if(sources AND NOT folder IN_LIST rooms)
     list(GET sources 0 first)
-    message("${first}: ${folder}/ holds sources but is no room of the table in docs/architecture.md")
+    message("${first}: ${folder}/ holds sources but is no room of the table")
     math(EXPR breaches "${breaches} + 1")
     continue()
   endif()
   foreach(source IN LISTS sources)
     math(EXPR checked_files "${checked_files} + 1")
     get_filename_component(name "${source}" NAME)
+    # A room with no system headers is one with no platform code: no sibling of one platform.
+    get_filename_component(stem "${source}" NAME_WE)
+    if(plain_${folder} AND stem MATCHES "_(posix|win32|icu|sqlite)$")
+      message("${source}: a platform sibling in `${folder}/`, whose row names no system headers")
+      math(EXPR breaches "${breaches} + 1")
+    endif()
     file(READ "${ROOT}/${source}" content)
-    # What would part or join a list's elements, each replaced by one character of its own, so
-    # that lines keep their places.
-    string(REPLACE "\\" "?" content "${content}")
-    string(REPLACE ";" "," content "${content}")
-    string(REPLACE "[" "(" content "${content}")
-    string(REPLACE "]" ")" content "${content}")
+    list_safe(content)
     # Each directive with the newline before it, so that a search finds it only at a line's start.
     set(rest "\n${content}")
     string(REGEX MATCHALL "\n[ \t]*#[ \t]*include[^\n]*" directives "${rest}")
@@ -190,7 +216,7 @@ foreach(folder IN LISTS top_level)
       if(directive MATCHES "include[ \t]*\"([^\"]*)\"")
         set(included "\"${CMAKE_MATCH_1}\"")
         if(NOT CMAKE_MATCH_1 MATCHES "^([a-z0-9_]+)/.")
-          set(broken "names no room: an include names its room from the tree's root (\"room/file.h\")")
+          set(broken "names no room (write \"room/file.h\", from the tree's root)")
         else()
           set(target ${CMAKE_MATCH_1})
           if(NOT target IN_LIST rooms)
@@ -211,7 +237,7 @@ foreach(folder IN LISTS top_level)
         if(NOT family STREQUAL "CXX" AND NOT headers_${folder} STREQUAL "ALL")
           if(family STREQUAL "OTHER")
             string(REPLACE ";" ", " known "${families}")
-            set(broken "a header of no family the rules know (${known})")
+            set(broken "a header of no family the table knows (${known})")
           elseif(NOT family IN_LIST headers_${folder})
             set(broken "`${folder}/` includes no ${family} header")
           else()
@@ -239,4 +265,5 @@ list(LENGTH rooms room_count)
 if(breaches GREATER 0)
   message(FATAL_ERROR "${breaches} breaches of the room table in docs/architecture.md")
 endif()
-message("${checked_includes} includes in ${checked_files} files keep to the rules of ${room_count} rooms")
+message("${checked_includes} includes in ${checked_files} files keep to the table's "
+  "${room_count} rooms")

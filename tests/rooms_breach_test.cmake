@@ -9,10 +9,13 @@ file(REMOVE_RECURSE "${tree}")
 file(WRITE "${tree}/docs/architecture.md" [=[
 # A small tree
 
+A line the table's reader could stumble on: a [link](elsewhere.md), an open [ and a ; too.
+
 | room | holds | may include | system headers |
 |---|---|---|---|
 | `ui/` | a front-end | `core/` | Qt, POSIX |
 | `core/` | the core | nothing of ours | POSIX (`_posix`, `alone.cpp`), Windows (`_win32`) |
+| `rules/` | rules for any platform | `core/` | none |
 | `tests/` | the tests | everything | any |
 
 After the table.
@@ -55,17 +58,20 @@ file(WRITE "${tree}/ui/window.h" [=[
 ]=])
 file(WRITE "${tree}/tests/bare_test.cpp" "#include <vector>\n#include \"bare.h\"\n")
 file(WRITE "${tree}/extra/stray.cpp" "#include <string>\n")
+file(WRITE "${tree}/rules/rule.cpp" "#include \"core/own.h\"\n#include <vector>\n")
+file(WRITE "${tree}/rules/rule_win32.cpp" "#include \"rules/rule.h\"\n")
 
 set(expected
   "core/plain.cpp:3: #include <unistd.h>: `core/` includes POSIX headers only in _posix, alone.cpp"
   "core/plain.cpp:4: #include \"ui/window.h\": `core/` may include no other room"
-  "core/plain.cpp:5: #include \"own.h\": names no room: an include names its room from the tree's root (\"room/file.h\")"
+  "core/plain.cpp:5: #include \"own.h\": names no room (write \"room/file.h\", from the tree's root)"
   "core/plain.cpp:7: #include <QString>: `core/` includes no Qt header"
-  "core/plain.cpp:8: #include <boost/format.hpp>: a header of no family the rules know (Qt, Windows, POSIX, ICU, SQLite)"
+  "core/plain.cpp:8: #include <boost/format.hpp>: a header of no family the table knows (Qt, Windows, POSIX, ICU, SQLite)"
   "ui/window.h:3: #include <windows.h>: `ui/` includes no Windows header"
   "ui/window.h:4: #include \"nowhere/thing.h\": `nowhere/` is no room of the table"
-  "tests/bare_test.cpp:2: #include \"bare.h\": names no room: an include names its room from the tree's root (\"room/file.h\")"
-  "extra/stray.cpp: extra/ holds sources but is no room of the table in docs/architecture.md")
+  "tests/bare_test.cpp:2: #include \"bare.h\": names no room (write \"room/file.h\", from the tree's root)"
+  "extra/stray.cpp: extra/ holds sources but is no room of the table"
+  "rules/rule_win32.cpp: a platform sibling in `rules/`, whose row names no system headers")
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${tree} -P "${CMAKE_CURRENT_LIST_DIR}/rooms.cmake"
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)

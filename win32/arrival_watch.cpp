@@ -1,6 +1,7 @@
 #include "win32/arrival_watch.h"
 
 #include "rename/file_names.h"
+#include "system/ignore_result.h"
 #include "system/system_message.h"
 #include "text/wtf8.h"
 
@@ -24,7 +25,8 @@ ArrivalWatch::ArrivalWatch(Listener listener)
 
 ArrivalWatch::~ArrivalWatch() {
   Close();
-  CloseHandle(event_);
+  // Waited on by nobody now: its close has nothing to lose.
+  IgnoreResult(CloseHandle(event_));
 }
 
 void ArrivalWatch::Watch(const std::string& path, std::string_view prefix) {
@@ -89,7 +91,8 @@ void ArrivalWatch::Service() {
 }
 
 bool ArrivalWatch::Request(DWORD& error) {
-  ResetEvent(event_);
+  // Fails only for a handle that is not an event, which this one always is.
+  IgnoreResult(ResetEvent(event_));
   overlapped_ = OVERLAPPED{};
   overlapped_.hEvent = event_;
   if (ReadDirectoryChangesW(directory_, buffer_.get(), kBufferBytes, FALSE, kChanges, nullptr,
@@ -140,7 +143,7 @@ bool ArrivalWatch::HoldsPrefixEntry() const {
   const HANDLE search = FindFirstFileExW(prefixMask_.c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_FILE_NOT_FOUND;
-  FindClose(search);
+  IgnoreResult(FindClose(search));  // only read
   return true;
 }
 
@@ -149,12 +152,13 @@ void ArrivalWatch::Close() {
     // The buffer stays the system's until the cancelled read has completed.
     if (CancelIoEx(directory_, &overlapped_) || GetLastError() != ERROR_NOT_FOUND) {
       DWORD bytes;
-      GetOverlappedResult(directory_, &overlapped_, &bytes, TRUE);
+      // Waited for, not read: a cancelled read ends in a failure.
+      IgnoreResult(GetOverlappedResult(directory_, &overlapped_, &bytes, TRUE));
     }
-    CloseHandle(directory_);
+    IgnoreResult(CloseHandle(directory_));  // only read
     directory_ = INVALID_HANDLE_VALUE;
   }
-  ResetEvent(event_);
+  IgnoreResult(ResetEvent(event_));
 }
 
 }  // namespace swaptide

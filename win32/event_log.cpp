@@ -1,5 +1,6 @@
 #include "win32/event_log.h"
 
+#include "system/ignore_result.h"
 #include "text/wtf8.h"
 
 namespace swaptide {
@@ -46,7 +47,8 @@ std::vector<std::string_view> EventTexts(std::string_view text, std::size_t maxB
 EventLog::EventLog() : source_(RegisterEventSourceW(nullptr, kEventSource)) {}
 
 EventLog::~EventLog() {
-  if (source_) DeregisterEventSource(source_);
+  // What was reported is the Event Log's already.
+  if (source_) IgnoreResult(DeregisterEventSource(source_));
 }
 
 bool EventLog::Write(LogPriority priority, std::string_view text) {

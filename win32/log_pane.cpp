@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "system/ignore_result.h"
 #include "win32/wall_seconds.h"
 #include "win32/window_text.h"
 
@@ -160,7 +161,7 @@ void GiveBuffer(HWND pane, const std::wstring& first, size_t capacity) {
   auto* characters = buffer ? static_cast<wchar_t*>(LocalLock(buffer)) : nullptr;
   if (!characters) {
     // Without the memory for it, the pane grows its own buffer as the slices come.
-    if (buffer) LocalFree(buffer);
+    if (buffer) IgnoreResult(LocalFree(buffer));  // fails only for memory it never gave
     SetWindowTextW(pane, first.c_str());
     return;
   }
@@ -170,7 +171,7 @@ void GiveBuffer(HWND pane, const std::wstring& first, size_t capacity) {
   // The buffer the pane had is the caller's to free once another replaces it.
   const auto previous = reinterpret_cast<HLOCAL>(SendMessageW(pane, EM_GETHANDLE, 0, 0));
   SendMessageW(pane, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
-  if (previous) LocalFree(previous);
+  if (previous) IgnoreResult(LocalFree(previous));
 }
 
 Fill& FillOf(HWND pane) { return *static_cast<Fill*>(GetPropW(pane, kFillProperty)); }
