@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 
+#include "system/diagnostics.h"
+
 namespace swaptide {
 namespace {
 
@@ -12,14 +14,28 @@ constexpr QStringView kSizeHintsNoise = u"This plugin does not support propagate
 // Outside a login session there is no runtime directory; the program keeps nothing there.
 constexpr QStringView kRuntimeDirNoise = u"QStandardPaths: XDG_RUNTIME_DIR not set";
 
-QtMessageHandler previousHandler = nullptr;
+LogPriority PriorityOf(QtMsgType type) {
+  switch (type) {
+    case QtCriticalMsg:
+    case QtFatalMsg:
+      return LogPriority::kError;
+    case QtWarningMsg:
+      return LogPriority::kWarning;
+    case QtDebugMsg:
+    case QtInfoMsg:
+      break;
+  }
+  return LogPriority::kInfo;
+}
 
-void DropNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+// Worded as Qt's own handler words it (QT_MESSAGE_PATTERN included); Qt itself ends the program
+// after a fatal one.
+void SayWithPriority(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtWarningMsg &&
       (message == kSizeHintsNoise || message.startsWith(kRuntimeDirNoise))) {
     return;
   }
-  previousHandler(type, context, message);
+  PrintDiagnostic(PriorityOf(type), qFormatLogMessage(type, context, message).toStdString());
 }
 
 }  // namespace
@@ -29,7 +45,7 @@ bool IsScreenless() {
   return platform == u"offscreen" || platform == u"minimal";
 }
 
-void FilterPlatformNoise() { previousHandler = qInstallMessageHandler(DropNoise); }
+void FilterPlatformNoise() { qInstallMessageHandler(SayWithPriority); }
 
 void StopCaretBlinking() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
 

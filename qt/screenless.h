@@ -6,8 +6,8 @@ namespace swaptide {
 bool IsScreenless();
 
 // Keeps out of the service log the platform warnings that tell an operator nothing; every other
-// message goes where it went before. Called before the application exists, whose start gives
-// one of them.
+// message of Qt's goes through PrintDiagnostic, with its priority. Called before the application
+// exists, whose start gives one of them.
 void FilterPlatformNoise();
 
 // Where nobody sees the window, a text caret does not blink: its timer would wake the program

@@ -409,13 +409,15 @@ TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {
 }
 
 // Where standard error is the journal's stream, every line there carries its priority, the
-// settings store's too: one that cannot be read stops the work, an error.
+// settings store's too (one that cannot be read stops the work, an error) and Qt's own (here its
+// word on the platform plugin, asked for, as information).
 TEST(ServiceProcess, StandardErrorIntoTheJournalGivesEveryLineItsPriority) {
   QTemporaryDir home;
   ASSERT_TRUE(QDir().mkpath(home.filePath("registry")));
   const QString store = home.filePath("registry/HKEY_CURRENT_USER.db");
   ASSERT_TRUE(QFile::link("/dev/null", store));
   QProcessEnvironment environment = StationEnvironment(home);
+  environment.insert("QT_LOGGING_RULES", "qt.qpa.plugin=true");
   const QString errorFile = JournalStream(home, environment);
   QProcess program;
   program.setProcessEnvironment(environment);
@@ -432,6 +434,7 @@ TEST(ServiceProcess, StandardErrorIntoTheJournalGivesEveryLineItsPriority) {
                               "is left as it is: " +
                               store.toUtf8() + ": not a regular file\n"))
       << errors.toStdString();
+  EXPECT_TRUE(errors.contains("\n<6>qt.qpa.plugin: ")) << errors.toStdString();
   for (const QByteArray& line : errors.trimmed().split('\n')) {
     EXPECT_TRUE(QRegularExpression("^<[346]>").match(QString::fromUtf8(line)).hasMatch())
         << line.toStdString();
