@@ -90,7 +90,7 @@ class TFormRenameRSSfiles {
 
   // What destroying the window writes, in order: FormDestroy (the placement), then the controls'
   // values in reverse order of creation, a busy store waited for. False when they could not all
-  // be saved, which stderr has been told: the program then ends with kExitNotSaved. The
+  // be saved, which has been said as an error: the program then ends with kExitNotSaved. The
   // front-end hides the window first and destroys the controls after.
   bool Close();
 

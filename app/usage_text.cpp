@@ -20,6 +20,13 @@ constexpr SwitchMeaning kSwitches[] = {
      "every 45 seconds goes on as well"},
 };
 
+// Only Windows has a service control manager to start the program.
+constexpr SwitchMeaning kServiceSwitch = {
+    "-service",
+    "run as the Swaptide service the installer registers, started by the service control manager: "
+    "no window, scanning at once and watching for arrivals, its settings under "
+    "HKEY_LOCAL_MACHINE"};
+
 constexpr std::size_t kMeaningColumn = 11;
 constexpr std::size_t kLineWidth = 79;
 
@@ -51,13 +58,15 @@ std::string SwitchesForTerminal() {
 
 std::string SwitchesForBox() {
   std::string text(kIntroduction);
-  for (const SwitchMeaning& item : kSwitches) {
+  const auto paragraph = [&text](const SwitchMeaning& item) {
     text += '\n';
     text += item.name;
     text += '\t';
     text += item.meaning;
     text += '\n';
-  }
+  };
+  for (const SwitchMeaning& item : kSwitches) paragraph(item);
+  paragraph(kServiceSwitch);
   return text;
 }
 

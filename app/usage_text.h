@@ -6,10 +6,10 @@
 
 namespace swaptide {
 
-// Lines ending in '\n', UTF-8, none longer than 79 characters.
+// Lines ending in '\n', UTF-8, none longer than 79 characters; no -service, which Linux lacks.
 std::string SwitchesForTerminal();
 
-// One paragraph per switch, its name and a tab before its meaning; UTF-8.
+// One paragraph per switch, its name and a tab before its meaning, -service among them; UTF-8.
 std::string SwitchesForBox();
 
 }  // namespace swaptide

@@ -21,6 +21,7 @@
 
 #include "bench/program_process.h"
 #include "bench/received_names.h"
+#include "system/ignore_result.h"
 
 namespace swaptide::bench {
 namespace {
@@ -40,7 +41,8 @@ class Observer {
     thread_ = std::thread([this] { Run(); });
   }
   ~Observer() {
-    write(stop_[1], "", 1);
+    // One byte into a pipe of our own that holds none: nothing can refuse it.
+    IgnoreResult(write(stop_[1], "", 1));
     thread_.join();
     close(stop_[0]);
     close(stop_[1]);

@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "qt/kept_capabilities.h"
+#include "system/diagnostics.h"
 #include "system/ignore_result.h"
 
 namespace swaptide {
@@ -32,7 +33,8 @@ void DropUnneededCapabilities() {
   }
   if (!others) return;
   if (syscall(SYS_capset, &header, data) != 0) {
-    std::fprintf(stderr, "Cannot drop the capabilities it does not need: %s\n", strerror(errno));
+    PrintDiagnostic(LogPriority::kWarning,
+                    std::string("Cannot drop the capabilities it does not need: ") + strerror(errno));
   }
 }
 

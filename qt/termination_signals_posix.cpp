@@ -5,10 +5,11 @@
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "qt/termination_signals.h"
+#include "system/diagnostics.h"
 #include "system/ignore_result.h"
 
 namespace swaptide {
@@ -65,7 +66,8 @@ void InstallHandlers() {
       continue;
     }
     if (sigaction(kSignals[i], &action, &previous.action) != 0) {
-      std::fprintf(stderr, "Cannot catch %s: %s\n", strsignal(kSignals[i]), strerror(errno));
+      PrintDiagnostic(LogPriority::kWarning,
+                      std::string("Cannot catch ") + strsignal(kSignals[i]) + ": " + strerror(errno));
       continue;
     }
     previous.replaced = true;
@@ -77,7 +79,8 @@ void RestoreHandlers() {
     Previous& previous = g_previous[i];
     if (!previous.replaced) continue;
     if (sigaction(kSignals[i], &previous.action, nullptr) != 0) {
-      std::fprintf(stderr, "Cannot give %s back: %s\n", strsignal(kSignals[i]), strerror(errno));
+      PrintDiagnostic(LogPriority::kWarning, std::string("Cannot give ") + strsignal(kSignals[i]) +
+                                                 " back: " + strerror(errno));
       continue;
     }
     previous.replaced = false;
@@ -94,7 +97,8 @@ void CatchTerminationSignals() {
     // end the program unsaved: the write fails instead, and the printer says so.
     signal(SIGPIPE, SIG_IGN);
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pipe) != 0) {
-      std::fprintf(stderr, "Cannot watch termination signals: %s\n", strerror(errno));
+      PrintDiagnostic(LogPriority::kWarning,
+                      std::string("Cannot watch termination signals: ") + strerror(errno));
       g_pipe[0] = g_pipe[1] = -1;
       return;
     }

@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "rename/claim_journal.h"
+#include "system/diagnostics.h"
 #include "system/file_descriptor.h"
 #include "system/ignore_result.h"
 #include "system/sync_folder.h"
@@ -243,10 +243,10 @@ ClaimJournal::Entry::~Entry() {
 void ClaimJournal::SayRefused(const std::string& why) {
   if (saidRefused_) return;
   saidRefused_ = true;
-  std::fprintf(stderr,
-               "Cannot keep the claim journal, so directories are not renamed where the file "
-               "system has no no-replace rename (exFAT, FUSE): %s\n",
-               why.c_str());
+  PrintDiagnostic(LogPriority::kWarning,
+                  "Cannot keep the claim journal, so directories are not renamed where the file "
+                  "system has no no-replace rename (exFAT, FUSE): " +
+                      why);
 }
 
 void ClaimJournal::Settle() {

@@ -1,13 +1,13 @@
 #include "settings/registry_variables.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 
 #include "settings/registry_data.h"
 #include "settings/station_copy_name.h"
 #include "settings/store_wait.h"
+#include "system/diagnostics.h"
 
 namespace swaptide {
 
@@ -22,7 +22,7 @@ namespace {
 // is 90 s, as the packaged unit has it).
 constexpr auto kBusyStoreWait = std::chrono::minutes(1);
 
-// A wait for a busy store, said on stderr when it starts.
+// A wait for a busy store, said when it starts; what comes of it is said apart.
 struct BusyWait {
   std::optional<std::chrono::steady_clock::time_point> end;
   // Whether to try again.
@@ -30,7 +30,7 @@ struct BusyWait {
     const auto now = std::chrono::steady_clock::now();
     if (!end) {
       end = now + kBusyStoreWait;
-      std::fprintf(stderr, "%s: %s\n", starting, busy.what());
+      PrintDiagnostic(LogPriority::kInfo, std::string(starting) + ": " + busy.what());
     }
     return now < *end;
   }
@@ -53,8 +53,8 @@ UnitState& State() {
   return state;
 }
 
-// Whether to try a busy store again at start; says on stderr when the wait starts and when it
-// ends.
+// Whether to try a busy store again at start; says when the wait starts and when it is given up:
+// the program then goes on without its settings, as with a store that cannot be read.
 bool KeepWaitingFor(const RegistryBusy& busy) {
   UnitState& state = State();
   if (StoreWaitCalledOff()) {
@@ -64,8 +64,9 @@ bool KeepWaitingFor(const RegistryBusy& busy) {
   if (state.startWait.Again(busy, "Waiting up to a minute for the settings store")) return true;
   if (!state.busyWaitOver) {
     state.busyWaitOver = true;
-    std::fprintf(stderr, "The settings store stayed busy; what it holds is kept, not read: %s\n",
-                 busy.what());
+    PrintDiagnostic(LogPriority::kError,
+                    std::string("The settings store stayed busy; what it holds is kept, not read: ") +
+                        busy.what());
   }
   return false;
 }
@@ -76,10 +77,10 @@ void NoteReadFailure(const char* why, bool said) {
   std::string& failure = State().storeReadFailure;
   if (!failure.empty()) return;
   failure = why;
-  if (!said) std::fprintf(stderr, "%s\n", StoreReadFailureLine().c_str());
+  if (!said) PrintDiagnostic(LogPriority::kError, StoreReadFailureLine());
 }
 
-// The saves of one hive, a busy store waited for; what was not stored is said on stderr.
+// The saves of one hive, a busy store waited for; what was not stored is said as an error.
 bool SaveAll(RegistryHive& hive, const std::vector<ValueSave>& saves) {
   BusyWait wait;
   std::vector<std::string> notSaved;
@@ -108,8 +109,8 @@ bool SaveAll(RegistryHive& hive, const std::vector<ValueSave>& saves) {
   std::string names;
   for (const std::string& name : notSaved) names += (names.empty() ? "" : ", ") + name;
   // The program shows no registry error; a service's log still learns of it.
-  std::fprintf(stderr, "Cannot save the settings (not saved: %s): %s\n", names.c_str(),
-               why.c_str());
+  PrintDiagnostic(LogPriority::kError,
+                  "Cannot save the settings (not saved: " + names + "): " + why);
   return false;
 }
 
@@ -130,7 +131,7 @@ bool RegistrySaveBatch::Commit() {
     try {
       saved = SaveAll(*State().provider(root), saves) && saved;
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "Cannot save the settings: %s\n", error.what());
+      PrintDiagnostic(LogPriority::kError, std::string("Cannot save the settings: ") + error.what());
       saved = false;
     }
   }

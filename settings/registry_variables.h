@@ -1,10 +1,10 @@
 #pragma once
 // Typed values kept under the program's registry key: loaded when made, written by Save() and
 // when destroyed, both by the one rule that TRegistryVariable states.
-// Registry failures are silent but for three, each said on stderr: a store another program holds
-// is waited for, a store that cannot be read is named with the reason, once, and a batch of saves
-// that fails says so. A value whose load failed keeps its default and is never written: what the
-// store holds survives.
+// Registry failures are silent but for three, each said through PrintDiagnostic: a store another
+// program holds is waited for, a store that cannot be read is named with the reason, once, and a
+// batch of saves that fails says so. A value whose load failed keeps its default and is never
+// written: what the store holds survives.
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +31,7 @@ std::string ProgramKeyPath();
 // Why a value could not be read from the store ("<store>: <reason>"), the first time one could
 // not since InitRegistryVariables; empty while every load has succeeded or found nothing stored.
 const std::string& StoreReadFailure();
-// The line that says so, as standard error has it once the failure is found.
+// The line that says so, as PrintDiagnostic was given it once the failure was found.
 std::string StoreReadFailureLine();
 
 // Where the values find their hive; tests install their own. An empty provider restores the
@@ -44,9 +44,9 @@ std::string ReadRegistryString(const std::string& name);
 
 // While one exists, the values' saves are held back and written together by Commit(), in one
 // transaction of the store: all or none, and one sync. A store another program holds is waited
-// for, a minute at most as at start; a failure is said in one line on stderr naming the values
-// not saved, never in a box. A batch made while another exists holds the saves until it commits
-// itself.
+// for, a minute at most as at start; a failure is said in one line, as an error, naming the
+// values not saved, never in a box. A batch made while another exists holds the saves until it
+// commits itself.
 class RegistrySaveBatch {
  public:
   RegistrySaveBatch();

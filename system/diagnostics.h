@@ -1,6 +1,8 @@
 #pragma once
-// The syslog priorities of what the program prints where nobody sees the window, and the prefix
-// that gives a line its priority where the output is the journal.
+// The one way out for what the program has to say to people, beside a pass's own output: each
+// line with its syslog priority. On Linux it goes to standard error, prefixed with the priority
+// where standard error is the journal; a Windows program has no standard error, so there it goes
+// wherever the front-end listens (system/diagnostics_win32.h).
 
 #include <cstdio>
 #include <string>
@@ -24,8 +26,9 @@ bool IsJournalStream(std::FILE* stream);
 // terminal, one file), where a line meant for both is written once.
 bool StandardStreamsShared();
 
-// `text`, one or more lines, on standard error and flushed, each line with its priority where
-// standard error is the journal.
+// `text`, one or more lines without a final line end, said with `priority`; from any thread.
+// Linux: on standard error and flushed, each line with its priority where standard error is the
+// journal. Windows: to the front-end's listener, or kept for it until it listens.
 void PrintDiagnostic(LogPriority priority, std::string_view text);
 
 }  // namespace swaptide

@@ -111,6 +111,17 @@ pid_t StartWithRenamesHeld(QProcess& tracer, const QStringList& arguments,
   return program;
 }
 
+// Makes `home`'s file "journal", empty, and names it in `environment` as the journal's stream,
+// as systemd does for a unit's output; returns its path.
+QString JournalStream(const QTemporaryDir& home, QProcessEnvironment& environment) {
+  const QString path = home.filePath("journal");
+  QFile(path).open(QIODevice::WriteOnly);
+  struct stat journal {};
+  EXPECT_EQ(stat(QFile::encodeName(path).constData(), &journal), 0) << path.toStdString();
+  environment.insert("JOURNAL_STREAM", QString("%1:%2").arg(journal.st_dev).arg(journal.st_ino));
+  return path;
+}
+
 // The longest wait between two watchdog notices, from the first to the last.
 Clock::duration LongestWatchdogGap(const std::vector<NotifySocket::Notice>& notices) {
   Clock::duration longest{};
@@ -366,13 +377,8 @@ TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {
   ASSERT_TRUE(QDir().mkdir(received.filePath(Received("MSG3", 1))));
   QFile(received.filePath(Received("MSG3", 1) + "/full")).open(QIODevice::WriteOnly);
   SetSource(home, received.path());
-  const QString outputFile = home.filePath("journal");
-  QFile(outputFile).open(QIODevice::WriteOnly);
-  struct stat journal {};
-  ASSERT_EQ(stat(QFile::encodeName(outputFile).constData(), &journal), 0);
-
   QProcessEnvironment environment = StationEnvironment(home);
-  environment.insert("JOURNAL_STREAM", QString("%1:%2").arg(journal.st_dev).arg(journal.st_ino));
+  const QString outputFile = JournalStream(home, environment);
   QProcess program;
   program.setProcessEnvironment(environment);
   program.setStandardOutputFile(outputFile, QIODevice::Append);
@@ -400,6 +406,36 @@ TEST(ServiceProcess, LinesIntoTheJournalCarryTheirPriority) {
   EXPECT_TRUE(lines[4].startsWith("<4>Swaptide  ") && lines[4].endsWith(" UTC - 1 files renamed"))
       << lines[4].toStdString();
   EXPECT_FALSE(program.readAllStandardError().contains("<"));
+}
+
+// Where standard error is the journal's stream, every line there carries its priority, the
+// settings store's too: one that cannot be read stops the work, an error.
+TEST(ServiceProcess, StandardErrorIntoTheJournalGivesEveryLineItsPriority) {
+  QTemporaryDir home;
+  ASSERT_TRUE(QDir().mkpath(home.filePath("registry")));
+  const QString store = home.filePath("registry/HKEY_CURRENT_USER.db");
+  ASSERT_TRUE(QFile::link("/dev/null", store));
+  QProcessEnvironment environment = StationEnvironment(home);
+  const QString errorFile = JournalStream(home, environment);
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setStandardErrorFile(errorFile, QIODevice::Append);
+  program.start(SWAPTIDE_BINARY, {"-start"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(Ends(program));
+  EXPECT_EQ(program.exitCode(), 6);
+
+  QFile written(errorFile);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray errors = written.readAll();
+  EXPECT_TRUE(errors.contains("<3>Cannot read the settings store, so the defaults are used and it "
+                              "is left as it is: " +
+                              store.toUtf8() + ": not a regular file\n"))
+      << errors.toStdString();
+  for (const QByteArray& line : errors.trimmed().split('\n')) {
+    EXPECT_TRUE(QRegularExpression("^<[346]>").match(QString::fromUtf8(line)).hasMatch())
+        << line.toStdString();
+  }
 }
 
 // Started with no display and no platform asked for, outside a login session, the program runs
@@ -650,15 +686,11 @@ TEST(ServiceProcess, ADirectoryNotThereYetIsWaitedForAndRenamedInWhenItAppears) 
   QTemporaryDir mounts;
   const QString late = mounts.filePath("late/rss");
   SetSource(home, late);
-  const QString outputFile = home.filePath("journal");
-  QFile(outputFile).open(QIODevice::WriteOnly);
-  struct stat journal {};
-  ASSERT_EQ(stat(QFile::encodeName(outputFile).constData(), &journal), 0);
   NotifySocket supervisor(home.filePath("notify"));
   ASSERT_TRUE(supervisor.Bound());
   QProcessEnvironment environment = StationEnvironment(home);
   environment.insert("NOTIFY_SOCKET", supervisor.Path());
-  environment.insert("JOURNAL_STREAM", QString("%1:%2").arg(journal.st_dev).arg(journal.st_ino));
+  const QString outputFile = JournalStream(home, environment);
   QProcess program;
   program.setProcessEnvironment(environment);
   program.setStandardOutputFile(outputFile, QIODevice::Append);

@@ -8,10 +8,12 @@
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "app/application_title.h"
 #include "rename/file_system.h"
 #include "settings/registry_variables.h"
+#include "system/diagnostics.h"
 #include "tests/support/recording_hive.h"
 #include "tests/support/throwing_file_system.h"
 #include "tests/support/win32_form_driver.h"
@@ -212,6 +214,30 @@ TEST_F(Win32FormTest, AStatusFileThatCannotBeWrittenIsALineInThePane) {
   EXPECT_EQ(pane.find(L".;"), pane.npos) << pane;
   EXPECT_GT(pane.size(), at + 2 + line.size() + std::wstring(L"; passes go on").size()) << pane;
   EXPECT_NE(pane.find(L" => "), pane.npos) << "the pass's own line goes first: " << pane;
+}
+
+// A Windows program has no standard error: what the program says is a line in the pane, whether
+// it was said before the window was built, while the window loaded its values (once) or on
+// another thread.
+TEST_F(Win32FormTest, WhatTheProgramSaysIsALineInThePane) {
+  InitRegistryVariables(StartedAsPath());
+  const auto hive = std::make_shared<RecordingHive>();
+  hive->failReads = true;
+  SetHiveProvider([hive](RootKey) { return hive; });
+  struct Restore {
+    ~Restore() { InitRegistryVariables(StartedAsPath()); }
+  } restore;
+  PrintDiagnostic(LogPriority::kInfo, "Said before the window");
+  MainWindow& form = Open();
+  std::thread([] { PrintDiagnostic(LogPriority::kWarning, "Said on another thread"); }).join();
+  ASSERT_TRUE(PumpUntil(form, [&] {
+    return WindowText(form.MemoActions).ends_with(L"\r\nSaid on another thread");
+  })) << WindowText(form.MemoActions);
+  const std::wstring pane = WindowText(form.MemoActions);
+  const std::wstring unreadable = Utf16FromWtf8(StoreReadFailureLine());
+  EXPECT_NE(pane.find(L"Said before the window\r\n" + unreadable + L"\r\n"), pane.npos) << pane;
+  EXPECT_EQ(pane.find(unreadable), pane.rfind(unreadable)) << pane;
+  form_.reset();
 }
 
 TEST_F(Win32FormTest, WhateverAHandlerThrowsIsShownAndTheProgramGoesOn) {

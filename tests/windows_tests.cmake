@@ -70,11 +70,14 @@ add_test(NAME windows_installer_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_
 add_test(NAME win32_watch_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_display.sh
   ${CMAKE_CURRENT_SOURCE_DIR}/win32/watch_test.sh $<TARGET_FILE:swaptide>
   $<TARGET_FILE:held_writer>)
-# The service under Wine's service control manager, sent controls by a helper of its own.
+# The service under Wine's service control manager, sent controls by a helper of its own, its
+# machine key locked against writes by another.
 add_executable(service_control win32/service_control.cpp)
 target_link_libraries(service_control PRIVATE shell32 advapi32)
+add_executable(key_lock win32/key_lock.cpp)
+target_link_libraries(key_lock PRIVATE shell32 advapi32)
 add_test(NAME win32_service_test COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_display.sh
   ${CMAKE_CURRENT_SOURCE_DIR}/win32/service_test.sh $<TARGET_FILE:swaptide>
-  $<TARGET_FILE:service_control>)
+  $<TARGET_FILE:service_control> $<TARGET_FILE:key_lock>)
 set_tests_properties(win32_keyboard_test win32_watch_test windows_installer_test win32_service_test PROPERTIES
   FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wineserver)

@@ -28,6 +28,8 @@ constexpr UINT kPassEnded = WM_APP + 1;
 
 // Posted by RequestReload.
 constexpr UINT kReloadMessage = WM_APP + 2;
+// Posted when a line is said on another thread.
+constexpr UINT kSaidMessage = WM_APP + 3;
 
 // The window's font for this screen's pixels per inch.
 HFONT CreateFormFont(BYTE pitch) {
@@ -101,6 +103,10 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   LabelFrom = Built("LabelFrom");
   LabelTo = Built("LabelTo");
   ButtonRunStop = Built("ButtonRunStop");
+  // From here on what the program says is a line in the pane, those said before it first; a
+  // Windows program has no standard error.
+  diagnostics_ = std::make_unique<DiagnosticListener>(
+      [this](LogPriority priority, const std::string& text) { Said(priority, text); });
 
   placement_ = std::make_unique<Win32Placement>(handle_);
   Form = std::make_unique<TFormRenameRSSfiles>(
@@ -115,8 +121,6 @@ MainWindow::MainWindow(std::unique_ptr<FileSystem> fileSystem, std::vector<std::
   ComboBoxTo->OnMouseLeave = [this] { Form->ComboBoxToMouseLeave(); };
   // What escapes is shown, and building the window goes on.
   Guarded([this] { Form->FormCreate(); });
-  // Said where the user looks: a Windows program has no standard error.
-  if (!StoreReadFailure().empty()) Notice(LogPriority::kError, StoreReadFailureLine());
 }
 
 MainWindow::~MainWindow() {
@@ -171,6 +175,26 @@ void MainWindow::ReportWatch(const std::string& message) { Notice(LogPriority::k
 void MainWindow::Notice(LogPriority priority, const std::string& line) {
   AppendLogPaneLine(MemoActions, line);
   if (unattended_) unattended_->say(priority, line);
+}
+
+void MainWindow::Said(LogPriority priority, const std::string& text) {
+  if (GetCurrentThreadId() == thread_) {
+    Notice(priority, text);
+    return;
+  }
+  const std::lock_guard lock(saidMutex_);
+  said_.emplace_back(priority, text);
+  // Only posted: the window's thread may itself be waiting to say a line.
+  PostMessageW(handle_, kSaidMessage, 0, 0);
+}
+
+void MainWindow::NoticeSaid() {
+  std::vector<std::pair<LogPriority, std::string>> said;
+  {
+    const std::lock_guard lock(saidMutex_);
+    said.swap(said_);
+  }
+  for (const auto& [priority, text] : said) Notice(priority, text);
 }
 
 void MainWindow::SayUnattended(const std::string& line) {
@@ -250,6 +274,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kReloadMessage:
       Form->Reload();
+      return 0;
+    case kSaidMessage:
+      NoticeSaid();
       return 0;
     case WM_CLOSE:
       // Ends the message loop; the program's exit processing then destroys the window.
@@ -338,6 +365,9 @@ void MainWindow::Destroy() {
   ShowWindow(handle_, SW_HIDE);
   settingsSaved_ = false;
   Guarded([this] { settingsSaved_ = Form->Close(); });
+  // What the close said (the settings not saved) reaches the service's Event Log too.
+  diagnostics_.reset();
+  NoticeSaid();
   DestroyWindow(handle_);
   handle_ = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "rename/file_system.h"
 #include "station/service_notices.h"
 #include "system/diagnostics.h"
+#include "system/diagnostics_win32.h"
 #include "win32/arrival_watch.h"
 #include "win32/pvk_combo_box_widget.h"
 #include "win32/pvk_labeled_edit_widget.h"
@@ -121,6 +123,11 @@ class MainWindow : public FormWindow {
   HWND focused_ = nullptr;
   // A line at the end of the log pane, and where nobody sees the window one of what it says.
   void Notice(LogPriority priority, const std::string& line);
+  // What the program says through PrintDiagnostic, from any thread: a notice at once on the
+  // window's thread, posted to it from any other.
+  void Said(LogPriority priority, const std::string& text);
+  // Notices of the lines posted to the window so far.
+  void NoticeSaid();
   // Runs `handler`; what it throws is shown in a box, or said where nobody sees the window.
   template <typename Handler>
   void Guarded(Handler handler);
@@ -141,6 +148,12 @@ class MainWindow : public FormWindow {
   PaneFrame paneFrame_;
   // Each control beside its description, for the resizes.
   std::vector<std::pair<const FormControl*, HWND>> controls_;
+  const DWORD thread_ = GetCurrentThreadId();
+  // Lines said on other threads, waiting for the window's.
+  std::mutex saidMutex_;
+  std::vector<std::pair<LogPriority, std::string>> said_;
+  // Last, so that it is gone before anything the lines it hears reach.
+  std::unique_ptr<DiagnosticListener> diagnostics_;
 };
 
 }  // namespace swaptide

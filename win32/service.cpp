@@ -9,6 +9,7 @@
 #include "rename/file_system.h"
 #include "settings/hive_win32.h"
 #include "settings/registry_variables.h"
+#include "system/diagnostics_win32.h"
 #include "win32/event_log.h"
 #include "win32/main_window.h"
 #include "win32/message_box.h"
@@ -71,6 +72,9 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
   RegistryRoot = RootKey::kLocalMachine;
   SetHiveProvider([](RootKey) { return CreateNativeMachineHive(); });
   EventLog log;
+  // What is said while no window listens (before it is built, after it is gone) is an event too.
+  const DiagnosticListener lines(
+      [&log](LogPriority priority, const std::string& text) { log.Write(priority, text); });
   PassEvents passEvents;
   UnattendedOutput output{
       [&log](LogPriority priority, const std::string& line) { log.Write(priority, line); },

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# service_test.sh SWAPTIDE_EXE SERVICE_CONTROL_EXE: Swaptide.exe -service under Wine's service
-# control manager, registered with sc as the installer registers it: it runs, renames a file
-# landing in the directory its machine settings name, reads its settings again on word that they
-# changed (and renames in the new directory), stops on sc stop; with no directory set it stops
-# with its own exit code 6, which the recovery actions count as a failure. Started by hand, -service
-# says it is for the control manager and ends with status 1. Needs DISPLAY and WINEPREFIX.
+# service_test.sh SWAPTIDE_EXE SERVICE_CONTROL_EXE KEY_LOCK_EXE: Swaptide.exe -service under Wine's
+# service control manager, registered with sc as the installer registers it: it runs, renames a
+# file landing in the directory its machine settings name, reads its settings again on word that
+# they changed (and renames in the new directory), stops on sc stop; a close that cannot save the
+# settings is an error in the Event Log and a failure; with no directory set it stops with its own
+# exit code 6, which the recovery actions count as a failure. Started by hand, -service says it is
+# for the control manager and ends with status 1. Needs DISPLAY and WINEPREFIX.
 set -euo pipefail
 exe="$1"
 control="$2"
-key='HKLM\Software\Merrowdale\Swaptide'
+key_lock="$3"
+subkey='Software\Merrowdale\Swaptide'
+key="HKLM\\$subkey"
 work=$(mktemp -d)
 cleanup() {
   wine sc stop Swaptide >/dev/null 2>&1 || true
   wine sc delete Swaptide >/dev/null 2>&1 || true
+  wine "$key_lock" unlock "$subkey" >/dev/null 2>&1 || true
   wine reg delete "$key" /f >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -38,7 +42,12 @@ wineserver -p
 
 cp "$exe" "$work/Swaptide.exe"
 mkdir "$work/received" "$work/elsewhere"
-wine reg add "$key" /v RSSsource /t REG_SZ /d "$(windows_path "$work/received")" /f >/dev/null
+# Wine keeps no Event Log to read back: it writes each event as a line of its eventlog debug
+# channel, an error event as "err:eventlog", a warning as "warn:", information as "trace:". The
+# session's first program starts services.exe, which the services inherit these lines from.
+events="$work/events"
+WINEDEBUG=-all,+eventlog wine reg add "$key" /v RSSsource /t REG_SZ \
+  /d "$(windows_path "$work/received")" /f >/dev/null 2>"$events"
 wine sc create Swaptide binpath= "\"$(windows_path "$work/Swaptide.exe")\" -service" \
   start= demand >/dev/null
 wine sc start Swaptide >/dev/null
@@ -56,6 +65,20 @@ wait_for "the service stopped" 30 service_is STOPPED
 query | grep -q 'WIN32_EXIT_CODE *: *0 ' || fail "a stop is no success: $(query)"
 # The settings the close wrote are the machine's.
 wine reg query "$key" /v FormClientWidth >/dev/null || fail "the service's close wrote no settings"
+
+# The key locked against writes while the service runs (a value the close has to write missing
+# from it): the close says which values it could not save, as an error event, and the service
+# stops with a failure.
+wine reg delete "$key" /v FormClientWidth /f >/dev/null
+wine sc start Swaptide >/dev/null
+wait_for "the service running again" 30 service_is RUNNING
+wine "$key_lock" lock "$subkey" || fail "the key was not locked: status $?"
+wine sc stop Swaptide >/dev/null
+wait_for "the service stopped unsaved" 30 service_is STOPPED
+wine "$key_lock" unlock "$subkey" || fail "the key was not unlocked: status $?"
+query | grep -q 'SERVICE_EXIT_CODE *: *1 ' || fail "a close that did not save is no failure: $(query)"
+grep -q '^[0-9a-f]*:err:eventlog:ReportEventW L"Cannot save the settings (not saved: [^)]*FormClientWidth' \
+  "$events" || fail "no error event for the settings not saved: $(grep -a eventlog "$events")"
 
 # No directory set: the service ends with its own exit code 6.
 wine reg delete "$key" /v RSSsource /f >/dev/null
