@@ -7,6 +7,7 @@
 #include "settings/hive_win32.h"
 #include "settings/registry_hive.h"
 #include "system/ignore_result.h"
+#include "system/system_message.h"
 #include "text/wtf8.h"
 
 namespace swaptide {
@@ -18,7 +19,7 @@ namespace {
 constexpr REGSAM kReadWrite = KEY_ALL_ACCESS;
 
 [[noreturn]] void Refused(const char* what, LSTATUS status) {
-  throw RegistryError(std::string(what) + ": error " + std::to_string(status));
+  throw RegistryError(std::string(what) + ": " + SystemMessage(DWORD(status)));
 }
 
 class Win32RegistryKey : public RegistryKey {

@@ -67,8 +67,8 @@ query | grep -q 'WIN32_EXIT_CODE *: *0 ' || fail "a stop is no success: $(query)
 wine reg query "$key" /v FormClientWidth >/dev/null || fail "the service's close wrote no settings"
 
 # The key locked against writes while the service runs (a value the close has to write missing
-# from it): the close says which values it could not save, as an error event, and the service
-# stops with a failure.
+# from it): the close says which values it could not save and why, in the system's words, as an
+# error event, and the service stops with a failure.
 wine reg delete "$key" /v FormClientWidth /f >/dev/null
 wine sc start Swaptide >/dev/null
 wait_for "the service running again" 30 service_is RUNNING
@@ -77,7 +77,7 @@ wine sc stop Swaptide >/dev/null
 wait_for "the service stopped unsaved" 30 service_is STOPPED
 wine "$key_lock" unlock "$subkey" || fail "the key was not unlocked: status $?"
 query | grep -q 'SERVICE_EXIT_CODE *: *1 ' || fail "a close that did not save is no failure: $(query)"
-grep -q '^[0-9a-f]*:err:eventlog:ReportEventW L"Cannot save the settings (not saved: [^)]*FormClientWidth' \
+grep -q '^[0-9a-f]*:err:eventlog:ReportEventW L"Cannot save the settings (not saved: [^)]*FormClientWidth): create: Access' \
   "$events" || fail "no error event for the settings not saved: $(grep -a eventlog "$events")"
 
 # No directory set: the service ends with its own exit code 6.
