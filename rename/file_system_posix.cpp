@@ -337,16 +337,16 @@ class PosixDirectory : public Directory {
   // opened without following a link and without blocking on what took its place since the
   // listing, and is never read.
   std::optional<RenameOutcome> WriterHolds(const char* name) {
+    // A FUSE share's writers may be on the server or another client, which a lease granted here
+    // never sees: there the times must tell, and the file is not opened.
+    if (!onFuseShare_) onFuseShare_ = OnFuseShare(fd_);
+    if (*onFuseShare_) return ChangedLately(name);
     const FileDescriptor fd(
         openat(fd_, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
       if (errno == ENOENT) return Gone();
       // Not ours to open (another user's file without read access): its times must tell.
-      struct stat status;
-      if (fstatat(fd_, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? Gone() : RenameOutcome::Refused(Reason(errno));
-      }
-      return StillChanging(status);
+      return ChangedLately(name);
     }
     struct stat status;
     std::optional<RenameOutcome> outcome;
@@ -366,6 +366,15 @@ class PosixDirectory : public Directory {
       }
     }
     return outcome;
+  }
+
+  // StillChanging for `name`, looked at without opening it.
+  std::optional<RenameOutcome> ChangedLately(const char* name) {
+    struct stat status;
+    if (fstatat(fd_, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      return errno == ENOENT ? Gone() : RenameOutcome::Refused(Reason(errno));
+    }
+    return StillChanging(status);
   }
 
   // Where no lease can be had, a file changed within the quiet time is taken as still being
@@ -521,6 +530,7 @@ class PosixDirectory : public Directory {
   const RenameCalls calls_;
   const std::shared_ptr<ClaimJournal> journal_;
   const std::shared_ptr<FutureStamps> futureStamps_;
+  std::optional<bool> onFuseShare_;  // asked at the first file that needs the writer check
   // The names' hashes of the regular files the last listing saw written lately: only they are
   // asked about a writer. Hashes keep a backlog of such files small; two names sharing one only
   // cost the other an extra question.

@@ -10,7 +10,7 @@ namespace swaptide {
 // What decides the check.
 struct LeaseFacts {
   bool leasesEnabled = true;        // fs.leases-enable
-  bool networkMount = false;        // NFS or SMB, whose servers refuse leases without a delegation
+  bool networkMount = false;        // NFS, SMB or a FUSE share: see NetworkFileSystem, OnFuseShare
   bool leaseForEveryOwner = false;  // CAP_LEASE in the effective set
   std::string user;                 // the program's user, whose own files give a lease
   std::string directoryOwner;       // the directory's owner, taken for the received files' owner
@@ -26,5 +26,10 @@ std::string DescribeLeaseCheck(const LeaseFacts& facts);
 // Whether a file system of this statfs type refuses leases where its server granted no
 // delegation or oplock, so that a refusal says nothing of a writer.
 bool NetworkFileSystem(long type);
+
+// Whether the open file or directory `fd` lies on a FUSE share (sshfs, smbnetfs): FUSE on no
+// block device, whose files the server or another client may be writing, which a lease granted
+// by this machine's kernel never sees.
+bool OnFuseShare(int fd);
 
 }  // namespace swaptide

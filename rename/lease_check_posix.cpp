@@ -2,6 +2,7 @@
 #include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -32,7 +33,21 @@ bool HasCapLease() {
   return data[CAP_LEASE / 32].effective & (1u << (CAP_LEASE % 32));
 }
 
+// FUSE on a block device (ntfs-3g, exfat-fuse: "fuseblk") has every writer on this machine;
+// without one, the files may live on another.
+constexpr long kFuseMagic = 0x65735546;
+
+bool FuseShare(const struct statfs& fileSystem, const struct stat& status) {
+  return fileSystem.f_type == kFuseMagic && major(status.st_dev) == 0;
+}
+
 }  // namespace
+
+bool OnFuseShare(int fd) {
+  struct statfs fileSystem;
+  struct stat status;
+  return fstatfs(fd, &fileSystem) == 0 && fstat(fd, &status) == 0 && FuseShare(fileSystem, status);
+}
 
 bool NetworkFileSystem(long type) {
   switch (type) {
@@ -51,12 +66,15 @@ LeaseFacts LeaseFactsFor(const std::string& path) {
   int enabled = 1;
   if (std::ifstream("/proc/sys/fs/leases-enable") >> enabled) facts.leasesEnabled = enabled != 0;
   struct statfs fileSystem;
-  if (statfs(path.c_str(), &fileSystem) == 0)
-    facts.networkMount = NetworkFileSystem(fileSystem.f_type);
+  struct stat status;
+  const bool looked = stat(path.c_str(), &status) == 0;
+  if (statfs(path.c_str(), &fileSystem) == 0) {
+    facts.networkMount = NetworkFileSystem(fileSystem.f_type) ||
+                         (looked && FuseShare(fileSystem, status));
+  }
   facts.leaseForEveryOwner = HasCapLease();
   facts.user = UserName(geteuid());
-  struct stat status;
-  facts.directoryOwner = stat(path.c_str(), &status) == 0 ? UserName(status.st_uid) : facts.user;
+  facts.directoryOwner = looked ? UserName(status.st_uid) : facts.user;
   return facts;
 }
 

@@ -376,6 +376,46 @@ def round_on(mounted, truth, swaptide, swaptide_reg, copies, scratch, cpu):
     return failures
 
 
+def server_writer_round(mounted, truth, swaptide, swaptide_reg, scratch):
+    """A file the share's server is still writing: the lease this machine's kernel grants sees no
+    writer there, so the file must be left alone until its times have been still a while."""
+    directory = os.path.join(mounted, "written-on-the-server")
+    held = os.path.join(truth, "written-on-the-server")
+    os.mkdir(directory)
+    old, new = os.path.join(held, name("MSG2", 0)), os.path.join(held, name("MSG3", 0))
+    pieces = [content(piece) for piece in range(12)]
+    failures = []
+    with open(old, "wb") as written:
+        written.write(pieces[0])
+        written.flush()
+        copy = start_copy(swaptide, swaptide_reg, os.path.join(scratch, "server-writer"),
+                          directory)
+        try:
+            # A slow sender: a piece every half second, for six seconds, the first pass among them.
+            for piece in pieces[1:]:
+                time.sleep(0.5)
+                if os.path.exists(new):
+                    failures.append("renamed while the server still wrote it")
+                    break
+                written.write(piece)
+                written.flush()
+            written.close()
+            wait_for(lambda: os.path.exists(new) or copy[0].poll() is not None,
+                     "the file renamed once still", 60)
+        finally:
+            stop_copies([copy])
+    if os.path.exists(new) and open(new, "rb").read() != b"".join(pieces) and not failures:
+        failures.append("renamed with %d of %d bytes" % (
+            os.path.getsize(new), len(b"".join(pieces))))
+    lines = [line.decode(errors="replace") for line in copy[1]]
+    if not any(line.startswith("Writer check for ") and "network mount" in line for line in lines):
+        failures.append("the writer check said: %s" % [
+            line.strip() for line in lines if line.startswith("Writer check")])
+    print("  a file the server wrote for 6 s: %s" % ("; ".join(failures) or "renamed once still"),
+          flush=True)
+    return failures
+
+
 def main():
     swaptide, swaptide_reg = sys.argv[1], sys.argv[2]
     if os.geteuid() != 0 or not os.path.exists("/dev/fuse"):
@@ -399,6 +439,10 @@ def main():
                         failures += ["%s, %d copies: %s" % (label, copies, failure) for failure
                                      in round_on(mounted, truth, swaptide, swaptide_reg, copies,
                                                  scratch, cpu)]
+                    if truth != mounted:
+                        failures += ["%s: %s" % (label, failure) for failure in
+                                     server_writer_round(mounted, truth, swaptide, swaptide_reg,
+                                                         scratch)]
             except (RuntimeError, subprocess.CalledProcessError) as error:
                 failures.append("%s could not be mounted: %s" % (
                     label, getattr(error, "stderr", None) or error))
