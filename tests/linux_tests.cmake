@@ -44,6 +44,12 @@ swaptide_test(qt_pass_thread_test SOURCES qt_pass_thread_test.cpp
   LIBS swaptide_qt swaptide_test_support swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_arrival_watch_test SOURCES qt_arrival_watch_test.cpp
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
+# This case takes the whole machine's inotify watches away for a moment: a test beside it would
+# find none left. Read after the file that adds the discovered cases, as the isolation is.
+set(watch_limit ${CMAKE_CURRENT_BINARY_DIR}/qt_arrival_watch_test_serial.cmake)
+file(WRITE ${watch_limit} "set_tests_properties("
+  "ArrivalWatch.NoWatchesLeftForTheUserIsRefusedAsTheSystemsLimit PROPERTIES RUN_SERIAL TRUE)\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${watch_limit})
 swaptide_test(qt_termination_signals_test SOURCES qt_termination_signals_test.cpp
   LIBS swaptide_qt swaptide_widget_test_main Qt6::Test)
 swaptide_test(qt_swaptide_application_test SOURCES qt_swaptide_application_test.cpp
