@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -74,8 +75,6 @@ bool LeaseRefusalMeansAWriter(int fd) {
 bool RecentlyWritten(const struct stat& status, std::int64_t now) {
   return status.st_mtim.tv_sec > now - kSettledAfterSeconds;
 }
-
-constexpr long kFuseMagic = 0x65735546;
 
 bool FlagUnsupported(int error) {
   return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
@@ -271,7 +270,7 @@ class PosixDirectory : public Directory {
   bool NumbersNamesApart(const struct stat& source, const struct stat& target) {
     struct statfs fileSystem;
     return source.st_nlink == 1 && target.st_nlink == 1 &&
-           calls_.statFs(fd_, &fileSystem) == 0 && fileSystem.f_type == kFuseMagic;
+           calls_.statFs(fd_, &fileSystem) == 0 && fileSystem.f_type == FUSE_SUPER_MAGIC;
   }
 
   // Whether `from` and `to`, two names that differ beyond letter case, hold regular files of the

@@ -35,10 +35,8 @@ bool HasCapLease() {
 
 // FUSE on a block device (ntfs-3g, exfat-fuse: "fuseblk") has every writer on this machine;
 // without one, the files may live on another.
-constexpr long kFuseMagic = 0x65735546;
-
 bool FuseShare(const struct statfs& fileSystem, const struct stat& status) {
-  return fileSystem.f_type == kFuseMagic && major(status.st_dev) == 0;
+  return fileSystem.f_type == FUSE_SUPER_MAGIC && major(status.st_dev) == 0;
 }
 
 }  // namespace

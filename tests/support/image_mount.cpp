@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/loop.h>
+#include <linux/magic.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -21,7 +22,6 @@ namespace swaptide {
 namespace {
 
 constexpr off_t kImageSize = 32 << 20;  // sparse: only what the file system writes takes space
-constexpr long kFuseMagic = 0x65735546;
 
 // Runs `command` to its end with its output in `log` (a mounted FUSE program keeps none of the
 // test's descriptors); throws with that output unless it exits with 0.
@@ -112,7 +112,7 @@ ImageMount::ImageMount(const std::vector<std::string>& format,
   // The FUSE program holds the device now, so closing it here does not detach it yet.
   close(loop);
   struct statfs mounted;
-  if (statfs(root_.c_str(), &mounted) != 0 || mounted.f_type != kFuseMagic) {
+  if (statfs(root_.c_str(), &mounted) != 0 || mounted.f_type != FUSE_SUPER_MAGIC) {
     Unmount();
     throw std::runtime_error(mount[0] + " left no FUSE mount on " + root_);
   }
