@@ -1,6 +1,7 @@
 #pragma once
-// What a service supervisor is told about the program: systemd's notify protocol on Linux,
-// nothing on Windows, and nothing where no supervisor listens.
+// What a service supervisor is told about the program: systemd's notify protocol on Linux, the
+// control manager's status for the Windows service (win32/service_status), and nothing where no
+// supervisor listens.
 
 #include <chrono>
 #include <memory>
@@ -34,7 +35,7 @@ class SilentServiceNotices : public ServiceNotices {
   std::chrono::microseconds WatchdogTimeout() const override { return {}; }
 };
 
-// The platform's, told to whoever started the program.
+// systemd's, told to whoever started the program (Linux).
 std::unique_ptr<ServiceNotices> CreateServiceNotices();
 
 }  // namespace swaptide

@@ -19,11 +19,11 @@ enum class LogPriority {
 // "<N>" for `priority`.
 std::string PriorityPrefix(LogPriority priority);
 
-// Whether `stream` writes into the journal: JOURNAL_STREAM names its device and inode.
+// Whether `stream` writes into the journal: JOURNAL_STREAM names its device and inode (Linux).
 bool IsJournalStream(std::FILE* stream);
 
 // Whether standard output and standard error write into the same place (one journal stream, one
-// terminal, one file), where a line meant for both is written once.
+// terminal, one file), where a line meant for both is written once (Linux).
 bool StandardStreamsShared();
 
 // `text`, one or more lines without a final line end, said with `priority`; from any thread.

@@ -22,12 +22,6 @@ Listeners& TheListeners() {
 
 }  // namespace
 
-// Windows has no journal stream; its event log is written through calls of its own.
-bool IsJournalStream(std::FILE*) { return false; }
-
-// A console's two handles are told apart by what they are; nothing is said twice there.
-bool StandardStreamsShared() { return false; }
-
 void PrintDiagnostic(LogPriority priority, std::string_view text) {
   Listeners& listeners = TheListeners();
   const std::lock_guard lock(listeners.mutex);

@@ -34,5 +34,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   window->Show();
   RunMessageLoop(*window);
   window->Destroy();
-  return window->SettingsSaved() ? 0 : TFormRenameRSSfiles::kExitNotSaved;
+  return window->ExitStatus();
 }

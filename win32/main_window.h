@@ -82,8 +82,12 @@ class MainWindow : public FormWindow {
   void RequestClose();
   // From any thread: the settings are read again (Reload) once the event now running returns.
   void RequestReload();
-  // What the program ends with: 0, or the status an unattended window closed with.
-  int ExitStatus() const { return exitStatus_; }
+  // What the program ends with, once the window has been destroyed: the status an unattended
+  // window closed with, else kExitNotSaved where the close could not save the settings, else 0.
+  int ExitStatus() const {
+    if (exitStatus_ != 0) return exitStatus_;
+    return SettingsSaved() ? 0 : TFormRenameRSSfiles::kExitNotSaved;
+  }
   // The exit processing, run once: by the program's end, by the destructor, or at the end of
   // the session before the system ends the program.
   void Destroy();

@@ -100,10 +100,8 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
     service.window = nullptr;
   }
   window->Destroy();
-  int exitStatus = window->ExitStatus();
-  if (exitStatus == 0 && !window->SettingsSaved()) exitStatus = TFormRenameRSSfiles::kExitNotSaved;
-  service.exitStatus = exitStatus;
-  status.Stopped(exitStatus);
+  service.exitStatus = window->ExitStatus();
+  status.Stopped(service.exitStatus);
 }
 
 }  // namespace

@@ -4,26 +4,20 @@
 
 #include <windows.h>
 
-#include <string_view>
-
 #include "station/service_notices.h"
 
 namespace swaptide {
 
-class ServiceStatus : public ServiceNotices {
+// The control manager keeps no status line and has no watchdog, and has no state for a reload
+// (the service stays running): those are told to nobody.
+class ServiceStatus : public SilentServiceNotices {
  public:
   explicit ServiceStatus(SERVICE_STATUS_HANDLE handle) : handle_(handle) {}
 
   void Starting();
   // Running, taking stops, the system's shutdown and word that the settings changed.
   void Ready() override;
-  // The control manager keeps no status line, and has no watchdog.
-  void Status(std::string_view) override {}
-  void Watchdog() override {}
-  std::chrono::microseconds WatchdogTimeout() const override { return {}; }
   void Stopping() override;
-  // The control manager has no state for it: the service stays running.
-  void Reloading() override {}
   // Stopped, with `status` as the service's own exit code where it is not 0, which counts as a
   // failure for the recovery actions.
   void Stopped(int status);
