@@ -178,8 +178,10 @@ def sftp_mount(scratch):
                 pass
             if sshd.poll() is not None:
                 continue  # the port was taken meanwhile
+            # sshfs keeps a file's times for 20 s unless told otherwise: a station mounts it
+            # without that cache, so that its times tell of the server's writes (README).
             options = ("IdentityFile=%s,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,"
-                       "BatchMode=yes" % os.path.join(keys, "client"))
+                       "BatchMode=yes,dir_cache=no" % os.path.join(keys, "client"))
             with fuse_mounted(["sshfs", "-f", "-p", str(port), "-o", options,
                                "root@127.0.0.1:" + share, point], point,
                               os.path.join(scratch, "sshfs.log")):
